@@ -1,0 +1,58 @@
+// The clock, sleeping, and their test seams.
+//
+// Every reading of "now" in the library goes through LocalTime/SystemTime/
+// NowSeconds, so a test fixes the time with SetClockSeam. Setting the clock
+// goes through SetLocalTime: a build configured without the real clock
+// setter (the test build) only records the request, and tests can record
+// every build's requests with SetClockSetterSeam.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace karvel::platform {
+
+// A broken-down time as the system gives it: local or UTC, to the millisecond.
+struct SysTime {
+  int year = 1970;    // full year
+  int month = 1;      // 1..12
+  int dayOfWeek = 4;  // 0 = Sunday
+  int day = 1;        // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+// Microseconds since 1970-01-01 00:00:00 UTC, and the local time's offset.
+struct ClockReading {
+  std::int64_t utcMicros = 0;
+  int utcOffsetSeconds = 0;  // local = UTC + offset
+};
+
+SysTime LocalTime();
+SysTime SystemTime();  // UTC
+std::int64_t NowSeconds();  // seconds since 1970 (UTC)
+std::int64_t NowMillis();
+
+// Converts between seconds since 1970 and broken-down local time with the
+// system's zone rules (or the seam's fixed offset while a clock seam is set).
+SysTime ToLocal(std::int64_t epochSeconds);
+SysTime ToUtc(std::int64_t epochSeconds);
+
+// Sets the local clock. Returns 0, or the system's error code.
+int SetLocalTime(const SysTime& t);
+
+// Sleeps, or hands the wait to the sleep seam.
+void SleepMillis(int ms);
+
+// Test seams. An empty function restores the system's behaviour.
+void SetClockSeam(std::function<ClockReading()> now);
+void SetClockSetterSeam(std::function<int(const SysTime&)> setter);
+void SetSleepSeam(std::function<void(int ms)> sleeper);
+
+// Broken-down time <-> seconds since 1970, proleptic Gregorian, no zone.
+std::int64_t CivilToSeconds(const SysTime& t);
+SysTime SecondsToCivil(std::int64_t seconds);
+
+}  // namespace karvel::platform

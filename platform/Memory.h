@@ -1,0 +1,31 @@
+// Memory of the library.
+//
+// Text buffers come from the task allocator, one allocator shared by every
+// module of the process (on Windows the COM task allocator, elsewhere the C
+// heap). Everything else comes from the ordinary heap through HeapAlloc and
+// friends, which is where tests inject allocation failures.
+#pragma once
+
+#include <cstddef>
+
+namespace karvel::platform {
+
+// Returns null when the memory cannot be obtained (or an injected failure fires).
+void* TaskAlloc(std::size_t size);
+// Grows or shrinks a task block, keeping its bytes; null on failure, with
+// `p` intact. Accepts a null `p`.
+void* TaskRealloc(void* p, std::size_t size);
+// Accepts null.
+void TaskFree(void* p);
+
+// Ordinary heap. Return null on failure; HeapRealloc leaves `p` intact then.
+void* HeapAlloc(std::size_t size);
+void* HeapRealloc(void* p, std::size_t size);
+void HeapFree(void* p);
+
+// Test seam: the `nth` allocation from now on (1 = the next one) through any
+// of the calls above fails, and every one after it while `sticky` is true.
+// 0 switches failures off.
+void FailAllocation(long nth, bool sticky = false);
+
+}  // namespace karvel::platform

@@ -1,0 +1,30 @@
+#include "platform/Path.h"
+
+#include <cctype>
+
+#include "platform/Env.h"
+
+namespace karvel::platform {
+
+std::string DriveRoot() {
+  if (auto root = GetEnv("KARVEL_ROOT"); root && !root->empty()) return *root;
+  auto home = GetEnv("HOME");
+  return (home ? *home : std::string()) + "/.karvel";
+}
+
+std::string NativePath(const char* path) {
+  if (!path) return {};
+  std::string out(path);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  const auto first = static_cast<unsigned char>(out.empty() ? 0 : out[0]);
+  if (out.size() >= 2 && std::isalpha(first) && out[1] == ':') {
+    std::string rest = out.substr(2);
+    if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
+    const char drive = static_cast<char>(std::tolower(first));
+    out = DriveRoot() + "/drive_" + drive + rest;
+  }
+  return out;
+}
+
+}  // namespace karvel::platform

@@ -1,0 +1,9 @@
+#include "platform/Path.h"
+
+namespace karvel::platform {
+
+std::string DriveRoot() { return {}; }
+
+std::string NativePath(const char* path) { return path ? std::string(path) : std::string(); }
+
+}  // namespace karvel::platform

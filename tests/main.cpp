@@ -1,0 +1,44 @@
+// Test main: every test process gets a temporary root of its own, used as
+// HOME, KARVEL_ROOT and the settings file's folder, so no test can reach the
+// real home folder or the real drive paths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/Env.h"
+#include "support/TempDir.h"
+
+namespace karvel::test {
+namespace {
+std::filesystem::path g_root;
+}
+
+const std::filesystem::path& TestRoot() { return g_root; }
+
+}  // namespace karvel::test
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::random_device rd;
+  fs::path made;
+  for (int tries = 0; tries < 100 && made.empty(); ++tries) {
+    fs::path candidate = fs::temp_directory_path() / ("karvel-test-" + std::to_string(rd()));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) made = candidate;
+  }
+  if (made.empty()) return 2;
+  karvel::test::g_root = made;
+  const fs::path root = karvel::test::g_root;
+  fs::create_directories(root / "home");
+  fs::create_directories(root / "drives");
+  karvel::platform::SetEnv("HOME", (root / "home").c_str());
+  karvel::platform::SetEnv("KARVEL_ROOT", (root / "drives").c_str());
+  karvel::platform::SetEnv("KARVEL_SETTINGS", (root / "karvel.ini").c_str());
+  ::testing::InitGoogleTest(&argc, argv);
+  const int rc = RUN_ALL_TESTS();
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return rc;
+}
