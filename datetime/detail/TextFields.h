@@ -54,7 +54,7 @@ inline int FindNoCase(const std::string& text, const char* part) {
   const std::size_t n = std::strlen(part);
   if (n > text.size()) return -1;
   for (std::size_t i = 0; i + n <= text.size(); ++i) {
-    if (CompareText(text.c_str() + i, part, 2) == 0) return static_cast<int>(i);
+    if (CompareText(part, text.c_str() + i, 2) == 0) return static_cast<int>(i);
   }
   return -1;
 }
