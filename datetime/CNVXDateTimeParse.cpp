@@ -3,6 +3,7 @@
 // the machine's short-date order, and the free-form readers.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -73,6 +74,13 @@ int MonthOfName(const std::string& field) {
     if (CompareText(field.c_str(), kNames[i], 0) == 0) found = i + 1;
   }
   return found;
+}
+
+template <class... Args>
+std::string Printed(const char* fmt, Args... args) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, args...);
+  return buf;
 }
 
 std::string Trimmed(std::string s) {
@@ -196,7 +204,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
     const int day = std::atoi(Field(s, '-', 1).c_str());
     const int month = MonthOfField(Field(s, '-', 2), named);
     const int year = dtdetail::FullYear(std::atoi(Field(s, '-', 3).c_str()));
-    s = std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(day);
+    s = Printed("%d/%d/%d", year, month, day);
     yearField = 1;
     monthField = 2;
     dayField = 3;
@@ -206,7 +214,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
     if (word.empty()) return 1;
     const int month = MonthOfName(word);
     if (month == 0) return 2;
-    s = "/" + std::to_string(month) + "/" + std::to_string(std::atoi(Field(s, ' ', 2).c_str()));
+    s = Printed("/%d/%d", month, std::atoi(Field(s, ' ', 2).c_str()));
     yearField = 1;
   }
   const std::string yearText = Trimmed(Field(s, sep, yearField));
