@@ -47,9 +47,9 @@ const char* FindOption(char letter, const char* options) {
 
 int getopt(int argc, char** argv, char* options) {
   if (!argv || !options) return -1;
-  if (!g_scan.digitPassDone) {
+  if (!g_scan.digitPassDone && options[0] == '*') {
     g_scan.digitPassDone = true;
-    if (options[0] == '*') RewriteDigitOptions(argc, argv);
+    RewriteDigitOptions(argc, argv);
   }
   if (g_scan.next >= argc) return -1;
   char* arg = argv[g_scan.next];
