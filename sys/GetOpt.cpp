@@ -61,13 +61,13 @@ int getopt(int argc, char** argv, char* options) {
     }
   }
   const char letter = arg[g_scan.position];
-  const char* spec = FindOption(letter, options);
-  if (!spec) {
+  const char* entry = FindOption(letter, options);
+  if (!entry) {
     std::fprintf(stderr, "getopt: incorrect option: %c\n", letter);
     StepLetter(arg);
     return '?';
   }
-  if (spec[1] != ':' && spec[1] != '!') {
+  if (entry[1] != ':' && entry[1] != '!') {
     StepLetter(arg);
     optarg = nullptr;
     return letter;
