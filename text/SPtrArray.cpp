@@ -106,7 +106,7 @@ void SPtrArray::DropData() {
   m_nInitCount = kFirstAllocation;
 }
 
-int SPtrArray::Add(void* p) {
+int SPtrArray::AddGrowing(void* p) {
   const int at = m_nCount;
   if (Reserve(at + 1LL) != 0) return -1;
   m_ppItems[at] = p;

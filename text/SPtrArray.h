@@ -79,7 +79,13 @@ class SPtrArray : public CObject {
   // --- Adding and removing ------------------------------------------------
   // Appends `p`; returns its index (the old count), or -1 when the array
   // cannot grow (nothing is stored then).
-  int Add(void* p);
+  int Add(void* p) {
+    if (m_nCount < m_nMaxCount) {  // room left: the common case, kept inline
+      m_ppItems[m_nCount] = p;
+      return m_nCount++;
+    }
+    return AddGrowing(p);
+  }
   // Stores `p` at `i`, growing the storage when `i` is at or beyond the
   // capacity; when `i` is at or beyond the count the count becomes i + 1 and
   // the slots in between read as null. A negative `i`, or storage that cannot
@@ -130,6 +136,8 @@ class SPtrArray : public CObject {
   // that sums cannot wrap; -1 when it is beyond a 32-bit count or storage
   // cannot be obtained.
   int Reserve(long long need);
+  // Add on full storage.
+  int AddGrowing(void* p);
   // Raises the count to `n` (room made, n >= count); the new slots read null.
   void GrowCount(int n);
 };
