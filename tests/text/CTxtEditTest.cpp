@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/mfc/CStringArray.h"
@@ -19,6 +20,8 @@ struct EditCase {
   int result;
   const char* after;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class CTxtEdit : public testing::TestWithParam<EditCase> {};
 
