@@ -44,7 +44,7 @@ SortEntry MakeEntry(CTxt* line) {
   std::uint64_t head = 0;
   int i = 0;
   for (; i < 8 && t[i]; ++i) head = (head << 8) | static_cast<unsigned char>(FoldLower(t[i]));
-  head <<= 8 * (8 - i);
+  if (i > 0) head <<= 8 * (8 - i);  // an empty text keeps the head 0
   return {head, t, line};
 }
 
