@@ -4,13 +4,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/Env.h"
 #include "platform/FtpClient.h"
 #include "platform/Path.h"
+#include "sys/FileHelpers.h"
+#include "sys/FileQuery.h"
 #include "sys/Log.h"
 #include "sys/Settings.h"
 
@@ -233,9 +233,7 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
   }
   const std::string folder = Printable(Str(m_txtInitDir));
   const std::string native = platform::NativePath(local.c_str());
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(native).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);  // a failure shows in the transfer
+  MakeDirs(local.c_str(), 1);  // a failure shows in the transfer
 
   if (m_nTrace > 0)
     LogTrace(kCategory, kTraceLevel, "Start downloading %s/%s -> %s", folder.c_str(), remote.c_str(), local.c_str());
@@ -249,12 +247,13 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
     err.Format("Download file error#%d %s/%s -> %s", failure.nCode, folder.c_str(), remote.c_str(), local.c_str());
     return -3;
   }
-  const auto size = std::filesystem::file_size(native, ec);
-  if (ec) {
-    err.Format("File %s is missing (%d)", local.c_str(), -1);
+  const int size = GetFileLength(local.c_str());
+  if (size == -3) return INT_MAX;  // 2 GiB or more
+  if (size < 0) {
+    err.Format("File %s is missing (%d)", local.c_str(), size);
     return -2;
   }
-  return static_cast<int>(std::min<std::uintmax_t>(size, INT_MAX));
+  return size;
 }
 
 int CFTPMgr::Reconnect() {

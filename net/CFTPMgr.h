@@ -56,7 +56,8 @@ class CFTPMgr {
   // from m_txtInitDir into `localPath` ('\' or '/', parents created). The
   // data goes to `localPath`.part, which replaces `localPath` only when the
   // whole file arrived; a failed download leaves no partial file and the
-  // old local copy as it was. Returns the local file's size (0 or more);
+  // old local copy as it was. Returns the local file's size (0 or more;
+  // 2147483647 for 2 GiB or more);
   // -1 not connected (with `reconnect` 1: reconnecting failed, its text in
   // m_txtError), -2 the local file is missing afterwards, -3 the transfer
   // failed, -4 the remote name is empty, ".", ".." or holds a line break.

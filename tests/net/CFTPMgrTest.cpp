@@ -19,6 +19,7 @@
 #include "platform/FtpClient.h"
 #include "platform/Path.h"
 #include "support/TempDir.h"
+#include "sys/Log.h"
 
 namespace karvel {
 namespace {
@@ -45,6 +46,46 @@ class EnvVar {
 
  private:
   const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// Sends the log of the test to a folder of its own and reads it back.
+class LogCapture {
+ public:
+  explicit LogCapture(const test::TempDir& dir)
+      : m_dir(dir.Sub("app")), m_old(platform::GetEnv("KARVEL_APPDIR")) {
+    platform::SetEnv("KARVEL_APPDIR", m_dir.c_str());
+    LogReset();
+  }
+  ~LogCapture() {
+    LogReset();
+    platform::SetEnv("KARVEL_APPDIR", m_old ? m_old->c_str() : nullptr);
+  }
+  // Every line of the log files so far, with its category column.
+  std::string All() const {
+    LogWrite("*FLUSH", nullptr, 0);
+    std::string all;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(m_dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->is_regular_file()) all += test::ReadAll(it->path().string());
+    return all;
+  }
+  // The texts of the lines logged under `category`.
+  std::vector<std::string> Texts(const std::string& category) const {
+    std::vector<std::string> out;
+    const std::string all = All();
+    for (std::size_t pos = 0, end; (end = all.find("\r\n", pos)) != std::string::npos; pos = end + 2) {
+      const std::string line = all.substr(pos, end - pos);
+      std::string head = line.substr(0, 16);
+      head.erase(head.find_last_not_of(' ') + 1);
+      if (head == category && line.size() > 16 && line[16] == '|') out.push_back(line.substr(line.rfind('|') + 1));
+    }
+    return out;
+  }
+
+ private:
+  std::string m_dir;
   std::optional<std::string> m_old;
 };
 
@@ -153,19 +194,22 @@ TEST_P(FtpDownload, FetchesIntoPlaceWithProgressAndTrace) {
   fs::copy_file(tmp.Sub("old.bin"), Local("C:/d/x.bin"));
 
   CTxt err;
-  ::testing::internal::CaptureStdout();
+  LogCapture log(tmp);
   ASSERT_EQ(m.Connect("127.0.0.1", "", "", err), 0) << err;
   const int size = m.GetFile("C:\\d\\x.bin", err, 0);
-  const std::string log = ::testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(size, static_cast<int>(payload.size())) << err;
   EXPECT_TRUE(test::ReadAll(Local("C:/d/x.bin")) == payload);
   EXPECT_FALSE(fs::exists(Local("C:/d/x.bin.part")));
   EXPECT_STREQ(m.m_txtHostAddr, "127.0.0.1");
   EXPECT_EQ(m.m_nAddrFamily, 2);
-  EXPECT_THAT(log, HasSubstr("FTPMgr: Initialized 127.0.0.1 = 127.0.0.1\n"));
-  EXPECT_THAT(log, HasSubstr("FTPMgr: Start downloading jre/x.bin -> C:/d/x.bin\n"));
-  EXPECT_THAT(log, HasSubstr("FTPMgr: Done  downloading(1) jre/x.bin -> C:/d/x.bin\n"));
+  const std::vector<std::string> lines = log.Texts("FTPMgr");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_THAT(lines[0], StartsWith("Initialized "));
+  EXPECT_EQ(lines[1], "Initialized 127.0.0.1 = 127.0.0.1");
+  EXPECT_EQ(lines[2], "Start downloading jre/x.bin -> C:/d/x.bin");
+  EXPECT_EQ(lines[3], "Done  downloading(1) jre/x.bin -> C:/d/x.bin");
+  EXPECT_THAT(log.All(), HasSubstr("FTPMgr          |"));
 
   ASSERT_GE(progress.size(), 2u);
   EXPECT_EQ(progress.back(), std::make_pair(static_cast<long long>(payload.size()),
@@ -236,6 +280,7 @@ TEST_F(FtpMgrTest, PasswordFromArgumentEnvironmentOrNetrc) {
   const std::string netrc =
       tmp.Write("netrc", "machine 127.0.0.1 login karvel password " + secret + "\n");
   const std::string badNetrc = tmp.Write("badnetrc", "machine 127.0.0.1 login karvel password nope\n");
+  const std::string noNetrc = tmp.Sub("no-netrc");
   struct Case {
     const char* name;
     const char* argument;
@@ -247,7 +292,7 @@ TEST_F(FtpMgrTest, PasswordFromArgumentEnvironmentOrNetrc) {
       {"environment", nullptr, secret.c_str(), badNetrc.c_str(), 0},
       {"netrc", nullptr, nullptr, netrc.c_str(), 0},
       {"wrong argument", "wrong-password", nullptr, netrc.c_str(), -3},
-      {"nothing", nullptr, nullptr, tmp.Sub("no-netrc").c_str(), -3},
+      {"nothing", nullptr, nullptr, noNetrc.c_str(), -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,10 +301,11 @@ TEST_F(FtpMgrTest, PasswordFromArgumentEnvironmentOrNetrc) {
     CFTPMgr m;
     Prepare(m, server.Port());
     CTxt err;
+    LogCapture capture(tmp);
     ::testing::internal::CaptureStdout();
     const int rc = m.Connect("127.0.0.1", "karvel", c.argument, err);
     const int got = rc == 0 ? m.GetFile(tmp.Sub("acct/x.bin").c_str(), err, 0) : rc;
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = ::testing::internal::GetCapturedStdout() + capture.All();
     EXPECT_EQ(rc, c.result) << err;
     if (c.result == 0) {
       EXPECT_EQ(got, static_cast<int>(payload.size())) << err;
@@ -318,7 +364,7 @@ TEST_F(FtpMgrTest, ReconnectFailureGoesToTheMemberText) {
   Prepare(m, server->Port());
   m.m_nTrace = 0;
   CTxt err;
-  ::testing::internal::CaptureStdout();
+  LogCapture log(tmp);
   ASSERT_EQ(m.Connect("127.0.0.1", "", "", err), 0) << err;
   m.Close();
   EXPECT_EQ(m.m_pSession, nullptr);
@@ -328,7 +374,7 @@ TEST_F(FtpMgrTest, ReconnectFailureGoesToTheMemberText) {
   EXPECT_EQ(m.GetFile(tmp.Sub("r/y.bin").c_str(), err, 1), -1);
   EXPECT_STREQ(err, "untouched");
   EXPECT_THAT(std::string(m.m_txtError), StartsWith("FTP Connection error "));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(log.Texts("FTPMgr"), std::vector<std::string>{});
 }
 
 // vsftpd as a second, independent server implementation.
