@@ -3,7 +3,6 @@
 #include "platform/FtpClient.h"
 
 #include <winsock2.h>
-#include <ws2tcpip.h>
 #include <windows.h>
 #include <wininet.h>
 
@@ -56,15 +55,11 @@ int StartNetwork(std::string& description) {
 void StopNetwork() { WSACleanup(); }
 
 namespace detail {
+// The first address of the host's entry (Winsock must be started).
 int SystemResolveIPv4(const char* host, unsigned char addr[4]) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* list = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &list) != 0 || !list) return -1;
-  const auto* in = reinterpret_cast<const sockaddr_in*>(list->ai_addr);
-  std::memcpy(addr, &in->sin_addr.s_addr, 4);
-  freeaddrinfo(list);
+  const hostent* entry = gethostbyname(host);
+  if (!entry || entry->h_addrtype != AF_INET || entry->h_length != 4 || !entry->h_addr_list[0]) return -1;
+  std::memcpy(addr, entry->h_addr_list[0], 4);
   return 0;
 }
 }  // namespace detail
