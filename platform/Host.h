@@ -1,0 +1,14 @@
+// Facts about the machine and the running program.
+#pragma once
+
+#include <string>
+
+namespace karvel::platform {
+
+// The machine's host name; "" when the system cannot give one.
+std::string HostName();
+
+// The id of the running process.
+int ProcessId();
+
+}  // namespace karvel::platform

@@ -1,0 +1,16 @@
+#include "platform/Host.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+namespace karvel::platform {
+
+std::string HostName() {
+  char buf[HOST_NAME_MAX + 2] = {};
+  if (::gethostname(buf, sizeof buf - 1) != 0) return {};
+  return std::string(buf);
+}
+
+int ProcessId() { return static_cast<int>(::getpid()); }
+
+}  // namespace karvel::platform
