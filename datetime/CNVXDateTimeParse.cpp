@@ -12,14 +12,15 @@
 #include "datetime/detail/ValueDays.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "sys/DateText.h"
+#include "sys/Fields.h"
 #include "sys/Log.h"
+#include "sys/TextHelpers.h"
 #include "text/CTxt.h"
 
 namespace karvel {
 
-using dtdetail::CompareText;
 using dtdetail::Field;
-using dtdetail::FieldCount;
 using dtdetail::FieldInt;
 using dtdetail::WorkText;
 
@@ -118,7 +119,7 @@ int CNVXDateTime::SetDT(const char* text) {
   int date = 0;
   std::string timeText = first;
   if (FieldCount(first.c_str(), ':') < 2) {
-    date = dtdetail::ParseDateText(first.c_str());
+    date = ParseDateText(first.c_str());
     if (date < 0) return -1;
     timeText = Field(s, ' ', 2, 3);
   }
@@ -156,7 +157,7 @@ int CNVXDateTime::SetTime(const char* text) {
 }
 
 int CNVXDateTime::SetDate(const char* text) {
-  const int date = dtdetail::ParseDateText(WorkText(text).c_str());
+  const int date = ParseDateText(WorkText(text).c_str());
   if (date < 0) return -1;
   return SetDT(static_cast<std::uint32_t>(date), 0);
 }
