@@ -71,15 +71,16 @@ void BM_CivilToDays_Hinnant(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kConversions);
 }
 
+// A shift is one conversion each way: date to day number and back. Every
+// shift starts from another date, by -500 to +500 days.
 void BM_ShiftDays_Karvel(benchmark::State& state) {
   const auto& offsets = DayOffsets();
-  CNVXDateTime base;
-  base.SetDate(1900, 1, 1);
+  const auto& values = Values(kConversions);
   for (auto _ : state) {
     unsigned sum = 0;
-    for (int n : offsets) {
-      CNVXDateTime v = base;
-      v.ShiftDate(n, 0);
+    for (int i = 0; i < kConversions; ++i) {
+      CNVXDateTime v = values[static_cast<std::size_t>(i)];
+      v.ShiftDate(offsets[static_cast<std::size_t>(i)] % 1001 - 500, 0);
       sum += v.m_nDay;
     }
     benchmark::DoNotOptimize(sum);
@@ -89,11 +90,13 @@ void BM_ShiftDays_Karvel(benchmark::State& state) {
 
 void BM_ShiftDays_Hinnant(benchmark::State& state) {
   const auto& offsets = DayOffsets();
-  const date::year_month_day base{date::year{1900}, date::month{1}, date::day{1}};
+  const auto& values = Values(kConversions);
   for (auto _ : state) {
     unsigned sum = 0;
-    for (int n : offsets) {
-      const date::year_month_day v{date::sys_days{base} + date::days{n}};
+    for (int i = 0; i < kConversions; ++i) {
+      const CNVXDateTime& b = values[static_cast<std::size_t>(i)];
+      const date::year_month_day base{date::year{b.GetYear()}, date::month{b.m_nMonth}, date::day{b.m_nDay}};
+      const date::year_month_day v{date::sys_days{base} + date::days{offsets[static_cast<std::size_t>(i)] % 1001 - 500}};
       sum += static_cast<unsigned>(v.day());
     }
     benchmark::DoNotOptimize(sum);

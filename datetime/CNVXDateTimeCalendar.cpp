@@ -59,7 +59,7 @@ std::int64_t TradingTarget(std::int64_t d, std::int64_t n) {
 }
 
 bool DayInMonth(const CNVXDateTime& v) {
-  return v.m_nDay >= 1 && v.m_nDay <= CNVXDateTime::DayMonth(v.GetYear(), v.m_nMonth);
+  return v.m_nDay >= 1 && (v.m_nDay <= 28 || v.m_nDay <= CNVXDateTime::DayMonth(v.GetYear(), v.m_nMonth));
 }
 
 // One step of the day-by-day rule for a day that does not exist in its
@@ -87,6 +87,18 @@ void StepInvalidDay(CNVXDateTime& v, int dir) {
     v.m_nMonth = static_cast<std::uint8_t>(v.m_nMonth == 1 ? 12 : v.m_nMonth - 1);
     v.m_nDay = static_cast<std::uint8_t>(CNVXDateTime::DayMonth(v.GetYear(), v.m_nMonth));
   }
+}
+
+// Steps a day that its month does not have until it is on the calendar,
+// counting the steps as ShiftDate counts days; returns the days left.
+std::int64_t StepIntoMonth(CNVXDateTime& v, std::int64_t n, int mode) {
+  const int dir = n > 0 ? 1 : -1;
+  for (int guard = 0; n != 0 && !DayInMonth(v) && guard < 300; ++guard) {
+    StepInvalidDay(v, dir);
+    const int w = v.GetWeekDay(0);
+    if (mode != 1 || (w >= 1 && w <= 5)) n -= dir;
+  }
+  return n;
 }
 
 constexpr int kLastMonthIndex = 255 * 12 + 11;
@@ -257,15 +269,12 @@ int CNVXDateTime::SetDTFloat(double serial) {
 // ---------------------------------------------------------------- moving
 
 void CNVXDateTime::ShiftDate(int days, int mode) {
-  if (!HasCalendarMonth(*this)) return;
+  if (days == 0 || !HasCalendarMonth(*this)) return;
   std::int64_t n = days;
-  const int dir = n > 0 ? 1 : -1;
-  for (int guard = 0; n != 0 && !DayInMonth(*this) && guard < 300; ++guard) {
-    StepInvalidDay(*this, dir);
-    const int w = GetWeekDay(0);
-    if (mode != 1 || (w >= 1 && w <= 5)) n -= dir;
+  if (m_nDay == 0 || (m_nDay > 28 && !DayInMonth(*this))) {
+    n = StepIntoMonth(*this, n, mode);
+    if (n == 0) return;
   }
-  if (n == 0) return;
   const std::int32_t from = DayOf(*this);
   if (mode == 1) {
     SetDay(*this, static_cast<std::int32_t>(
