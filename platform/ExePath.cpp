@@ -10,6 +10,13 @@ std::optional<std::string>& Seam() {
 }
 }  // namespace
 
+std::string ExeFolder() {
+  const std::string path = SystemExecutablePath();
+  const auto slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return {};
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 std::string ExecutablePath() { return Seam() ? *Seam() : SystemExecutablePath(); }
 
 void SetExecutablePathSeam(const char* path) {

@@ -12,6 +12,10 @@ std::string ExecutablePath();
 // The system's answer alone, ignoring the seam.
 std::string SystemExecutablePath();
 
+// Folder of the system's executable path (the seam does not apply), without
+// a trailing separator; "" when it cannot be told. Modules are loaded from here.
+std::string ExeFolder();
+
 // Test seam: ExecutablePath answers `path` from now on; null restores the
 // system's answer.
 void SetExecutablePathSeam(const char* path);

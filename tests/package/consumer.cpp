@@ -28,8 +28,7 @@ int main() {
   arr.RemoveAt(3, 1);
   if (arr.GetSize() != 3 || arr.GetAt(0) != &items[2] || arr.GetPtrIndex(&items[1]) != 2 ||
       arr.m_nMaxCount != 10) {
-    std::fprintf(stderr, "consumer: SPtrArray holds %d elements\n", arr.GetSize());
-    return 1;
+    return Fail("SPtrArray");
   }
 
   char field[16];
