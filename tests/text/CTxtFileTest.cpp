@@ -45,6 +45,13 @@ TEST(CTxtFile, LoadFromFile) {
   const std::string missing = dir.Sub("missing.txt");
   EXPECT_EQ(t.LoadFromFile(missing.c_str()), -1);
   EXPECT_EQ(Bytes(t), "Cannot open '" + missing + "' (" + std::strerror(ENOENT) + ")");
+
+  // A folder cannot be read as a file (on systems that open it at all).
+  const std::string folder = dir.path().generic_string();
+  const int r = t.LoadFromFile(folder.c_str());
+  EXPECT_LT(r, 0);
+  EXPECT_EQ(Bytes(t).rfind(r == -1 ? "Cannot open '" + folder + "' (" : "Cannot read '" + folder + "' (", 0), 0u)
+      << Bytes(t);
 }
 
 TEST(CTxtFile, SaveToFileAppendsOrReplaces) {
