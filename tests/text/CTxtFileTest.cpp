@@ -103,6 +103,9 @@ TEST(CTxtFile, GetNextFileTakesFirstFreeNumber) {
   EXPECT_TRUE(std::filesystem::exists(dir.Sub("run03.log")));  // taken at once
   EXPECT_EQ(t.GetNextFile(pattern.c_str()), 4);
 
+  std::filesystem::create_directory(dir.Sub("f01.x"));  // a folder takes the name too
+  EXPECT_EQ(t.GetNextFile(dir.Sub("f%%.x").c_str()), 2);
+
   const std::string wide = dir.Sub("log%%%.txt");
   EXPECT_EQ(t.GetNextFile(wide.c_str()), 1);
   EXPECT_EQ(Bytes(t), dir.Sub("log001.txt"));
