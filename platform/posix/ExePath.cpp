@@ -6,11 +6,11 @@
 
 namespace karvel::platform {
 
-std::string ExePath() {
-  char buf[PATH_MAX + 1];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
+std::string SystemExecutablePath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
-  return std::string(buf, static_cast<size_t>(n));
+  return std::string(buf, static_cast<std::size_t>(n));
 }
 
 }  // namespace karvel::platform

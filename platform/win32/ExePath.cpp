@@ -4,10 +4,12 @@
 
 namespace karvel::platform {
 
-std::string ExePath() {
-  char buf[MAX_PATH + 1];
-  const DWORD n = ::GetModuleFileNameA(nullptr, buf, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
+std::string SystemExecutablePath() {
+  char buf[260];
+  // A longer path comes back cut to 259 characters.
+  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+  if (n == 0) return {};
+  if (n > sizeof buf - 1) n = sizeof buf - 1;
   return std::string(buf, n);
 }
 

@@ -58,7 +58,8 @@ TEST(CTxtCore, AssignmentFromUnsetAndEmptyTexts) {
   t = empty;
   EXPECT_EQ(t.IsEmpty(), 1);
   ASSERT_NE(t.GetData(), nullptr);
-  t = t;  // self-assignment changes nothing
+  CTxt& same = t;
+  t = same;  // self-assignment changes nothing
   EXPECT_STREQ(t, "");
 }
 
