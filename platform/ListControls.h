@@ -59,9 +59,10 @@ class RemoteListView {
   int SetCellText(int row, int col, const std::string& text, long& written);
 
  private:
-  WindowHandle m_hWnd = nullptr;
-  void* m_hProcess = nullptr;
-  void* m_pRemote = nullptr;
+  // Used by the Windows implementation only.
+  [[maybe_unused]] WindowHandle m_hWnd = nullptr;
+  [[maybe_unused]] void* m_hProcess = nullptr;
+  [[maybe_unused]] void* m_pRemote = nullptr;
 };
 
 }  // namespace karvel::platform
