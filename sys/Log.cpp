@@ -9,7 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
-#include "platform/Host.h"
+#include "platform/ExePath.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "sys/FileHelpers.h"

@@ -15,6 +15,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/Env.h"
 #include "platform/FileOps.h"
+#include "platform/ExePath.h"
 #include "platform/Host.h"
 #include "platform/Path.h"
 #include "sys/CIniFile.h"
@@ -82,7 +83,7 @@ std::string IniPathOf(const std::string& exe) {
   return path;
 }
 
-const std::string& ExeFolder() {
+const std::string& ExeAppFolder() {
   static const std::string folder = AppFolderOf(platform::ExecutablePath());
   return folder;
 }
@@ -94,7 +95,7 @@ const std::string& ExeIniPath() {
 
 std::string AppFolder() {
   if (auto dir = platform::GetEnv("KARVEL_APPDIR"); dir && !dir->empty()) return *dir;
-  return ExeFolder();
+  return ExeAppFolder();
 }
 
 std::string IniPath() {
