@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/Clock.h"
-#include "platform/FileOps.h"
 #include "platform/ExePath.h"
+#include "platform/FileOps.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "sys/FileHelpers.h"

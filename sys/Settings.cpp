@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/mfc/CString.h"
 #include "platform/Env.h"
+#include "platform/ExePath.h"
 #include "platform/FileOps.h"
 #include "platform/ExePath.h"
 #include "platform/Host.h"

@@ -1,6 +1,8 @@
 #include "platform/DynLib.h"
 
 #include <windows.h>
+// windows.h makes FreeModule a macro for FreeLibrary.
+#undef FreeModule
 
 #include "platform/SysError.h"
 

@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RarFixtureTest, ::testing::ValuesIn(kFixtureC
 TEST_F(RarTest, ListFillsTheTableOfContents) {
   CRarUnpacker u;
   ASSERT_TRUE(u.List((kFixtures + "rar5_multiple_files.rar").c_str()));
-  ASSERT_EQ(4u, u.m_arrEntries.size());
-  EXPECT_STREQ("test1.bin", u.m_arrEntries[0].m_txtName);
+  ASSERT_EQ(4, u.m_arrEntries.GetSize());
+  EXPECT_STREQ("test1.bin", u.m_arrEntries[0].m_strName);
   EXPECT_EQ(4096, u.m_arrEntries[0].m_nUnpSize);
 }
 
@@ -415,8 +415,10 @@ TEST_F(RarTest, WriterToolOutputReadsBackWithBsdtarAndUnpacks) {
   const std::string listing = tmp_.Sub("listing.txt");
   ASSERT_EQ(0, std::system(("bsdtar -tvf '" + archive + "' > '" + listing + "'").c_str()));
   const std::string text = test::ReadAll(listing);
-  for (const char* want : {"-rwxr-xr-x", " bin/java", " lib/modules", " lib/alias", " empty",
-                           " lib/deep/er/x.txt", std::to_string(big.size()).c_str()})
+  const std::string bigSize = std::to_string(big.size());
+  for (const std::string& want : {std::string("-rwxr-xr-x"), std::string(" bin/java"),
+                                  std::string(" lib/modules"), std::string(" lib/alias"),
+                                  std::string(" empty"), std::string(" lib/deep/er/x.txt"), bigSize})
     EXPECT_NE(std::string::npos, text.find(want)) << want << "\n" << text;
 
   const std::string dest = MakeDest();
