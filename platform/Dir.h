@@ -24,10 +24,15 @@ struct DirEntry {
   std::int64_t changed = 0;    // last change as the C runtime's stat reports it, seconds since 1970
 };
 
+// How much ListDir finds out about each entry: its kind only (the times stay
+// 0), its times too, or its times with the creation time.
+enum class DirDetail { kKind, kTimes, kTimesAndCreation };
+
 // Entries of folder `dir` (system form) whose names match `pattern` (null or
 // empty: all). Entries whose status cannot be read are left out. False, with
 // `out` empty, when the folder cannot be read.
-bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out);
+bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out,
+             DirDetail detail = DirDetail::kTimesAndCreation);
 
 // True when `name` matches `pattern` as ListDir matches.
 bool MatchPattern(const char* pattern, const char* name);

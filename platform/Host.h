@@ -1,4 +1,5 @@
-// Facts about the machine and the running program.
+// Facts about the machine and the running process (the executable's path is
+// in ExePath.h).
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ int ReadHeader(WindowHandle hwnd, std::vector<std::string>& out);
 // blocks reserved in that process's memory, released with the object.
 class RemoteListView {
  public:
-  RemoteListView() = default;
+  RemoteListView();
   ~RemoteListView();
   RemoteListView(const RemoteListView&) = delete;
   RemoteListView& operator=(const RemoteListView&) = delete;
@@ -59,10 +60,8 @@ class RemoteListView {
   int SetCellText(int row, int col, const std::string& text, long& written);
 
  private:
-  // Used by the Windows implementation only.
-  [[maybe_unused]] WindowHandle m_hWnd = nullptr;
-  [[maybe_unused]] void* m_hProcess = nullptr;
-  [[maybe_unused]] void* m_pRemote = nullptr;
+  struct Impl;  // the window, the process and the remote block
+  std::unique_ptr<Impl> m_pImpl;
 };
 
 }  // namespace karvel::platform

@@ -8,6 +8,7 @@
 #include "sys/Log.h"
 #include "sys/Settings.h"
 #include "sys/TextHelpers.h"
+#include "text/CTxt.h"
 
 namespace karvel {
 
@@ -39,16 +40,15 @@ std::string Slashes(std::string s) {
 }  // namespace
 
 std::vector<std::string> EditorArguments(const char* file) {
-  std::string name = file ? file : "";
-  std::replace(name.begin(), name.end(), '/', '\\');
-  while (name.size() > 1 && name.back() == '\\') name.pop_back();
+  CTxt name(file ? file : "");
+  name.MakeFnDOS();
   char editor[1000];
   const std::string def = platform::DefaultEditor();
   ReadIniText("SYS", "EDITOR", def.c_str(), editor, sizeof editor);
   WriteIniString("SYS", "EDITOR", editor);
   std::vector<std::string> args = platform::SplitCommandLine(editor);
   if (args.empty()) args = platform::SplitCommandLine(def);
-  args.push_back(platform::NativePath(name.c_str()));
+  args.push_back(platform::NativePath(name));
   return args;
 }
 

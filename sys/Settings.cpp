@@ -16,6 +16,7 @@
 #include "platform/Env.h"
 #include "platform/ExePath.h"
 #include "platform/FileOps.h"
+#include "platform/ExePath.h"
 #include "platform/Host.h"
 #include "platform/Path.h"
 #include "sys/CIniFile.h"
@@ -83,7 +84,7 @@ std::string IniPathOf(const std::string& exe) {
   return path;
 }
 
-const std::string& ExeFolder() {
+const std::string& ExeAppFolder() {
   static const std::string folder = AppFolderOf(platform::ExecutablePath());
   return folder;
 }
@@ -95,7 +96,7 @@ const std::string& ExeIniPath() {
 
 std::string AppFolder() {
   if (auto dir = platform::GetEnv("KARVEL_APPDIR"); dir && !dir->empty()) return *dir;
-  return ExeFolder();
+  return ExeAppFolder();
 }
 
 std::string IniPath() {

@@ -1,6 +1,7 @@
 // Test main: every test process gets a temporary root of its own, used as
-// HOME, KARVEL_ROOT and the settings file's folder, so no test can reach the
-// real home folder or the real drive paths.
+// HOME, KARVEL_ROOT, the settings file's folder and the application folder
+// (KARVEL_APPDIR, where log files go), so no test can reach the real home
+// folder, the real drive paths or the build folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
   karvel::platform::SetEnv("HOME", (root / "home").c_str());
   karvel::platform::SetEnv("KARVEL_ROOT", (root / "drives").c_str());
   karvel::platform::SetEnv("KARVEL_SETTINGS", (root / "karvel.ini").c_str());
+  // The application folder, where the daily log files go.
+  fs::create_directories(root / "app");
+  karvel::platform::SetEnv("KARVEL_APPDIR", (root / "app").c_str());
   ::testing::InitGoogleTest(&argc, argv);
   const int rc = RUN_ALL_TESTS();
   std::error_code ec;

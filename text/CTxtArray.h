@@ -18,6 +18,7 @@
 // when there is none).
 #pragma once
 
+#include "platform/mfc/CStringArray.h"
 #include "platform/mfc/CTypedPtrArray.h"
 #include "text/CTxt.h"
 #include "text/SPtrArray.h"
@@ -115,12 +116,82 @@ class CTxtArray {
   // reason the file could not be created.
   int SaveToNextFile(const char* pattern, CTxt& msg) const;
 
+  // --- Loading (the line count afterwards unless stated) --------------------
+  // Files. A file that cannot be opened: -1, `msg` "Cannot open %s (%s)"
+  // (path, the reason), the array unchanged. Lines are cut at 99,999 characters.
+  // Empties the array and reads the file line by line; a last line without a
+  // line end (empty after a final line end) is added only with `keepLast`.
+  int LoadFromFile(const char* path, CTxt& msg, int keepLast);
+  // Reads the file through the buffered line reader: `maxLines` 0 or more
+  // empties the array first (above 0 it stops at that many lines), a negative
+  // `maxLines` appends without limit.
+  int LoadFromFileBuf(const char* path, CTxt& msg, int maxLines);
+  // LoadFromFileBuf(path, msg, 0), then in every line a comma outside double
+  // quotes becomes a tab and the quotes go. The result of the load.
+  int LoadFromCSV(const char* path, CTxt& msg);
+
+  // Texts and containers.
+  // Empties the array and adds the lines of `text` (CR dropped; a last line
+  // without a line feed only when it is not empty).
+  int LoadFromTxt(const char* text);
+  // The `delim` fields of `text` trimmed of blanks, the empty ones left out;
+  // `reset` 1 empties the array first.
+  int LoadFromFields(const char* text, char delim, int reset);
+  // Copies of `other`'s lines (null: none); `append` 0 empties the array first.
+  int LoadFromTxtArray(CTxtArray* other, int append);
+  // Empties the array and adds every element of `arr`.
+  int LoadFromStrArray(CStringArray& arr);
+
+  // Folders: the entries of `dir` (no trailing separator) are added to the
+  // lines already there. `desc` 1 descends into subfolders (a folder met a
+  // second time, as through a symbolic link back up the tree, is not entered
+  // again); `files` 1 lists files only; `path` is a search pattern ("*.txt")
+  // or '!' and an extension; `nLev` the depth (0 for the caller's call);
+  // `trace` above 0 logs the walk under "LoadFromDir", above 1 every entry.
+  // File lines are "dir/name" in the '/' form, or by m_nSortTime: 1
+  // "YYYYMMDD|HHMMSS.mmm|path" with the creation time, 2 the same with the
+  // last write, 3 "%09u|path" with the last change in seconds since 1970.
+  // Folders are added as "dir/name" unchanged.
+  int LoadFromDirNoSort(const char* dir, int desc, int files, const char* path, int nLev, int trace);
+  // LoadFromDirNoSort, then for `nLev` 0 Sort.
+  int LoadFromDir(const char* dir, int desc, int files, const char* path, int nLev, int trace);
+  // Sets m_nSortTime to 1 (or `style`) and loads sorted, so lines sort by time.
+  int LoadFromDirSortTime(const char* dir, int desc, int files, const char* path, int nLev, int trace);
+  int LoadFromDirSortTimeStyle(int style, const char* dir, int desc, int files, const char* path, int nLev,
+                               int trace);
+  // Every file of `dir` (never folders) with the extension `ext` (any case;
+  // empty or null: all), descending when `desc` is 1; logs as "LoadFromTree".
+  int LoadFromFilesFromTree(const char* dir, const char* ext, int nLev, int trace, int desc);
+
+  // Window controls (`hwnd` a window handle). These exist only in the
+  // Windows build: elsewhere they return -9 with `msg` "Not supported on
+  // this platform" and leave the array unchanged.
+  // Combo box items "text\tDATA\t" ("*\t" after the selected one); 0 for a null `hwnd`.
+  int LoadFromCB(void* hwnd, CTxt& msg);
+  // List box items "text\tDATA\theight\t*\t" or "...\t\t"; -1 with "Missing HWND"
+  // or "HWND %p not ListBox".
+  int LoadFromLB(void* hwnd, CTxt& msg);
+  // The item texts of a header control; -9 elsewhere.
+  int LoadLCHeader(void* hwnd);
+  // The rows of a list view of any process, each column followed by '|' when
+  // `columns` is above 1. A row number (1-based) in `msg` on entry selects
+  // that row and deselects the others. -1 "HWND %p not SysListView32";
+  // -3 "Cannot access PID %d for HWND %p".
+  int LoadFromLC_PID(void* hwnd, CTxt& msg, int columns);
+  // The rows joined by '|'; with `values`, the second column of every row
+  // whose first column is a key there is rewritten (to the row index + 100).
+  // The number of updated rows, `msg` "Updated %d Values"; -1 as above,
+  // -3 "Cannot access Process (PID=%d) for HWND %p".
+  int LoadFromLC_Mem(void* hwnd, CTxt& msg, int columns, CTxtArray* values);
+
   // --- Members --------------------------------------------------------------
   unsigned int m_nPID;
   CTypedPtrArray<SPtrArray, CTxt*> m_arrTxt;
   int m_nSortTime;
 
  private:
+  // Sort with the two log lines of the folder loaders when `trace` is above 0.
+  void SortLogged(const char* dir, int desc, int files, const char* path, int trace);
   // Stores a new text of `str` at `i` (SetAtGrow); null when it could not be stored.
   CTxt* StoreNew(int i, const char* str);
   // Index of the first line whose key equals `key`, its value in `value`.

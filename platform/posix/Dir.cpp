@@ -15,35 +15,44 @@ std::int64_t Millis(const struct timespec& t) {
 }
 
 // Birth time where the file system keeps one, else the write time.
-std::int64_t CreatedMs(const std::string& path, const struct stat& st) {
+std::int64_t CreatedMs(int dirFd, const char* name, const struct stat& st) {
 #ifdef STATX_BTIME
   struct statx sx {};
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+  if (::statx(dirFd, name, 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
     return static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;
 #else
-  (void)path;
+  (void)dirFd;
+  (void)name;
 #endif
   return Millis(st.st_mtim);
 }
 
 }  // namespace
 
-bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out) {
+bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out, DirDetail detail) {
   out.clear();
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return false;
+  const int fd = ::dirfd(d);
   while (const dirent* e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     if (!MatchPattern(pattern, e->d_name)) continue;
-    const std::string full = dir + "/" + e->d_name;
-    struct stat st {};
-    if (::stat(full.c_str(), &st) != 0) continue;
     DirEntry entry;
     entry.name = e->d_name;
+    // A plain file or folder needs no status query when only its kind is asked.
+    if (detail == DirDetail::kKind && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
+      entry.isDir = e->d_type == DT_DIR;
+      out.push_back(std::move(entry));
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(fd, e->d_name, &st, 0) != 0) continue;
     entry.isDir = S_ISDIR(st.st_mode);
-    entry.writtenMs = Millis(st.st_mtim);
-    entry.createdMs = CreatedMs(full, st);
-    entry.changed = static_cast<std::int64_t>(st.st_mtime);
+    if (detail != DirDetail::kKind) {
+      entry.writtenMs = Millis(st.st_mtim);
+      entry.changed = static_cast<std::int64_t>(st.st_mtime);
+      entry.createdMs = detail == DirDetail::kTimesAndCreation ? CreatedMs(fd, e->d_name, st) : entry.writtenMs;
+    }
     out.push_back(std::move(entry));
   }
   ::closedir(d);

@@ -17,6 +17,9 @@ int ReadHeader(WindowHandle, std::vector<std::string>& out) {
   return kListNotSupported;
 }
 
+struct RemoteListView::Impl {};
+
+RemoteListView::RemoteListView() = default;
 RemoteListView::~RemoteListView() = default;
 int RemoteListView::Open(WindowHandle, unsigned&, bool&) { return kListNotSupported; }
 int RemoteListView::ItemCount() const { return 0; }

@@ -20,7 +20,7 @@ std::int64_t Millis(const FILETIME& ft) {
 
 }  // namespace
 
-bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out) {
+bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out, DirDetail) {
   out.clear();
   const std::string search = dir + "/" + (pattern && *pattern ? pattern : "*");
   WIN32_FIND_DATAA fd;

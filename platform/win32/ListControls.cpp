@@ -82,15 +82,25 @@ int ReadHeader(WindowHandle hwnd, std::vector<std::string>& out) {
   return kListOk;
 }
 
-RemoteListView::~RemoteListView() {
-  if (m_pRemote) VirtualFreeEx(static_cast<HANDLE>(m_hProcess), m_pRemote, 0, MEM_RELEASE);
-  if (m_hProcess) CloseHandle(static_cast<HANDLE>(m_hProcess));
-}
+struct RemoteListView::Impl {
+  HWND hwnd = nullptr;
+  HANDLE process = nullptr;
+  char* remote = nullptr;  // an item description, then the text area
+  ~Impl() {
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    if (process) CloseHandle(process);
+  }
+};
+
+RemoteListView::RemoteListView() = default;
+RemoteListView::~RemoteListView() = default;
 
 int RemoteListView::Open(WindowHandle hwnd, unsigned& pid, bool& noPid) {
   noPid = false;
-  m_hWnd = hwnd;
-  if (!HasClass(W(hwnd), "SysListView32")) return kListWrongClass;
+  m_pImpl = std::make_unique<Impl>();
+  Impl& m = *m_pImpl;
+  m.hwnd = W(hwnd);
+  if (!HasClass(m.hwnd, "SysListView32")) return kListWrongClass;
   if (pid == 0) {
     DWORD owner = 0;
     GetWindowThreadProcessId(W(hwnd), &owner);
@@ -98,20 +108,22 @@ int RemoteListView::Open(WindowHandle hwnd, unsigned& pid, bool& noPid) {
     noPid = owner == 0;
   }
   const DWORD rights = PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION;
-  m_hProcess = OpenProcess(rights, FALSE, pid);
-  if (!m_hProcess) return kListNoProcess;
-  m_pRemote = VirtualAllocEx(static_cast<HANDLE>(m_hProcess), nullptr, sizeof(LVITEMA) + kRemoteText,
-                             MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  return m_pRemote ? kListOk : kListNoProcess;
+  m.process = OpenProcess(rights, FALSE, pid);
+  if (!m.process) return kListNoProcess;
+  m.remote = static_cast<char*>(VirtualAllocEx(m.process, nullptr, sizeof(LVITEMA) + kRemoteText,
+                                               MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  return m.remote ? kListOk : kListNoProcess;
 }
 
-int RemoteListView::ItemCount() const { return static_cast<int>(SendMessageA(W(m_hWnd), LVM_GETITEMCOUNT, 0, 0)); }
+int RemoteListView::ItemCount() const {
+  return m_pImpl ? static_cast<int>(SendMessageA(m_pImpl->hwnd, LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
 
 std::string RemoteListView::CellText(int row, int col, int maxChars) {
-  if (!m_pRemote) return {};
+  if (!m_pImpl || !m_pImpl->remote) return {};
   if (maxChars > kRemoteText - 1) maxChars = kRemoteText - 1;
-  const HANDLE proc = static_cast<HANDLE>(m_hProcess);
-  char* remoteText = static_cast<char*>(m_pRemote) + sizeof(LVITEMA);
+  const HANDLE proc = m_pImpl->process;
+  char* remoteText = m_pImpl->remote + sizeof(LVITEMA);
   LVITEMA item{};
   item.mask = LVIF_TEXT;
   item.iItem = row;
@@ -119,11 +131,11 @@ std::string RemoteListView::CellText(int row, int col, int maxChars) {
   item.pszText = remoteText;
   item.cchTextMax = maxChars;
   SIZE_T done = 0;
-  WriteProcessMemory(proc, m_pRemote, &item, sizeof item, &done);
-  SendMessageA(W(m_hWnd), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(m_pRemote));
+  WriteProcessMemory(proc, m_pImpl->remote, &item, sizeof item, &done);
+  SendMessageA(m_pImpl->hwnd, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(m_pImpl->remote));
   // The control may answer with a text of its own instead of filling ours.
   LVITEMA back{};
-  ReadProcessMemory(proc, m_pRemote, &back, sizeof back, &done);
+  ReadProcessMemory(proc, m_pImpl->remote, &back, sizeof back, &done);
   std::vector<char> buf(static_cast<std::size_t>(maxChars) + 1, '\0');
   ReadProcessMemory(proc, back.pszText ? back.pszText : remoteText, buf.data(), static_cast<SIZE_T>(maxChars), &done);
   buf[static_cast<std::size_t>(maxChars)] = '\0';
@@ -131,20 +143,20 @@ std::string RemoteListView::CellText(int row, int col, int maxChars) {
 }
 
 void RemoteListView::Select(int row, bool selected) {
-  if (!m_pRemote) return;
+  if (!m_pImpl || !m_pImpl->remote) return;
   LVITEMA item{};
   item.stateMask = 15;
   item.state = selected ? (LVIS_SELECTED | LVIS_FOCUSED) : 0;
   SIZE_T done = 0;
-  WriteProcessMemory(static_cast<HANDLE>(m_hProcess), m_pRemote, &item, sizeof item, &done);
-  SendMessageA(W(m_hWnd), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(m_pRemote));
+  WriteProcessMemory(m_pImpl->process, m_pImpl->remote, &item, sizeof item, &done);
+  SendMessageA(m_pImpl->hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(m_pImpl->remote));
 }
 
 int RemoteListView::SetCellText(int row, int col, const std::string& text, long& written) {
   written = 0;
-  if (!m_pRemote) return 0;
-  const HANDLE proc = static_cast<HANDLE>(m_hProcess);
-  char* remoteText = static_cast<char*>(m_pRemote) + sizeof(LVITEMA);
+  if (!m_pImpl || !m_pImpl->remote) return 0;
+  const HANDLE proc = m_pImpl->process;
+  char* remoteText = m_pImpl->remote + sizeof(LVITEMA);
   const std::string cut = text.substr(0, kRemoteText - 1);
   SIZE_T done = 0;
   WriteProcessMemory(proc, remoteText, cut.c_str(), cut.size() + 1, &done);
@@ -154,9 +166,9 @@ int RemoteListView::SetCellText(int row, int col, const std::string& text, long&
   item.iItem = row;
   item.iSubItem = col;
   item.pszText = remoteText;
-  WriteProcessMemory(proc, m_pRemote, &item, sizeof item, &done);
-  return static_cast<int>(
-      SendMessageA(W(m_hWnd), LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(m_pRemote)));
+  WriteProcessMemory(proc, m_pImpl->remote, &item, sizeof item, &done);
+  return static_cast<int>(SendMessageA(m_pImpl->hwnd, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
+                                       reinterpret_cast<LPARAM>(m_pImpl->remote)));
 }
 
 }  // namespace karvel::platform
