@@ -209,7 +209,7 @@ int WriteFile(OpenArchive& arc, const fs::path& target) {
   fs::create_directories(target.parent_path(), ec);
   std::FILE* out = std::fopen(target.string().c_str(), "wb");
   if (!out) return ERAR_ECREATE;
-  std::setvbuf(out, nullptr, _IOFBF, 1 << 18);
+  std::setvbuf(out, nullptr, _IONBF, 0);
   int rc = CopyData(arc, out);
   if (std::fclose(out) != 0 && rc == ERAR_SUCCESS) rc = ERAR_EWRITE;
   if (rc != ERAR_SUCCESS) {
