@@ -58,17 +58,21 @@ fs::path NewSibling(const fs::path& dest, const char* tag) {
   return {};
 }
 
-// Moves the contents of `from` into `to`: folders that exist on both sides
-// are merged, anything else already in `to` is first moved aside into
-// `aside` (made when first needed). Every rename is recorded in `done`.
+// Moves the extracted tree into the destination `dest` by renames only:
+// folders that exist on both sides are merged, anything else already there
+// is first moved aside into a folder beside `dest` (made when first needed).
+// Every rename is recorded so that Undo can put things back.
 class TreeMove {
  public:
-  TreeMove(const fs::path& dest) : dest_(dest) {}
+  explicit TreeMove(const fs::path& dest) : dest_(dest) {}
+  // Drops what was moved aside, unless an undo could not put it all back.
   ~TreeMove() {
     std::error_code ec;
-    if (!aside_.empty()) fs::remove_all(aside_, ec);
+    if (!aside_.empty() && !undoFailed_) fs::remove_all(aside_, ec);
   }
 
+  // Moves the contents of folder `from` into folder `to`; false on the first
+  // rename that fails.
   bool Merge(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     std::vector<fs::path> children;
@@ -94,7 +98,10 @@ class TreeMove {
   // Puts everything back where it was, newest move first.
   void Undo() {
     std::error_code ec;
-    for (auto it = done_.rbegin(); it != done_.rend(); ++it) fs::rename(it->second, it->first, ec);
+    for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
+      fs::rename(it->second, it->first, ec);
+      if (ec) undoFailed_ = true;
+    }
     done_.clear();
   }
 
@@ -109,6 +116,7 @@ class TreeMove {
 
   fs::path dest_;
   fs::path aside_;
+  bool undoFailed_ = false;
   std::vector<std::pair<fs::path, fs::path>> done_;
 };
 

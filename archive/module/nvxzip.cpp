@@ -6,8 +6,11 @@
 //    missing or unreadable file ERAR_EOPEN.
 //  - Names are handed out in UTF-8 (narrow fields) and as wchar_t (wide
 //    fields); the 260-character name of RARHeaderData is cut to fit, while
-//    extraction always uses the full name. PackSize is 0: the reader does not
-//    tell how many bytes an entry takes in the archive.
+//    extraction always uses the full name.
+//  - PackSize is, when listing, the bytes from the entry's header to the
+//    next header (the header itself included, the archive's own headers
+//    counted with the first entry); 0 when extracting.
+//  - When listing, RAR_TEST is the same as RAR_SKIP and RAR_EXTRACT fails.
 //  - Any failure of the reader ends the walk: a header that cannot be read,
 //    an entry without a name, damaged or encrypted data (ERAR_BAD_DATA,
 //    ERAR_MISSING_PASSWORD) and every later call on that archive fail alike.
@@ -50,14 +53,26 @@ constexpr size_t kReadBlock = 1 << 20;
 struct ReaderDeleter {
   void operator()(archive* a) const { archive_read_free(a); }
 };
+struct EntryDeleter {
+  void operator()(archive_entry* e) const { archive_entry_free(e); }
+};
+using EntryCopy = std::unique_ptr<archive_entry, EntryDeleter>;
 
 struct OpenArchive {
   std::unique_ptr<archive, ReaderDeleter> reader;
   unsigned mode = RAR_OM_LIST;
   std::string name;
-  archive_entry* entry = nullptr;  // owned by the reader
+  long long fileSize = 0;
+  archive_entry* entry = nullptr;  // the current entry
   bool dataPending = false;        // header read, data not yet consumed
   int failure = ERAR_SUCCESS;      // once set, every later call gives it
+  // Listing reads one header ahead, so that an entry's packed size (the
+  // bytes from its header to the next one) is known when it is handed out.
+  bool primed = false;
+  EntryCopy current, ahead;
+  long long aheadPos = 0;
+  int aheadRc = ERAR_SUCCESS;
+  long long packSize = 0;
 };
 
 // Copies `text` into a fixed field, cut to fit and always terminated.
@@ -110,14 +125,50 @@ unsigned long long FileTime(time_t t, long nsec) {
          static_cast<unsigned long long>(nsec / 100);
 }
 
-int ReaderFailure(OpenArchive& arc) {
-  arc.failure = archive_read_has_encrypted_entries(arc.reader.get()) > 0 ? ERAR_MISSING_PASSWORD
-                                                                          : ERAR_BAD_DATA;
-  return arc.failure;
+int FailureCode(OpenArchive& arc) {
+  return archive_read_has_encrypted_entries(arc.reader.get()) > 0 ? ERAR_MISSING_PASSWORD
+                                                                   : ERAR_BAD_DATA;
+}
+
+int ReaderFailure(OpenArchive& arc) { return arc.failure = FailureCode(arc); }
+
+// Listing: reads the next header into arc.ahead.
+void ReadAhead(OpenArchive& arc) {
+  archive* a = arc.reader.get();
+  archive_entry* e = nullptr;
+  const int r = archive_read_next_header(a, &e);
+  if (r == ARCHIVE_EOF) {
+    arc.aheadRc = ERAR_END_ARCHIVE;
+  } else if (r < ARCHIVE_WARN || EntryName(e).empty()) {
+    arc.aheadRc = FailureCode(arc);
+  } else {
+    arc.aheadPos = archive_read_header_position(a);
+    arc.ahead.reset(archive_entry_clone(e));
+    arc.aheadRc = arc.ahead ? ERAR_SUCCESS : ERAR_NO_MEMORY;
+  }
+}
+
+int NextListedHeader(OpenArchive& arc) {
+  if (!arc.primed) {
+    arc.primed = true;
+    ReadAhead(arc);
+  }
+  if (arc.aheadRc != ERAR_SUCCESS) return arc.aheadRc;
+  arc.current = std::move(arc.ahead);
+  arc.entry = arc.current.get();
+  const long long pos = arc.aheadPos;
+  ReadAhead(arc);
+  arc.packSize = arc.aheadRc == ERAR_SUCCESS      ? arc.aheadPos - pos
+                 : arc.aheadRc == ERAR_END_ARCHIVE ? arc.fileSize - pos
+                                                   : 0;
+  if (arc.packSize < 0) arc.packSize = 0;
+  arc.dataPending = true;
+  return ERAR_SUCCESS;
 }
 
 // Reads the next header into arc.entry; ERAR_SUCCESS, ERAR_END_ARCHIVE or the failure.
 int NextHeader(OpenArchive& arc) {
+  if (arc.mode != RAR_OM_EXTRACT) return NextListedHeader(arc);
   if (arc.failure != ERAR_SUCCESS) return arc.failure;
   archive* a = arc.reader.get();
   if (arc.dataPending) {
@@ -137,7 +188,7 @@ void FillCommon(const OpenArchive& arc, Header& h) {
   const auto size = static_cast<unsigned long long>(archive_entry_size(e));
   h.Flags = (archive_entry_filetype(e) == AE_IFDIR ? RHDF_DIRECTORY : 0u) |
             (archive_entry_is_encrypted(e) ? RHDF_ENCRYPTED : 0u);
-  h.PackSize = 0;
+  h.PackSize = static_cast<unsigned>(static_cast<unsigned long long>(arc.packSize));
   h.UnpSize = static_cast<unsigned>(size);
   h.HostOS = 3;
   h.FileCRC = 0;
@@ -209,7 +260,7 @@ int WriteFile(OpenArchive& arc, const fs::path& target) {
   fs::create_directories(target.parent_path(), ec);
   std::FILE* out = std::fopen(target.string().c_str(), "wb");
   if (!out) return ERAR_ECREATE;
-  std::setvbuf(out, nullptr, _IOFBF, 1 << 18);
+  std::setvbuf(out, nullptr, _IONBF, 0);
   int rc = CopyData(arc, out);
   if (std::fclose(out) != 0 && rc == ERAR_SUCCESS) rc = ERAR_EWRITE;
   if (rc != ERAR_SUCCESS) {
@@ -292,8 +343,10 @@ NVX_EXPORT void* KARVEL_RAR_CALL RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
       data->OpenResult = ERAR_EOPEN;
       return nullptr;
     }
+    arc->fileSize = static_cast<long long>(fs::file_size(arc->name, ec));
     r = archive_read_open_filename(a, data->ArcName, kReadBlock);
   } else if (data->ArcNameW) {
+    arc->fileSize = static_cast<long long>(fs::file_size(fs::path(data->ArcNameW), ec));
     r = archive_read_open_filename_w(a, data->ArcNameW, kReadBlock);
   } else {
     data->OpenResult = ERAR_EOPEN;
@@ -337,7 +390,7 @@ NVX_EXPORT int KARVEL_RAR_CALL RARReadHeaderEx(void* handle, RARHeaderDataEx* h)
   CopyField(h->FileNameW, WideFromUtf8(name));
   FillCommon(arc, *h);
   const auto size = static_cast<unsigned long long>(archive_entry_size(e));
-  h->PackSizeHigh = 0;
+  h->PackSizeHigh = static_cast<unsigned>(static_cast<unsigned long long>(arc.packSize) >> 32);
   h->UnpSizeHigh = static_cast<unsigned>(size >> 32);
   h->DictSize = 0;
   h->HashType = 0;
@@ -377,6 +430,13 @@ NVX_EXPORT int KARVEL_RAR_CALL RARProcessFile(void* handle, int operation, char*
   auto& arc = *static_cast<OpenArchive*>(handle);
   if (arc.failure != ERAR_SUCCESS) return arc.failure;
   if (!arc.dataPending) return ERAR_UNKNOWN;
+  if (arc.mode != RAR_OM_EXTRACT) {
+    // Listing has already read past the data: skipping and testing (which
+    // means skipping here) are done.
+    if (operation != RAR_SKIP && operation != RAR_TEST) return ERAR_UNKNOWN;
+    arc.dataPending = false;
+    return ERAR_SUCCESS;
+  }
   switch (operation) {
     case RAR_SKIP:
       return SkipData(arc);

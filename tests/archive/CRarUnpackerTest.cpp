@@ -158,6 +158,26 @@ TEST_F(RarTest, ListFillsTheTableOfContents) {
   ASSERT_EQ(4, u.m_arrEntries.GetSize());
   EXPECT_STREQ("test1.bin", u.m_arrEntries[0].m_strName);
   EXPECT_EQ(4096, u.m_arrEntries[0].m_nUnpSize);
+
+  // Stored entries take their data plus a header; the entries together take
+  // the whole archive.
+  const std::string archive = tmp_.Sub("sizes.rar");
+  {
+    RarWriter w(archive);
+    w.AddFile("a.txt", std::string(1000, 'a'));
+    w.AddDir("d");
+    w.AddFile("d/b.txt", std::string(70000, 'b'));
+    ASSERT_TRUE(w.Finish());
+  }
+  ASSERT_TRUE(u.List(archive.c_str()));
+  ASSERT_EQ(3, u.m_arrEntries.GetSize());
+  long long total = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GT(u.m_arrEntries[i].m_nPackSize, u.m_arrEntries[i].m_nUnpSize);
+    EXPECT_LT(u.m_arrEntries[i].m_nPackSize, u.m_arrEntries[i].m_nUnpSize + 100);
+    total += u.m_arrEntries[i].m_nPackSize;
+  }
+  EXPECT_EQ(static_cast<long long>(fs::file_size(archive)), total);
 }
 
 // --- Loading the module ----------------------------------------------------
@@ -381,7 +401,7 @@ TEST_F(RarTest, DamagedArchivesFailWithTheReason) {
       // data CRC of stored RAR 5 files; callers that must be sure check a
       // digest of the whole archive first, as provisioning does.)
       {"flipped header byte", [&] { auto b = bytes; b[b.size() - 8 - 100000 - 1] ^= 1; return b; }(), -1},
-      {"cut short", bytes.substr(0, bytes.size() - 50000), -3},
+      {"cut short", bytes.substr(0, bytes.size() - 50000), -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
