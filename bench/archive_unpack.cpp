@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "archive/CRarUnpacker.h"
@@ -19,7 +20,7 @@ struct Corpus {
   fs::path root, archive;
   long long bytes = 0;
   Corpus() {
-    root = fs::temp_directory_path() / ("karvel-bench-archive-" + std::to_string(::getpid()));
+    root = fs::temp_directory_path() / ("karvel-bench-archive-" + std::to_string(std::random_device{}()));
     const fs::path src = root / "src";
     std::string block(1 << 20, '\0');
     unsigned x = 12345;
