@@ -4,6 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "consumer: %s\n", what);
+  return 1;
+}
+
+}  // namespace
+
 int main() {
   karvel::CTxt t("Kar");
   t.AddTxt("vel");
@@ -12,6 +21,27 @@ int main() {
     std::fprintf(stderr, "consumer: CTxt gave '%s'\n", static_cast<const char*>(t));
     return 1;
   }
+
+  char field[16];
+  if (karvel::strfld("a,b,c", ',', 2, 3, field, sizeof field) != 3 || std::strcmp(field, "b,c") != 0)
+    return Fail("strfld");
+
+  char prog[] = "consumer", opt[] = "-vx", file[] = "file";
+  char* argv[] = {prog, opt, file, nullptr};
+  char options[] = "vx:";
+  if (karvel::getopt(3, argv, options) != 'v' || karvel::getopt(3, argv, options) != 'x' ||
+      !karvel::optarg || std::strcmp(karvel::optarg, "file") != 0 || karvel::getopt(3, argv, options) != -1)
+    return Fail("getopt");
+
+  const char* probe = "karvel-consumer-probe.txt";
+  if (std::FILE* f = std::fopen(probe, "wb")) {
+    std::fputs("12345", f);
+    std::fclose(f);
+  }
+  const int length = karvel::GetFileLength(probe);
+  std::remove(probe);
+  if (length != 5 || karvel::GetFileLength("") != -2) return Fail("GetFileLength");
+
   std::printf("consumer: the installed package works\n");
   return 0;
 }
