@@ -1,21 +1,69 @@
 // Settings file access and machine identity.
-// (Interface fixed here; the settings engine itself is being completed.)
+//
+// The settings file holds sections of key=value lines (see CIniFile). It is
+// "<application folder>/<executable name>.ini", where the application folder
+// is the executable's folder without a final "Debug" or "Release" folder and
+// the name loses a trailing "Debug" or "Release" (any case). The environment
+// variable KARVEL_SETTINGS names another file, and KARVEL_APPDIR another
+// application folder; both are looked at on every call, the paths worked out
+// from the executable only once per process.
 //
 // Every access function takes an optional file path; null means the settings
-// file of the program. Each typed read of a missing key writes its default.
+// file. A missing file or key reads as its default. The parsed file is kept
+// and read again only when its size or time on disk changed. A write goes to
+// a temporary file beside the settings file, which is then renamed into
+// place, so no reader ever sees a half-written file.
 #pragma once
 
 namespace karvel {
 
+// Results of the writing functions.
+enum : int {
+  kIniOk = 0,
+  kIniWriteFailed = -1,  // the file could not be written; it is unchanged
+  kIniRefused = -2,      // a line break in a name or value, ']' in a section, '=' in a key, an empty name
+};
+
+// Copies the application folder into `out` (at least 260 bytes; longer
+// folders are cut); returns its length.
+int GetAppFolder(char* out);
+// Copies the settings file path into `out` (at least 1,000 bytes); returns its length.
+int GetIniPath(char* out);
+// The rules GetAppFolder and GetIniPath apply to the executable's path `exe`
+// (either separator); same buffers and results.
+int MakeAppFolder(const char* exe, char* out);
+int MakeIniPath(const char* exe, char* out);
+
+// Writes the value. kIniOk, kIniWriteFailed or kIniRefused. A null value
+// removes the key, a null key the whole section.
+int WriteIniString(const char* section, const char* key, const char* value, const char* file = nullptr);
 // Reads section/key into `out` (at most `size` bytes with the terminator),
-// or `def` when the key is missing; returns the number of characters.
+// or `def` (null: empty) when the key is missing; returns the number of
+// characters. A null section or key reads as missing.
 int ReadIniText(const char* section, const char* key, const char* def, char* out, int size,
                 const char* file = nullptr);
-// 1 for "YES"/"TRUE" in any case, else 0; `def` when missing.
+// 1 for "YES"/"TRUE" in any case, else 0; a missing or empty key gives `def`.
+// The key is rewritten as "YES" or "NO" when it was missing or held another word.
 int ReadIniYesNo(const char* section, const char* key, int def, const char* file = nullptr);
-// The integer value; `def` when missing.
+// The integer value (as atol, held to the int range); `def` when missing.
+// The key is rewritten in its plain "%d" form when it was missing or not in it.
 int ReadIniInt(const char* section, const char* key, int def, const char* file = nullptr);
-// Writes the value. Returns 0, or a negative result when it cannot be written.
-int WriteIniString(const char* section, const char* key, const char* value, const char* file = nullptr);
+// Makes sure the key exists in `file` (null: the settings file): with
+// `overwrite` not 0 writes `value`, otherwise writes `value` only when the
+// key is missing. Results as WriteIniString.
+int InitIniString(const char* section, const char* key, const char* value, int overwrite,
+                  const char* file = nullptr);
+
+// A name for the machine into `out` (1,000 bytes): the environment variable
+// USERDOMAIN when set, else the host name. Its length; -1 when the system
+// gives no host name, -2 when it is empty.
+int GetMachineName(char* out);
+// Seconds to add to UTC for US Eastern time now: -14,400 while US daylight
+// saving is in force (second Sunday of March, 2:00 local, to the first Sunday
+// of November, 2:00 local), otherwise -18,000. Worked out from the UTC clock,
+// whatever the machine's own zone.
+int GetESTOffset();
+// The same for the moment `utcSeconds` (seconds since 1970, UTC).
+int GetESTOffsetAt(long long utcSeconds);
 
 }  // namespace karvel

@@ -1,0 +1,83 @@
+#include "platform/FileOps.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Host.h"
+
+namespace karvel::platform {
+
+namespace fs = std::filesystem;
+
+namespace detail {
+int RealSync(int fd);
+}
+
+namespace {
+std::function<int(int)>& SyncSeam() {
+  static std::function<int(int)> seam;
+  return seam;
+}
+}  // namespace
+
+FileStamp StatPath(const std::string& path) {
+  FileStamp s;
+  std::error_code ec;
+  const auto st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) return s;
+  s.exists = true;
+  s.isDir = fs::is_directory(st);
+  if (!s.isDir) {
+    const auto size = fs::file_size(path, ec);
+    s.size = ec ? 0 : static_cast<std::int64_t>(size);
+  }
+  const auto t = fs::last_write_time(path, ec);
+  if (!ec)
+    s.mtimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  return s;
+}
+
+bool PathExists(const std::string& path) { return StatPath(path).exists; }
+
+int MakeDir(const std::string& path) {
+  if (path.empty()) return -1;
+  std::error_code ec;
+  fs::create_directory(path, ec);
+  return fs::is_directory(path, ec) ? 0 : -1;
+}
+
+int RenameOver(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return ec ? (ec.value() ? ec.value() : -1) : 0;
+}
+
+int Unlink(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return -1;
+  fs::remove(path, ec);
+  return PathExists(path) ? -1 : 0;
+}
+
+int SyncFd(int fd) {
+  if (auto& seam = SyncSeam()) return seam(fd);
+  return detail::RealSync(fd);
+}
+
+void SetSyncSeam(std::function<int(int fd)> sync) { SyncSeam() = std::move(sync); }
+
+int WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  const std::string tmp = path + ".tmp" + std::to_string(ProcessId());
+  Unlink(tmp);
+  const int fd = CreateExclusive(tmp);
+  if (fd < 0) return -1;
+  bool ok = WriteFd(fd, bytes.data(), bytes.size()) == static_cast<long long>(bytes.size());
+  ok = SyncFd(fd) == 0 && ok;
+  ok = CloseFd(fd) == 0 && ok;
+  if (ok && RenameOver(tmp, path) == 0) return 0;
+  Unlink(tmp);
+  return -1;
+}
+
+}  // namespace karvel::platform

@@ -1,0 +1,51 @@
+#include "platform/FileOps.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cctype>
+
+namespace karvel::platform {
+
+namespace detail {
+int RealSync(int fd) { return _commit(fd) == 0 ? 0 : -1; }
+}  // namespace detail
+
+bool SamePathText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+int OpenForAppend(const std::string& path, bool truncate) {
+  const int flags = _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | (truncate ? _O_TRUNC : 0);
+  return _open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+}
+
+int CreateExclusive(const std::string& path) {
+  return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+long long WriteFd(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t chunk = size - done > 1u << 30 ? 1u << 30 : size - done;
+    const int n = _write(fd, p + done, static_cast<unsigned>(chunk));
+    if (n <= 0) return -1;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+long long ReadFd(int fd, void* data, std::size_t size) {
+  const std::size_t chunk = size > 1u << 30 ? 1u << 30 : size;
+  return _read(fd, data, static_cast<unsigned>(chunk));
+}
+
+int CloseFd(int fd) { return _close(fd) == 0 ? 0 : -1; }
+
+}  // namespace karvel::platform

@@ -1,0 +1,23 @@
+#include "platform/Host.h"
+
+#include <windows.h>
+
+namespace karvel::platform {
+
+std::string HostName() {
+  char buf[MAX_COMPUTERNAME_LENGTH + 2] = {};
+  DWORD n = sizeof buf;
+  if (!GetComputerNameA(buf, &n)) return {};
+  return std::string(buf, n);
+}
+
+std::string ExecutablePath() {
+  char buf[MAX_PATH + 1] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  return std::string(buf, n);
+}
+
+int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+
+}  // namespace karvel::platform

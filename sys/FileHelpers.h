@@ -1,0 +1,37 @@
+// Helpers on plain zero-terminated paths: folder chains, slash normalisation,
+// file copy, line reading from an open file. Both '/' and '\' separate
+// folders; a doubled backslash (as at the start of a network path) is never
+// taken for a separator. All report by their result; none logs or shows a message.
+#pragma once
+
+#include <cstdio>
+
+namespace karvel {
+
+// Creates every folder along `path`: at each separator the text before it,
+// then (unless `parentsOnly`) the whole path. 0 when the last creation made
+// the folder or found it there, -1 when it failed or the path is null.
+int MakeDirs(const char* path, int parentsOnly);
+
+// In place: every single backslash becomes '/', a doubled one stays; then
+// trailing separators go, though a text of separators alone keeps its first.
+void MakePathSlash(char* path);
+
+// Copies the bytes of `src` to `dst`. 0 on success (also when both name the
+// same file); -1 no source; -2 the destination cannot be removed; -3 no copy
+// buffer; -4 the source cannot be opened or read; -5 the destination cannot
+// be opened; -6 a write (or closing the destination) failed; -7 the
+// destination is missing afterwards.
+int CopyFileData(const char* src, const char* dst);
+
+// Reads one line (LF, CR LF or a lone CR ends it) from `file` into `out`,
+// keeping at most `size` - 1 characters and dropping the rest of the line.
+// Its length; -1 at the end of the file or on an error, with a last line that
+// has no line end stored in `out`.
+int ReadFileLine(char* out, int size, std::FILE* file);
+
+// Reads up to `size` bytes from descriptor `fd`; the count read, 0 at the end
+// of the file or on an error.
+int ReadBlock(int fd, void* buf, int size);
+
+}  // namespace karvel
