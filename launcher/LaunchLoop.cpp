@@ -27,10 +27,17 @@ constexpr int kPauseBeforeSwapMs = 1000;
   h.print(line);
 }
 
+// A path of the command line, quoted when a blank would split it.
+std::string CommandPath(const char* path) {
+  std::string native = platform::NativePath(path);
+  if (native.find_first_of(" \t") != std::string::npos) native = "\"" + native + "\"";
+  return native;
+}
+
 // The command that starts the jar with the runtime, in this system's paths.
 std::string StartCommand() {
-  const std::string program = platform::NativePath(lexorin::RuntimeProgram());
-  const std::string jar = platform::NativePath(lexorin::kJar);
+  const std::string program = CommandPath(lexorin::RuntimeProgram());
+  const std::string jar = CommandPath(lexorin::kJar);
   char command[2048];
   std::snprintf(command, sizeof command, "<~@!%s -jar %s", program.c_str(), jar.c_str());
   return command;

@@ -13,6 +13,7 @@
 
 #include "launcher/LaunchLoop.h"
 #include "launcher/LexorinPaths.h"
+#include "platform/Env.h"
 #include "platform/Path.h"
 
 namespace karvel {
@@ -255,6 +256,16 @@ TEST(LaunchLoop, StartsTheJarWithTheRuntimeFromTheApplicationFolder) {
   // The launch after update starts the new jar; the old one and the digest are gone.
   EXPECT_EQ(f.jarSizesAtRun, (std::vector<int>{1000, 30000001, 30000001}));
   EXPECT_FALSE(f.Has(lx::kNewJarDigest));
+}
+
+TEST(LaunchLoop, PathsWithBlanksAreQuotedInTheCommand) {
+  const std::string saved = platform::GetEnv("KARVEL_ROOT").value_or("");
+  platform::SetEnv("KARVEL_ROOT", "/tmp/a root");
+  FakeFolder f = Installed();
+  RunLaunchLoop(f.Hooks());
+  platform::SetEnv("KARVEL_ROOT", saved.c_str());
+  ASSERT_EQ(f.commands.size(), 1u);
+  EXPECT_EQ(f.commands[0], "<~@!\"/tmp/a root/drive_c/Lexorin/java/bin/java\" -jar \"/tmp/a root/drive_c/Lexorin/Lexorin.jar\"");
 }
 
 TEST(LaunchLoop, RuntimeNeverProvidedIsTriedInEveryPass) {

@@ -70,7 +70,10 @@ LauncherResult LauncherWorld::Run() const {
   const int status = ::pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::istringstream lines(result.output);
-  for (std::string line; std::getline(lines, line);) result.lines.push_back(line);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    result.lines.push_back(line);
+  }
   result.output += ReadAll(dir_.Sub("stderr.txt"));
 #endif
   return result;
