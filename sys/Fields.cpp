@@ -1,16 +1,21 @@
 #include "sys/Fields.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace karvel {
 namespace {
 
 constexpr char kBlank = ' ';
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A separator at `p`: with a blank separator, only the last blank of a run.
 bool IsSeparatorAt(const char* p, char sep) { return *p == sep && (sep != kBlank || p[1] != kBlank); }
@@ -27,11 +32,32 @@ std::string_view DropFinalSeparator(std::string_view v, char sep) {
   return v;
 }
 
+// Field `k` (1 to 98) and the separator after it in one partial pass, without
+// counting the fields first. The field exists when the text has anything but
+// blanks from its start on: then it lies within what FieldCount counts.
+int SingleFieldSpan(const char* text, char sep, int k, std::string_view& span) {
+  const char* p = text;
+  if (sep == kBlank)
+    while (*p == kBlank) ++p;
+  for (int count = k - 1; count > 0; ++p) {
+    if (!*p) return 0;
+    if (IsSeparatorAt(p, sep)) --count;
+  }
+  const char* begin = p;
+  while (*p && !IsSeparatorAt(p, sep)) ++p;
+  const char* stop = *p ? p + 1 : p;
+  if (std::all_of(begin, stop, [](char c) { return c == kBlank; })) return 0;
+  span = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+  return 1;
+}
+
 // Fields `first` to `last` of `text` in `span`, separators between them and
 // the one after `last` included. Returns 1, or strfld's 0 and -1.
 int FieldSpan(const char* text, char sep, int first, int last, std::string_view& span) {
   if (last == 0) last = first;
   if (first != 0 && last < first) return -1;
+  if (!text) return 0;
+  if (first == last && first > 0 && first < 99) return SingleFieldSpan(text, sep, first, span);
   const bool fromStart = first == 0;
   const int n = FieldCount(text, sep);
   if (n < 99) {
@@ -76,6 +102,24 @@ auto ParseTerminated(std::string_view v, Parse parse) {
   return parse(copy.c_str());
 }
 
+// atof of `v`. Plain decimal numbers are read in place (the same correctly
+// rounded value strtod gives in the C locale); anything else (hexadecimal,
+// "inf", a '+', a value out of range) goes through strtod itself.
+double ParseDouble(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && std::isspace(static_cast<unsigned char>(v[i]))) ++i;
+  const char* begin = v.data() + i;
+  const char* end = v.data() + v.size();
+  const char* digits = (begin < end && *begin == '-') ? begin + 1 : begin;
+  const bool plain = digits < end && (IsDigit(*digits) || *digits == '.') &&
+                     !(digits + 1 < end && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'));
+  if (plain) {
+    double value = 0;
+    if (std::from_chars(begin, end, value).ec == std::errc()) return value;
+  }
+  return ParseTerminated(v, [](const char* s) { return std::strtod(s, nullptr); });
+}
+
 }  // namespace
 
 int strfld(const char* text, char sep, int first, int last, char* out, int size) {
@@ -114,7 +158,7 @@ int FieldInt(const char* text, char sep, int n) {
 double FieldDouble(const char* text, char sep, int n) {
   const std::string_view field = OneField(text, sep, n);
   if (field.empty()) return 0;
-  return ParseTerminated(field, [](const char* s) { return std::strtod(s, nullptr); });
+  return ParseDouble(field);
 }
 
 }  // namespace karvel

@@ -21,6 +21,15 @@ int main() {
     std::fprintf(stderr, "consumer: CTxt gave '%s'\n", static_cast<const char*>(t));
     return 1;
   }
+  karvel::SPtrArray arr;
+  int items[3] = {3, 1, 2};
+  for (int& i : items) arr.Add(&i);
+  arr.InsertAt(0, &items[2], 1);
+  arr.RemoveAt(3, 1);
+  if (arr.GetSize() != 3 || arr.GetAt(0) != &items[2] || arr.GetPtrIndex(&items[1]) != 2 ||
+      arr.m_nMaxCount != 10) {
+    return Fail("SPtrArray");
+  }
 
   char field[16];
   if (karvel::strfld("a,b,c", ',', 2, 3, field, sizeof field) != 3 || std::strcmp(field, "b,c") != 0)

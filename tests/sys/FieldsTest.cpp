@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -112,6 +114,13 @@ const ValueCase kValueCases[] = {
     {"BoundedByTheField", "12.34.56", '.', 2, 34, 34.0},
     {"IntHeldAtTheLimit", "99999999999,-99999999999", ',', 1, INT_MAX, 99999999999.0},
     {"IntHeldAtTheLowLimit", "99999999999,-99999999999", ',', 2, INT_MIN, -99999999999.0},
+    {"Hexadecimal", "x;0x10", ';', 2, 0, 16.0},
+    {"PlusSign", "+2.5", ';', 1, 2, 2.5},
+    {"Exponent", "\t1e3", ';', 1, 1, 1000.0},
+    {"OutOfRange", "1e999", ';', 1, 1, HUGE_VAL},
+    {"BareFraction", "-.5", ';', 1, 0, -0.5},
+    {"TrailingText", "1.5abc", ';', 1, 1, 1.5},
+    {"Infinity", "-inf", ';', 1, 0, -HUGE_VAL},
     {"Null", nullptr, ',', 1, 0, 0.0},
 };
 
@@ -139,6 +148,34 @@ TEST(Fields, ManySeparators) {
   EXPECT_EQ(karvel::FieldInt(text.c_str(), ',', 12345), 12344);
   EXPECT_EQ(karvel::strfld(text.c_str(), ',', 1, 0, out, sizeof out), 1);
   EXPECT_EQ(karvel::strfld(text.c_str(), ',', 1, 20000, out, sizeof out), 15);  // cut at size - 1
+}
+
+// A field by its number from the start and by its number from the end are
+// the same field, on texts of letters, separators and blanks in every mix.
+TEST(Fields, CountingFromEitherEndAgrees) {
+  const char alphabet[] = {'a', 'b', ',', ' ', ' ', ','};
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = round % 12;
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      text += alphabet[(seed >> 16) % sizeof alphabet];
+    }
+    for (const char sep : {',', ' '}) {
+      SCOPED_TRACE("'" + text + "' sep '" + sep + "'");
+      const int n = karvel::FieldCount(text.c_str(), sep);
+      char a[32], b[32];
+      for (int k = 1; k <= n; ++k) {
+        const int ra = karvel::strfld(text.c_str(), sep, k, 0, a, sizeof a);
+        const int rb = karvel::strfld(text.c_str(), sep, k - n - 1, 0, b, sizeof b);
+        ASSERT_EQ(ra, rb) << k;
+        ASSERT_STREQ(a, b) << k;
+      }
+      ASSERT_EQ(karvel::strfld(text.c_str(), sep, n + 1, 0, a, sizeof a), 0);
+      ASSERT_STREQ(a, "");
+    }
+  }
 }
 
 }  // namespace

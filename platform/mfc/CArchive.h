@@ -1,0 +1,13 @@
+// CArchive: the archive type that CObject::Serialize takes. The library's
+// classes do not serialise themselves this way, so the type carries nothing;
+// it exists so that the serialisation signature keeps its usual shape.
+#pragma once
+
+namespace karvel {
+
+class CArchive {
+ public:
+  CArchive() = default;
+};
+
+}  // namespace karvel

@@ -1,0 +1,7 @@
+#include "platform/mfc/CStringArray.h"
+
+namespace karvel {
+
+KARVEL_IMPLEMENT_DYNAMIC(CStringArray, CObject)
+
+}  // namespace karvel
