@@ -32,6 +32,7 @@ LauncherWorld::LauncherWorld() {
   fs::create_directories(AppFolder());
   env_["KARVEL_FAKEJAVA_LOG"] = dir_.Sub("runs.txt");
   env_["KARVEL_FAKEJAVA_SCRIPT"] = dir_.Sub("script.txt");
+  WriteSettings("");
 }
 
 void LauncherWorld::InstallRuntime() const {
@@ -54,7 +55,9 @@ std::vector<std::string> LauncherWorld::Runs() const {
   return runs;
 }
 
-void LauncherWorld::WriteSettings(const std::string& text) const { dir_.Write("karvel.ini", text); }
+void LauncherWorld::WriteSettings(const std::string& text) const {
+  dir_.Write("karvel.ini", "[RELEASE]\nWriteLog=NO\n" + text);
+}
 
 LauncherResult LauncherWorld::Run() const {
   LauncherResult result;

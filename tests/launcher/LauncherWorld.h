@@ -37,6 +37,8 @@ class LauncherWorld {
   void Script(const std::string& lines) const;
   // The stand-in's records, one per run.
   std::vector<std::string> Runs() const;
+  // The settings file: `text` after a section that turns the log file off
+  // (the log then only echoes on the console).
   void WriteSettings(const std::string& text) const;
   // Extra environment of the run.
   void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
