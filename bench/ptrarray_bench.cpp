@@ -8,30 +8,29 @@
 
 namespace {
 
+// With `presize` the room is made first: what remains is the cost of the
+// stores and of touching fresh memory, without the growth steps.
+template <bool presize>
 void BM_SPtrArrayAdd(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     karvel::SPtrArray a;
+    if (presize) a.SetSize(n);
     for (int i = 0; i < n; ++i) a.Add(&a);
     benchmark::DoNotOptimize(a.GetData());
   }
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * n);
 }
-BENCHMARK(BM_SPtrArrayAdd)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMicrosecond);
-
-// The same with the room made first: what remains is the cost of the stores
-// and of touching fresh memory, without the growth steps.
-void BM_SPtrArrayAddPresized(benchmark::State& state) {
-  const auto n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    karvel::SPtrArray a;
-    a.SetSize(n);
-    for (int i = 0; i < n; ++i) a.Add(&a);
-    benchmark::DoNotOptimize(a.GetData());
-  }
-  state.SetItemsProcessed(static_cast<long long>(state.iterations()) * n);
-}
-BENCHMARK(BM_SPtrArrayAddPresized)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SPtrArrayAdd<false>)
+    ->Name("BM_SPtrArrayAdd")
+    ->RangeMultiplier(10)
+    ->Range(1000, 10000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SPtrArrayAdd<true>)
+    ->Name("BM_SPtrArrayAddPresized")
+    ->RangeMultiplier(10)
+    ->Range(1000, 10000000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_VectorPushBack(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));

@@ -47,9 +47,9 @@ const char* FindOption(char letter, const char* options) {
 
 int getopt(int argc, char** argv, char* options) {
   if (!argv || !options) return -1;
-  if (!g_scan.digitPassDone) {
+  if (!g_scan.digitPassDone && options[0] == '*') {
     g_scan.digitPassDone = true;
-    if (options[0] == '*') RewriteDigitOptions(argc, argv);
+    RewriteDigitOptions(argc, argv);
   }
   if (g_scan.next >= argc) return -1;
   char* arg = argv[g_scan.next];
@@ -61,13 +61,13 @@ int getopt(int argc, char** argv, char* options) {
     }
   }
   const char letter = arg[g_scan.position];
-  const char* spec = FindOption(letter, options);
-  if (!spec) {
+  const char* entry = FindOption(letter, options);
+  if (!entry) {
     std::fprintf(stderr, "getopt: incorrect option: %c\n", letter);
     StepLetter(arg);
     return '?';
   }
-  if (spec[1] != ':' && spec[1] != '!') {
+  if (entry[1] != ':' && entry[1] != '!') {
     StepLetter(arg);
     optarg = nullptr;
     return letter;

@@ -14,7 +14,7 @@ extern char* optarg;
 // missing (both reported on standard error; the scan moves past them).
 // A letter followed by ':' or '!' in `options` takes an argument: the rest of
 // its argument, else the next argument. When `options` begins with '*', the
-// first call rewrites every argument that begins with '-' and a digit in
+// first such call rewrites every argument that begins with '-' and a digit in
 // place, each digit after the '-' becoming '*', so each digit comes back as
 // the option '*'.
 int getopt(int argc, char** argv, char* options);

@@ -48,7 +48,9 @@ int QueryOpenFileSize(const char* path, std::int64_t& size) {
   } else if (S_ISDIR(st.st_mode)) {
     rc = EISDIR;
   } else {
+#ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
     size = static_cast<std::int64_t>(st.st_size);
   }
   ::close(fd);

@@ -1,0 +1,175 @@
+// FTP through WinINet and the name lookup through Winsock. WinINet reads no
+// netrc file: an account without a password logs in with an empty one.
+#include "platform/FtpClient.h"
+
+#include <winsock2.h>
+#include <windows.h>
+#include <wininet.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace karvel::platform {
+namespace {
+
+// The server's last reply (text and code) after a WinINet failure.
+void FillError(DWORD code, FtpError& err) {
+  err = FtpError{static_cast<int>(code), 0, {}};
+  if (code == ERROR_INTERNET_EXTENDED_ERROR) {
+    DWORD detail = 0;
+    char text[1025] = {};
+    DWORD size = sizeof text - 1;
+    if (InternetGetLastResponseInfoA(&detail, text, &size)) {
+      err.txtMessage.assign(text, size);
+      // The reply starts with its three-digit code.
+      const int reply = std::atoi(text);
+      if (reply >= 400 && reply < 600) err.nReply = err.nCode = reply;
+    }
+  }
+  if (err.txtMessage.empty()) {
+    char text[1025] = {};
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   GetModuleHandleA("wininet.dll"), code, 0, text, sizeof text - 1, nullptr);
+    err.txtMessage.assign(text, n);
+  }
+  while (!err.txtMessage.empty() &&
+         (err.txtMessage.back() == '\n' || err.txtMessage.back() == '\r'))
+    err.txtMessage.pop_back();
+}
+
+int Fail(FtpError& err) {
+  FillError(GetLastError(), err);
+  return -1;
+}
+
+}  // namespace
+
+int StartNetwork(std::string& description) {
+  WSADATA data{};
+  if (WSAStartup(MAKEWORD(2, 1), &data) != 0) return -1;
+  description = data.szDescription;
+  return 0;
+}
+
+void StopNetwork() { WSACleanup(); }
+
+namespace detail {
+// The first address of the host's entry (Winsock must be started).
+int SystemResolveIPv4(const char* host, unsigned char addr[4]) {
+  const hostent* entry = gethostbyname(host);
+  if (!entry || entry->h_addrtype != AF_INET || entry->h_length != 4 || !entry->h_addr_list[0]) return -1;
+  std::memcpy(addr, entry->h_addr_list[0], 4);
+  return 0;
+}
+}  // namespace detail
+
+// --- Session --------------------------------------------------------------
+
+struct FtpSession::Impl {
+  HINTERNET hSession = nullptr;
+};
+
+FtpSession::FtpSession() : m_pImpl(std::make_unique<Impl>()) {
+  m_pImpl->hSession = InternetOpenA("FTPMgr", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+}
+
+FtpSession::~FtpSession() {
+  if (m_pImpl->hSession) InternetCloseHandle(m_pImpl->hSession);
+}
+
+int FtpSession::IsOpen() const { return m_pImpl->hSession ? 1 : 0; }
+
+// --- Connection -----------------------------------------------------------
+
+struct FtpConnection::Impl {
+  FtpSession::Impl& session;
+  FtpAccount account;
+  FtpOptions options;
+  HINTERNET hConnection = nullptr;
+  std::string txtLoginDir;  // relative folders start from here
+
+  Impl(FtpSession::Impl& s, const FtpAccount& a, const FtpOptions& o) : session(s), account(a), options(o) {}
+  ~Impl() {
+    if (hConnection) InternetCloseHandle(hConnection);
+  }
+};
+
+FtpConnection::FtpConnection(FtpSession& session, const FtpAccount& account, const FtpOptions& options)
+    : m_pImpl(std::make_unique<Impl>(*session.m_pImpl, account, options)) {}
+
+FtpConnection::~FtpConnection() = default;
+
+int FtpConnection::Open(FtpError& err) {
+  Impl& c = *m_pImpl;
+  HINTERNET s = c.session.hSession;
+  DWORD connectMs = 1000u * static_cast<DWORD>(c.options.nConnectTimeout);
+  DWORD replyMs = 1000u * static_cast<DWORD>(c.options.nReplyTimeout);
+  DWORD stallMs = 1000u * static_cast<DWORD>(c.options.nStallTimeout);
+  InternetSetOptionA(s, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
+  InternetSetOptionA(s, INTERNET_OPTION_RECEIVE_TIMEOUT, &replyMs, sizeof replyMs);
+  InternetSetOptionA(s, INTERNET_OPTION_SEND_TIMEOUT, &replyMs, sizeof replyMs);
+  InternetSetOptionA(s, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &stallMs, sizeof stallMs);
+  const bool anonymous = c.account.txtUser.empty();
+  c.hConnection = InternetConnectA(
+      s, c.account.txtAddress.c_str(), static_cast<INTERNET_PORT>(c.options.nPort),
+      anonymous ? nullptr : c.account.txtUser.c_str(), anonymous ? nullptr : c.account.txtPassword.c_str(),
+      INTERNET_SERVICE_FTP, c.options.bPassive ? INTERNET_FLAG_PASSIVE : 0, 1);
+  if (!c.hConnection) return Fail(err);
+  char dir[MAX_PATH + 1] = {};
+  DWORD size = MAX_PATH;
+  if (FtpGetCurrentDirectoryA(c.hConnection, dir, &size)) c.txtLoginDir.assign(dir, size);
+  return 0;
+}
+
+int FtpConnection::ChangeDir(const std::string& folder, FtpError& err) {
+  Impl& c = *m_pImpl;
+  if (!c.hConnection) return Fail(err);
+  if (!c.txtLoginDir.empty() && !FtpSetCurrentDirectoryA(c.hConnection, c.txtLoginDir.c_str()))
+    return Fail(err);
+  if (folder.empty()) return 0;
+  return FtpSetCurrentDirectoryA(c.hConnection, folder.c_str()) ? 0 : Fail(err);
+}
+
+long long FtpConnection::Download(const std::string& folder, const std::string& remoteName,
+                                  const std::string& nativePath, const FtpProgress& progress,
+                                  FtpError& err) {
+  Impl& c = *m_pImpl;
+  if (ChangeDir(folder, err) != 0) return -1;
+  HINTERNET file = FtpOpenFileA(c.hConnection, remoteName.c_str(), GENERIC_READ,
+                                FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, 1);
+  if (!file) return Fail(err);
+  DWORD high = 0;
+  const DWORD low = FtpGetFileSize(file, &high);
+  const long long total =
+      (low == 0xFFFFFFFFu && GetLastError() != NO_ERROR) ? -1 : (static_cast<long long>(high) << 32) | low;
+  long long result = -1;
+  {
+    FtpFileSink sink(nativePath, progress, total);
+    if (sink.OpenError()) {
+      err = FtpError{sink.OpenError(), 0, "Cannot write " + nativePath + ".part"};
+    } else {
+      char buf[65536];
+      bool ok = true;
+      for (;;) {
+        DWORD got = 0;
+        if (!InternetReadFile(file, buf, sizeof buf, &got)) {
+          Fail(err);
+          ok = false;
+          break;
+        }
+        if (got == 0) break;
+        if (!sink.Write(buf, got)) {
+          err = FtpError{static_cast<int>(GetLastError()), 0, "Cannot write " + nativePath + ".part"};
+          ok = false;
+          break;
+        }
+      }
+      if (ok && sink.Commit(err) == 0) result = sink.Received();
+    }
+  }
+  InternetCloseHandle(file);
+  return result;
+}
+
+}  // namespace karvel::platform

@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""A scripted FTP server for the tests, serving one folder on 127.0.0.1.
+
+    ftp_server.py --port N --root DIR [--mode MODE] [--user NAME]
+
+The account NAME (if given) logs in with the password in the environment
+variable FTP_TEST_PASSWORD; anonymous logins are always allowed. Modes:
+  normal          serves the folder read-only
+  refuse-login    refuses every login (530)
+  refuse-folder   refuses every change of folder except to "/" (550)
+  mute-folder     never answers a change of folder
+  cut             sends the first half of a file, then aborts (426)
+  short           sends the first half of a file and reports it complete
+  stall           sends the first chunk of a file, then nothing more
+"""
+import argparse
+import logging
+import os
+import time
+
+from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
+from pyftpdlib.handlers import FileProducer, FTPHandler
+from pyftpdlib.servers import ThreadedFTPServer
+
+
+class RefusingAuthorizer(DummyAuthorizer):
+    def validate_authentication(self, username, password, handler):
+        raise AuthenticationFailed("Login refused.")
+
+
+class HalfProducer(FileProducer):
+    """Gives the first half of the file, then does what the mode says."""
+
+    def __init__(self, file, type, mode):
+        super().__init__(file, type)
+        size = os.fstat(file.fileno()).st_size
+        self.left = size // 2
+        self.mode = mode
+        self.sent_once = False
+
+    def more(self):
+        if self.mode == "stall" and self.sent_once:
+            time.sleep(3600)
+        if self.left <= 0:
+            if self.mode == "cut":
+                raise IOError("transfer cut by the test server")
+            return b""
+        chunk = self.file.read(min(self.left, 65536))
+        self.left -= len(chunk)
+        self.sent_once = True
+        return chunk
+
+
+class ScriptedHandler(FTPHandler):
+    mode = "normal"
+
+    def ftp_CWD(self, path):
+        if self.mode == "refuse-folder" and path not in ("/",):
+            self.respond("550 Folder refused by the test server.")
+            return
+        if self.mode == "mute-folder" and path not in ("/",):
+            return
+        return super().ftp_CWD(path)
+
+    def ftp_RETR(self, file):
+        if self.mode not in ("cut", "short", "stall"):
+            return super().ftp_RETR(file)
+        try:
+            fd = self.run_as_current_user(self.fs.open, file, "rb")
+        except OSError as err:
+            self.respond("550 %s." % err.strerror)
+            return
+        self.push_dtp_data(HalfProducer(fd, self._current_type, self.mode), isproducer=True, file=fd,
+                           cmd="RETR")
+        return file
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--port", type=int, required=True)
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--mode", default="normal")
+    ap.add_argument("--user", default="")
+    args = ap.parse_args()
+
+    authorizer = RefusingAuthorizer() if args.mode == "refuse-login" else DummyAuthorizer()
+    authorizer.add_anonymous(args.root)
+    if args.user:
+        authorizer.add_user(args.user, os.environ.get("FTP_TEST_PASSWORD", ""), args.root, perm="elr")
+    ScriptedHandler.authorizer = authorizer
+    ScriptedHandler.mode = args.mode
+    ScriptedHandler.passive_ports = None
+    # Refusals come at once, and every file goes through the producers.
+    ScriptedHandler.auth_failed_timeout = 0
+    if args.mode in ("cut", "short", "stall"):
+        ScriptedHandler.use_sendfile = False
+    logging.basicConfig(level=logging.INFO)
+    server = ThreadedFTPServer(("127.0.0.1", args.port), ScriptedHandler)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
