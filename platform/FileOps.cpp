@@ -1,6 +1,5 @@
 #include "platform/FileOps.h"
 
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -20,23 +19,6 @@ std::function<int(int)>& SyncSeam() {
   return seam;
 }
 }  // namespace
-
-FileStamp StatPath(const std::string& path) {
-  FileStamp s;
-  std::error_code ec;
-  const auto st = fs::status(path, ec);
-  if (ec || !fs::exists(st)) return s;
-  s.exists = true;
-  s.isDir = fs::is_directory(st);
-  if (!s.isDir) {
-    const auto size = fs::file_size(path, ec);
-    s.size = ec ? 0 : static_cast<std::int64_t>(size);
-  }
-  const auto t = fs::last_write_time(path, ec);
-  if (!ec)
-    s.mtimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-  return s;
-}
 
 bool PathExists(const std::string& path) { return StatPath(path).exists; }
 

@@ -8,9 +8,6 @@ namespace karvel::platform {
 // The machine's host name; "" when the system cannot give one.
 std::string HostName();
 
-// Full path of the running executable in the system's form; "" when unknown.
-std::string ExecutablePath();
-
 // The id of the running process.
 int ProcessId();
 

@@ -1,26 +1,19 @@
 #include "sys/EditorBrowser.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "sys/Log.h"
 #include "sys/Settings.h"
+#include "sys/TextHelpers.h"
 
 namespace karvel {
 
 namespace {
 
-bool StartsNoCase(const std::string& s, const char* head) {
-  const std::size_t n = std::strlen(head);
-  if (s.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != head[i]) return false;
-  return true;
-}
+bool StartsNoCase(const std::string& s, const char* head) { return CompareText(head, s.c_str(), 2) == 0; }
 
 // True for http:, https: and file: addresses and for paths without a scheme
 // (a drive letter is no scheme).

@@ -7,6 +7,7 @@
 #include "platform/FileOps.h"
 #include "platform/Memory.h"
 #include "platform/Path.h"
+#include "platform/mfc/CString.h"
 
 namespace karvel {
 
@@ -125,6 +126,32 @@ int ReadBlock(int fd, void* buf, int size) {
   if (!buf || size <= 0) return 0;
   const long long n = platform::ReadFd(fd, buf, static_cast<std::size_t>(size));
   return n > 0 ? static_cast<int>(n) : 0;
+}
+
+int SplitPathPart(const char* path, int part, CString& out) {
+  const std::string p = path ? path : "";
+  const std::size_t driveEnd = p.size() >= 2 && p[1] == ':' ? 2 : 0;
+  const std::size_t lastSep = p.find_last_of("/\\");
+  const std::size_t nameStart = lastSep == std::string::npos || lastSep < driveEnd ? driveEnd : lastSep + 1;
+  std::size_t dot = p.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) dot = p.size();
+  const std::string drive = p.substr(0, driveEnd);
+  const std::string folder = p.substr(driveEnd, nameStart - driveEnd);
+  const std::string name = p.substr(nameStart, dot - nameStart);
+  const std::string ext = p.substr(dot);
+  std::string result;
+  switch (part) {
+    case 0: result = drive; break;
+    case 1: result = folder; break;
+    case 2: result = name; break;
+    case 3: result = ext.empty() ? ext : ext.substr(1); break;
+    case 4: result = drive + folder; break;
+    case 5: result = name + ext; break;
+    case 6: result = drive + folder + name; break;
+    default: break;
+  }
+  out = result.c_str();
+  return out.GetLength();
 }
 
 }  // namespace karvel

@@ -8,6 +8,8 @@
 
 namespace karvel {
 
+class CString;
+
 // Creates every folder along `path`: at each separator the text before it,
 // then (unless `parentsOnly`) the whole path. 0 when the last creation made
 // the folder or found it there, -1 when it failed or the path is null.
@@ -33,5 +35,12 @@ int ReadFileLine(char* out, int size, std::FILE* file);
 // Reads up to `size` bytes from descriptor `fd`; the count read, 0 at the end
 // of the file or on an error.
 int ReadBlock(int fd, void* buf, int size);
+
+// One part of `path` into `out`, from its drive ("C:"), folder (up to and
+// with the last separator), name and extension (from the last dot of the
+// name): 0 drive, 1 folder, 2 name, 3 extension without its dot, 4 drive and
+// folder, 5 name and extension, 6 drive, folder and name; any other part
+// gives an empty text. Returns the length of `out`.
+int SplitPathPart(const char* path, int part, CString& out);
 
 }  // namespace karvel

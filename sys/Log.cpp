@@ -8,12 +8,13 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/ExePath.h"
 #include "platform/FileOps.h"
-#include "platform/Host.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "sys/FileHelpers.h"
 #include "sys/Settings.h"
+#include "sys/TextHelpers.h"
 
 namespace karvel {
 
@@ -47,11 +48,7 @@ void Commit(LogState& s) {
   s.linesSinceCommit = 0;
 }
 
-bool SameWord(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
+bool SameWord(const char* a, const char* b) { return CompareText(a, b, 1) == 0; }
 
 char LevelLetter(int level) {
   if (level <= 0) return ' ';

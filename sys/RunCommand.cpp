@@ -1,6 +1,5 @@
 #include "sys/RunCommand.h"
 
-#include <cctype>
 #include <string>
 
 #include "platform/Env.h"
@@ -10,6 +9,7 @@
 #include "platform/Process.h"
 #include "platform/SysError.h"
 #include "sys/EditorBrowser.h"
+#include "sys/TextHelpers.h"
 
 namespace karvel {
 
@@ -33,11 +33,8 @@ bool Take(std::string& rest, char prefix) {
 
 int GetWinVersion() {
   const platform::OsVersion v = platform::GetOsVersion();
-  if (auto os = platform::GetEnv("OS")) {
-    std::string head = os->substr(0, 100);
-    for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (head.rfind("WINDOWS_NT", 0) == 0) return v.major * 100 + v.minor;
-  }
+  if (auto os = platform::GetEnv("OS"); os && CompareText("WINDOWS_NT", os->substr(0, 100).c_str(), 2) == 0)
+    return v.major * 100 + v.minor;
   if (v.ntFamily) return v.major * 100 + v.minor;
   if (v.major == 4 && v.minor == 10) return 9800;
   return 9500 + v.minor;

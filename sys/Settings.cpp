@@ -12,11 +12,14 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/mfc/CString.h"
 #include "platform/Env.h"
+#include "platform/ExePath.h"
 #include "platform/FileOps.h"
 #include "platform/Host.h"
 #include "platform/Path.h"
 #include "sys/CIniFile.h"
+#include "sys/TextHelpers.h"
 
 namespace karvel {
 
@@ -136,11 +139,7 @@ int Store(CachedFile& c, const char* file) {
   return kIniOk;
 }
 
-bool SameNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
+bool SameNoCase(const char* a, const char* b) { return CompareText(a, b, 1) == 0; }
 
 }  // namespace
 
@@ -163,6 +162,13 @@ int WriteIniString(const char* section, const char* key, const char* value, cons
 int ReadIniText(const char* section, const char* key, const char* def, char* out, int size, const char* file) {
   const std::string* v = section && key ? Load(file).ini.Find(section, key) : nullptr;
   return CopyOut(v ? *v : std::string(def ? def : ""), out, size);
+}
+
+int ReadIniString(const char* section, const char* key, const char* def, CString& out, const char* file) {
+  char text[1000];
+  const int n = ReadIniText(section, key, def, text, sizeof text, file);
+  out = text;
+  return n;
 }
 
 int ReadIniYesNo(const char* section, const char* key, int def, const char* file) {

@@ -17,6 +17,8 @@
 
 namespace karvel {
 
+class CString;
+
 // Results of the writing functions.
 enum : int {
   kIniOk = 0,
@@ -42,7 +44,11 @@ int WriteIniString(const char* section, const char* key, const char* value, cons
 // characters. A null section or key reads as missing.
 int ReadIniText(const char* section, const char* key, const char* def, char* out, int size,
                 const char* file = nullptr);
-// 1 for "YES"/"TRUE" in any case, else 0; a missing or empty key gives `def`.
+// The same into a CString, through a buffer of 1,000 bytes.
+int ReadIniString(const char* section, const char* key, const char* def, CString& out,
+                  const char* file = nullptr);
+// 1 for "YES"/"TRUE" in any case, else 0; a missing key gives `def` (an
+// empty one reads as 0).
 // The key is rewritten as "YES" or "NO" when it was missing or held another word.
 int ReadIniYesNo(const char* section, const char* key, int def, const char* file = nullptr);
 // The integer value (as atol, held to the int range); `def` when missing.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace karvel::platform {
@@ -9,6 +10,17 @@ namespace karvel::platform {
 namespace detail {
 int RealSync(int fd) { return ::fsync(fd) == 0 ? 0 : -1; }
 }  // namespace detail
+
+FileStamp StatPath(const std::string& path) {
+  FileStamp s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.isDir = S_ISDIR(st.st_mode);
+  s.size = s.isDir ? 0 : static_cast<std::int64_t>(st.st_size);
+  s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return s;
+}
 
 bool SamePathText(std::string_view a, std::string_view b) { return a == b; }
 

@@ -248,6 +248,7 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
   CURL* h = c.Prepare(url, false);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToSink);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024);  // fewer, larger writes
   StallWatch watch{&sink, std::chrono::seconds(c.options.nStallTimeout)};
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CheckStall);

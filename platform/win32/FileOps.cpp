@@ -12,6 +12,17 @@ namespace detail {
 int RealSync(int fd) { return _commit(fd) == 0 ? 0 : -1; }
 }  // namespace detail
 
+FileStamp StatPath(const std::string& path) {
+  FileStamp s;
+  struct _stat64 st {};
+  if (_stat64(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.isDir = (st.st_mode & _S_IFDIR) != 0;
+  s.size = s.isDir ? 0 : static_cast<std::int64_t>(st.st_size);
+  s.mtimeNs = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
+  return s;
+}
+
 bool SamePathText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

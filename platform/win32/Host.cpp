@@ -11,13 +11,6 @@ std::string HostName() {
   return std::string(buf, n);
 }
 
-std::string ExecutablePath() {
-  char buf[MAX_PATH + 1] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  return std::string(buf, n);
-}
-
 int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
 }  // namespace karvel::platform

@@ -319,6 +319,30 @@ TEST_F(FtpMgrTest, PasswordFromArgumentEnvironmentOrNetrc) {
   }
 }
 
+// Server, port, account and timeouts come from "INTERNET"; the file fills
+// itself with the keys read, and never with the password.
+TEST_F(FtpMgrTest, ConnectFromSettingsFillsTheFileWithoutThePassword) {
+  const std::string secret = "s3cret-Pw";
+  test::PyFtpServer server(root, "normal", "karvel", secret);
+  ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
+  const std::string ini = tmp.Write("karvel.ini", "[INTERNET]\r\nFTPServer=localhost\r\nFTPPort=" +
+                                                      std::to_string(server.Port()) +
+                                                      "\r\nFTPUser=karvel\r\nFTPStallTimeout=0\r\n");
+  EnvVar env("KARVEL_FTP_PASSWORD", secret.c_str());
+  CFTPMgr m;
+  m.m_txtInitDir = "jre";
+  CTxt err;
+  ASSERT_EQ(m.ConnectFromSettings(err, ini.c_str()), 0) << err;
+  EXPECT_EQ(m.m_nPort, server.Port());
+  EXPECT_EQ(m.m_nStallTimeout, 60);  // out of range: the default
+  EXPECT_EQ(m.m_nReplyTimeout, 30);
+  EXPECT_EQ(m.GetFile(tmp.Sub("s/x.bin").c_str(), err, 0), static_cast<int>(payload.size())) << err;
+  const std::string written = test::ReadAll(ini);
+  for (const char* key : {"FTPPassive=", "FTPConnectTimeout=", "FTPReplyTimeout="})
+    EXPECT_THAT(written, HasSubstr(key));
+  EXPECT_THAT(written, Not(HasSubstr(secret)));
+}
+
 TEST_F(FtpMgrTest, CachedAddressServesOnlyItsOwnHost) {
   test::PyFtpServer server(root, "normal");
   ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/Memory.h"
+#include "platform/mfc/CString.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -84,6 +86,26 @@ TEST(ReadFileLine, EndsAndLimits) {
   EXPECT_EQ(ReadFileLine(out, sizeof out, f), -1);
   EXPECT_STREQ(out, "");
   std::fclose(f);
+}
+
+TEST(SplitPathPart, Parts) {
+  struct Case {
+    const char* path;
+    const char* parts[7];
+  } cases[] = {
+      {"C:\\d\\f.txt", {"C:", "\\d\\", "f", "txt", "C:\\d\\", "f.txt", "C:\\d\\f"}},
+      {"/a.b/c", {"", "/a.b/", "c", "", "/a.b/", "c", "/a.b/c"}},
+      {"x.tar.gz", {"", "", "x.tar", "gz", "", "x.tar.gz", "x.tar"}},
+      {"D:name", {"D:", "", "name", "", "D:", "name", "D:name"}},
+  };
+  for (const Case& c : cases)
+    for (int part = 0; part < 7; ++part) {
+      CString out;
+      EXPECT_EQ(SplitPathPart(c.path, part, out), static_cast<int>(std::strlen(c.parts[part])));
+      EXPECT_STREQ(out, c.parts[part]) << c.path << " part " << part;
+    }
+  CString out("keep");
+  EXPECT_EQ(SplitPathPart("a/b", 9, out), 0);
 }
 
 }  // namespace

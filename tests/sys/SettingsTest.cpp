@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Env.h"
 #include "platform/FileOps.h"
+#include "platform/mfc/CString.h"
 #include "sys/CIniFile.h"
 #include "support/TempDir.h"
 
@@ -36,6 +37,9 @@ TEST_F(SettingsTest, ReadsSectionsAndKeysWithoutRegardToCase) {
   EXPECT_EQ(Read("Other", "q"), "quoted ");
   EXPECT_EQ(Read("SYS", "missing", "dflt"), "dflt");
   EXPECT_EQ(Read("NOSECTION", "Editor", nullptr), "");
+  CString str;
+  EXPECT_EQ(ReadIniString("SYS", "Editor", "", str, path.c_str()), 5);
+  EXPECT_STREQ(str, "vi -x");
   char small[4];
   EXPECT_EQ(ReadIniText("SYS", "Editor", "", small, sizeof small, path.c_str()), 3);
   EXPECT_STREQ(small, "vi ");

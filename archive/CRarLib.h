@@ -1,0 +1,79 @@
+// CRarLib: the binding to the unpacking module and the two passes over an
+// archive (listing and extracting).
+//
+// The module ("nvxzip", else "nvxz", with the system's module suffix) is
+// loaded when the object is made, from the executable's own folder only
+// (platform/DynLib.h), and freed with the object. Its entry points are
+// looked up by name each time an operation runs; a missing one fails the
+// operation with "Load Error: the unpacking module has no <name>".
+//
+// Extraction is all or nothing: the entries are written to a new temporary
+// folder beside the destination and moved into the destination only when
+// every one of them was extracted. Entries that stand for a folder already
+// in the destination are merged into it; anything else of the same name is
+// replaced. A damaged or encrypted archive, a failed entry, and an entry
+// whose name or link would lead out of the destination fail the extraction
+// with the reason in m_strError, and leave the destination as it was.
+// Symbolic links are kept only with relative targets without ".." parts.
+#pragma once
+
+#include <vector>
+
+#include "archive/RarDll.h"
+#include "text/CTxt.h"
+
+namespace karvel {
+
+// One entry of an archive's table of contents.
+struct CRarEntry {
+  CTxt m_txtName;             // file name inside the archive
+  long long m_nPackSize = 0;  // bytes in the archive (0 when the module cannot tell)
+  long long m_nUnpSize = 0;   // bytes when unpacked
+};
+
+class CRarLib {
+ public:
+  // Members empty, then loads the module; when neither name loads,
+  // m_strError is "Load Error: <second name> could not be loaded" and every
+  // operation fails.
+  CRarLib();
+  // Frees the module and the entries.
+  virtual ~CRarLib();
+  CRarLib(const CRarLib&) = delete;
+  CRarLib& operator=(const CRarLib&) = delete;
+
+  // Opens `archive` (a library path) and fills m_arrEntries with its table
+  // of contents. False without a module, when an entry point is missing,
+  // when the archive cannot be opened ("Open Error: Failed to open file:
+  // <path>") or when a header cannot be read ("Read Error: <reason> in
+  // <path>"; the entries read so far stay in m_arrEntries).
+  bool List(const char* archive);
+
+  // Extracts every entry of m_strArchive into m_strDestDir (see above).
+  // With `verbose` 1 logs "Extracting: <name> .." ("Init", level 1) for each
+  // entry. False without a module, when an entry point is missing, when the
+  // archive cannot be opened ("Open Error: Failed to open RAR file") and
+  // when any entry fails ("Extract Error: ..."); the destination is then
+  // unchanged.
+  bool Extract(int verbose);
+
+  CTxt m_strError;    // text of the last failure
+  CTxt m_strDestDir;  // folder the entries are extracted into
+  CTxt m_strArchive;  // path of the archive
+  void* m_hDll;       // the loaded module; null when loading failed
+  std::vector<CRarEntry> m_arrEntries;  // table of contents filled by List
+  RAROpenArchiveExFn m_pfnOpen;
+  RARCloseArchiveFn m_pfnClose;
+  RARReadHeaderFn m_pfnReadHeader;
+  RARProcessFileFn m_pfnProcessFile;
+  RARReadHeaderExFn m_pfnReadHeaderEx;
+
+ private:
+  // Looks up open, close, process and (extended or plain) header; false
+  // with the load error in m_strError when one is missing.
+  bool BindEntryPoints(bool extendedHeader);
+  // Walks the open archive `handle` extracting into the native folder `dest`.
+  bool ExtractEntries(void* handle, const char* dest, int verbose);
+};
+
+}  // namespace karvel

@@ -1,0 +1,4 @@
+# The static library's web page reads need libcurl on POSIX systems.
+if(NOT WIN32)
+  find_dependency(CURL)
+endif()

@@ -1,0 +1,34 @@
+// Day-number views of a date-time value. Internal: included by
+// datetime/*.cpp only, never installed.
+#pragma once
+
+#include <cstdint>
+
+#include "datetime/CNVXDateTime.h"
+#include "datetime/detail/DayNumber.h"
+
+namespace karvel::dtdetail {
+
+inline bool HasCalendarMonth(const CNVXDateTime& v) { return v.m_nMonth >= 1 && v.m_nMonth <= 12; }
+
+// Day number of the stored date for a month 1..12: a day beyond the month
+// counts on into the next, day 0 is the day before the 1st.
+inline std::int32_t DayOf(const CNVXDateTime& v) {
+  return DaysFromCivil(v.m_nYear + 1900, v.m_nMonth, 1) + static_cast<std::int32_t>(v.m_nDay) - 1;
+}
+
+// Stores the date of day number `days` (which lies in the range).
+inline void SetDay(CNVXDateTime& v, std::int32_t days) {
+  const Civil c = CivilFromDays(days);
+  v.m_nYear = static_cast<std::uint8_t>(c.year - 1900);
+  v.m_nMonth = static_cast<std::uint8_t>(c.month);
+  v.m_nDay = static_cast<std::uint8_t>(c.day);
+}
+
+inline std::int32_t ClampDay(std::int64_t days) {
+  return static_cast<std::int32_t>(days < kFirstDay ? kFirstDay : days > kLastDay ? kLastDay : days);
+}
+
+inline bool InYearRange(std::int64_t year) { return year >= 1900 && year <= 2155; }
+
+}  // namespace karvel::dtdetail

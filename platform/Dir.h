@@ -1,0 +1,46 @@
+// Folder listing for the folder walks of the library.
+//
+// ListDir gives the entries of one folder that match a pattern ('*' any
+// run, '?' one character, letters without regard to ASCII case, as the
+// system's own folder search does), without "." and "..", each with what a
+// status query gives. A walk that descends into folders keeps a FolderTrail:
+// a folder reached a second time (through a symbolic link or junction
+// pointing back up the tree, or to a folder already walked) is not entered again.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace karvel::platform {
+
+struct DirEntry {
+  std::string name;
+  bool isDir = false;
+  std::int64_t createdMs = 0;  // creation (birth) time, ms since 1970; the write time where the system has none
+  std::int64_t writtenMs = 0;  // last write, ms since 1970
+  std::int64_t changed = 0;    // last change as the C runtime's stat reports it, seconds since 1970
+};
+
+// Entries of folder `dir` (system form) whose names match `pattern` (null or
+// empty: all). Entries whose status cannot be read are left out. False, with
+// `out` empty, when the folder cannot be read.
+bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out);
+
+// True when `name` matches `pattern` as ListDir matches.
+bool MatchPattern(const char* pattern, const char* name);
+
+// The folders a walk has entered, by their identity on disk.
+class FolderTrail {
+ public:
+  // True (and remembered) the first time the folder `dir` is met; false when
+  // it was entered before or its identity cannot be read.
+  bool Enter(const std::string& dir);
+
+ private:
+  std::set<std::pair<std::uint64_t, std::uint64_t>> m_setSeen;
+};
+
+}  // namespace karvel::platform

@@ -1,0 +1,27 @@
+// C stdio files of the library: opening by library path, writing with a
+// seam that makes writes fail, committing to disk.
+//
+// The library's file writers go through these calls so that tests can make
+// a write come back short and check that the failure is reported.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace karvel::platform {
+
+// fopen of NativePath(path); null for a null path or on failure (errno set).
+std::FILE* OpenFile(const char* path, const char* mode);
+// fwrite of `n` bytes; returns the number written. Under the seam below the
+// bytes beyond the limit are not written and errno is ENOSPC.
+std::size_t WriteBytes(std::FILE* f, const void* data, std::size_t n);
+// Flushes `f` and forces its data to the disk (fsync, _commit). 0 or -1.
+int CommitFile(std::FILE* f);
+// fclose; 0 or -1 (a failure to flush the last data counts).
+int CloseFile(std::FILE* f);
+
+// Test seam: from now on at most `bytes` more bytes are written through
+// WriteBytes in all; a negative value switches the limit off.
+void SetWriteLimitSeam(long long bytes);
+
+}  // namespace karvel::platform

@@ -1,0 +1,59 @@
+#include "platform/Dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace karvel::platform {
+
+namespace {
+
+std::int64_t Millis(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Birth time where the file system keeps one, else the write time.
+std::int64_t CreatedMs(const std::string& path, const struct stat& st) {
+#ifdef STATX_BTIME
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+    return static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;
+#else
+  (void)path;
+#endif
+  return Millis(st.st_mtim);
+}
+
+}  // namespace
+
+bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out) {
+  out.clear();
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (!MatchPattern(pattern, e->d_name)) continue;
+    const std::string full = dir + "/" + e->d_name;
+    struct stat st {};
+    if (::stat(full.c_str(), &st) != 0) continue;
+    DirEntry entry;
+    entry.name = e->d_name;
+    entry.isDir = S_ISDIR(st.st_mode);
+    entry.writtenMs = Millis(st.st_mtim);
+    entry.createdMs = CreatedMs(full, st);
+    entry.changed = static_cast<std::int64_t>(st.st_mtime);
+    out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return true;
+}
+
+bool FolderTrail::Enter(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return false;
+  return m_setSeen.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)).second;
+}
+
+}  // namespace karvel::platform

@@ -1,0 +1,435 @@
+#include "archive/CRarUnpacker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/DynLib.h"
+#include "platform/Path.h"
+#include "support/RarWriter.h"
+#include "support/Sha256.h"
+#include "support/TempDir.h"
+
+namespace karvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RarWriter;
+using test::TempDir;
+
+const std::string kFixtures = std::string(KARVEL_SHARED_DIR) + "/fixtures/rar/";
+
+// Every test loads the module from the build's folder unless it says otherwise.
+class RarTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(0, platform::SetModuleFolderSeam(KARVEL_MODULE_DIR)); }
+  void TearDown() override { platform::SetModuleFolderSeam(nullptr); }
+
+  // A fresh destination "out/dest" whose parent holds nothing else.
+  std::string MakeDest() {
+    fs::create_directories(tmp_.path() / "out" / "dest");
+    return tmp_.Sub("out/dest");
+  }
+  // Names in the destination's parent (the destination itself included).
+  std::set<std::string> Beside() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp_.path() / "out"))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+  // Everything below `folder`, as relative names.
+  static std::set<std::string> Tree(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      names.insert(e.path().lexically_relative(folder).generic_string());
+    return names;
+  }
+  int Unpack(const std::string& archive, const std::string& dest, CTxt& err) {
+    CRarUnpacker u;
+    EXPECT_EQ(0, u.SetDestination(dest.c_str()));
+    return u.Unpack(archive.c_str(), err);
+  }
+
+  TempDir tmp_;
+};
+
+// --- The real archives of the shared fixtures --------------------------------
+
+struct ManifestRow {
+  std::string entry, size, digest;  // size "link": digest holds "-> target"
+};
+
+std::map<std::string, std::vector<ManifestRow>> ReadManifest() {
+  std::map<std::string, std::vector<ManifestRow>> rows;
+  std::ifstream in(kFixtures + "MANIFEST.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string archive;
+    ManifestRow r;
+    if (std::getline(s, archive, '\t') && std::getline(s, r.entry, '\t') &&
+        std::getline(s, r.size, '\t') && std::getline(s, r.digest))
+      rows[archive].push_back(r);
+  }
+  return rows;
+}
+
+struct FixtureCase {
+  const char* archive;
+  bool good;
+};
+
+// What the fixtures' README says must fail: encrypted, damaged, and folders
+// carrying data. rar_multi_lzss_blocks.rar is a real archive whose data the
+// reader delivers intact but then reports a CRC error for: a reported CRC
+// error is never taken as success.
+const FixtureCase kFixtureCases[] = {
+    {"rar.rar", true},
+    {"rar5_compressed.rar", true},
+    {"rar5_hardlink.rar", true},
+    {"rar5_multiple_files.rar", true},
+    {"rar5_solid.rar", true},
+    {"rar5_stored.rar", true},
+    {"rar5_stored_manyfiles.rar", true},
+    {"rar5_symlink.rar", true},
+    {"rar5_unicode.rar", true},
+    {"rar5_win32.rar", true},
+    {"rar_binary_data.rar", true},
+    {"rar_compress_best.rar", true},
+    {"rar_compress_normal.rar", true},
+    {"rar_filter.rar", true},
+    {"rar4_encrypted_filenames.rar", false},
+    {"rar_encryption_data.rar", false},
+    {"rar5_encrypted.rar", false},
+    {"rar5_truncated_huff.rar", false},
+    {"rar_invalid1.rar", false},
+    {"rar5_dirdata.rar", false},
+    {"rar_multi_lzss_blocks.rar", false},
+};
+
+class RarFixtureTest : public RarTest, public ::testing::WithParamInterface<FixtureCase> {};
+
+TEST_P(RarFixtureTest, UnpacksAsTheManifestSaysOrFailsCleanly) {
+  const FixtureCase& c = GetParam();
+  const std::string dest = MakeDest();
+  CTxt err;
+  const int rc = Unpack(kFixtures + c.archive, dest, err);
+  EXPECT_EQ(Beside(), std::set<std::string>{"dest"}) << "temporary folders left behind";
+  if (!c.good) {
+    EXPECT_LT(rc, 0);
+    EXPECT_TRUE(err.IsFilled());
+    EXPECT_TRUE(Tree(dest).empty()) << "a failed unpack put files in place";
+    return;
+  }
+  ASSERT_EQ(0, rc) << err.operator const char*();
+  const auto manifest = ReadManifest();
+  ASSERT_TRUE(manifest.count(c.archive));
+  for (const auto& row : manifest.at(c.archive)) {
+    SCOPED_TRACE(row.entry);
+    const fs::path p = fs::path(dest) / row.entry;
+    if (row.size == "link") {
+      ASSERT_TRUE(fs::is_symlink(p));
+      EXPECT_EQ("-> " + fs::read_symlink(p).string(), row.digest);
+    } else {
+      ASSERT_TRUE(fs::is_regular_file(p));
+      EXPECT_EQ(std::to_string(fs::file_size(p)), row.size);
+      EXPECT_EQ(test::Sha256File(p.string()), row.digest);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RarFixtureTest, ::testing::ValuesIn(kFixtureCases),
+                         [](const auto& info) {
+                           std::string n = info.param.archive;
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+TEST_F(RarTest, ListFillsTheTableOfContents) {
+  CRarUnpacker u;
+  ASSERT_TRUE(u.List((kFixtures + "rar5_multiple_files.rar").c_str()));
+  ASSERT_EQ(4u, u.m_arrEntries.size());
+  EXPECT_STREQ("test1.bin", u.m_arrEntries[0].m_txtName);
+  EXPECT_EQ(4096, u.m_arrEntries[0].m_nUnpSize);
+}
+
+// --- Loading the module ----------------------------------------------------
+
+TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
+  const std::string built = std::string(KARVEL_MODULE_DIR) + "/" + platform::ModuleFileName("nvxzip");
+  const std::string archive = kFixtures + "rar5_stored.rar";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, "module" or bytes
+    const char* error;  // null: unpacks
+  } cases[] = {
+      {"none", {}, "Load Error: nvxz.so could not be loaded"},
+      {"second name only", {{"nvxz.so", "module"}}, nullptr},
+      // A broken second module does not matter when the first loads.
+      {"first name wins", {{"nvxzip.so", "module"}, {"nvxz.so", "not a module"}}, nullptr},
+      {"broken modules", {{"nvxzip.so", "junk"}, {"nvxz.so", "junk"}},
+       "Load Error: nvxz.so could not be loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    for (const auto& [name, what] : c.files) {
+      if (what == "module")
+        fs::copy_file(built, folder.path() / name);
+      else
+        folder.Write(name, what);
+    }
+    ASSERT_EQ(0, platform::SetModuleFolderSeam(folder.path().c_str()));
+    TempDir dest;
+    CTxt err;
+    const int rc = Unpack(archive, dest.path().string(), err);
+    if (c.error) {
+      EXPECT_EQ(-1, rc);
+      EXPECT_STREQ(c.error, err);
+    } else {
+      EXPECT_EQ(0, rc) << err.operator const char*();
+      EXPECT_TRUE(fs::exists(dest.path() / "helloworld.txt"));
+    }
+  }
+}
+
+TEST_F(RarTest, AModuleWithoutTheEntryPointsIsAClearError) {
+  ASSERT_EQ(0, platform::SetModuleFolderSeam(KARVEL_STUB_MODULE_DIR));
+  CRarUnpacker u;
+  ASSERT_NE(nullptr, u.m_hDll);
+  CTxt err;
+  EXPECT_EQ(-1, u.Unpack((kFixtures + "rar5_stored.rar").c_str(), err));
+  EXPECT_STREQ("Load Error: the unpacking module has no RARCloseArchive", err);
+}
+
+TEST_F(RarTest, OnlyAbsoluteModuleFoldersAreTaken) {
+  EXPECT_EQ(-1, platform::SetModuleFolderSeam("relative/folder"));
+  EXPECT_EQ(KARVEL_MODULE_DIR, platform::ModuleFolder());
+  for (const char* bad : {"", ".", "..", "../nvxzip.so", "sub/nvxzip.so", "C:nvxzip.so"})
+    EXPECT_EQ("", platform::ModulePath(bad)) << bad;
+}
+
+// --- Destination and archive paths ------------------------------------------
+
+TEST_F(RarTest, MissingDestinationUnpacksBesideTheArchive) {
+  fs::create_directories(tmp_.path() / "arc");
+  fs::copy_file(kFixtures + "rar5_stored.rar", tmp_.path() / "arc/a.rar");
+  CRarUnpacker u;
+  EXPECT_EQ(-1, u.SetDestination(tmp_.Sub("nowhere").c_str()));
+  EXPECT_TRUE(u.m_txtDest.IsEmpty());
+  CTxt err;
+  ASSERT_EQ(0, u.Unpack(tmp_.Sub("arc/a.rar").c_str(), err)) << err.operator const char*();
+  EXPECT_TRUE(fs::exists(tmp_.path() / "arc/helloworld.txt"));
+}
+
+TEST_F(RarTest, DriveLetterPathsResolveUnderTheRoot) {
+  CRarUnpacker u;
+  const std::string native = platform::NativePath("C:/Lexorin/java");
+  fs::create_directories(native);
+  fs::copy_file(kFixtures + "rar5_stored.rar", native + "/jre.rar", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(0, u.SetDestination("C:/Lexorin/java/"));
+  CTxt err;
+  ASSERT_EQ(0, u.Unpack("C:/Lexorin/java/jre.rar", err)) << err.operator const char*();
+  EXPECT_TRUE(fs::exists(native + "/helloworld.txt"));
+  fs::remove_all(platform::NativePath("C:/Lexorin"));
+}
+
+TEST_F(RarTest, UnopenableArchivesNameThePath) {
+  const std::string dest = MakeDest();
+  const std::string notRar = tmp_.Write("plain.rar", "this is no archive");
+  for (const std::string& archive : {tmp_.Sub("missing.rar"), notRar}) {
+    CTxt err;
+    EXPECT_EQ(-1, Unpack(archive, dest, err));
+    EXPECT_EQ("Open Error: Failed to open file: " + archive, std::string(err));
+  }
+}
+
+TEST_F(RarTest, VerboseLogsOneLinePerEntry) {
+  const std::string dest = MakeDest();
+  for (int verbose : {0, 1}) {
+    CRarUnpacker u;
+    u.m_nVerbose = verbose;
+    ASSERT_EQ(0, u.SetDestination(dest.c_str()));
+    CTxt err;
+    ::testing::internal::CaptureStdout();
+    const int rc = u.Unpack((kFixtures + "rar5_multiple_files.rar").c_str(), err);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(0, rc);
+    size_t lines = 0;
+    for (size_t at = out.find("Extracting: "); at != std::string::npos; at = out.find("Extracting: ", at + 1))
+      ++lines;
+    EXPECT_EQ(verbose ? 4u : 0u, lines) << out;
+    if (verbose) {
+      EXPECT_NE(std::string::npos, out.find("Extracting: test1.bin .."));
+    }
+  }
+}
+
+// --- Archives written here: hostile names, merging, damage, size ------------
+
+struct HostileCase {
+  const char* label;
+  const char* name;
+  const char* link;  // when set, `name` is a symbolic link to it
+  const char* then;  // a file entry written after it (null: none)
+};
+
+const HostileCase kHostile[] = {
+    {"dotdot", "../x", nullptr, nullptr},
+    {"dotdot_inside", "a/../../x", nullptr, nullptr},
+    {"backslash_dotdot", "a\\..\\..\\x", nullptr, nullptr},
+    {"absolute", "/abs/x", nullptr, nullptr},
+    {"drive", "C:x", nullptr, nullptr},
+    {"drive_slash", "C:/x", nullptr, nullptr},
+    {"link_absolute", "l", "/tmp", nullptr},
+    {"link_up", "l", "../x", nullptr},
+    {"link_up_hidden", "l", "sub/../../x", nullptr},
+    {"through_link", "l", "sub", "l/x"},
+    {"overwrite_link", "l", "ok.txt", "l"},
+};
+
+class RarHostileTest : public RarTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(RarHostileTest, RefusedAndNothingLandsAnywhere) {
+  const HostileCase& c = GetParam();
+  const std::string archive = tmp_.Sub("hostile.rar");
+  {
+    RarWriter w(archive);
+    w.AddFile("ok.txt", "fine");
+    w.AddDir("sub");
+    if (c.link)
+      w.AddSymlink(c.name, c.link);
+    else
+      w.AddFile(c.name, "escaped");
+    if (c.then) w.AddFile(c.then, "escaped");
+    ASSERT_TRUE(w.Finish()) << w.error();
+  }
+  const std::string dest = MakeDest();
+  CTxt err;
+  EXPECT_EQ(-3, Unpack(archive, dest, err));
+  EXPECT_NE(std::string::npos, std::string(err).find("Extract Error: ")) << err.operator const char*();
+  EXPECT_TRUE(Tree(dest).empty());
+  EXPECT_EQ(Beside(), std::set<std::string>{"dest"});
+  EXPECT_FALSE(fs::exists(tmp_.path() / "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RarHostileTest, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RarTest, SafeLinksAreKept) {
+  const std::string archive = tmp_.Sub("links.rar");
+  RarWriter w(archive);
+  w.AddFile("sub/f.txt", "data");
+  w.AddSymlink("sub/same", "f.txt");
+  w.AddSymlink("down", "sub/f.txt");
+  ASSERT_TRUE(w.Finish());
+  const std::string dest = MakeDest();
+  CTxt err;
+  ASSERT_EQ(0, Unpack(archive, dest, err)) << err.operator const char*();
+  EXPECT_EQ("f.txt", fs::read_symlink(dest + "/sub/same").string());
+  EXPECT_EQ("data", test::ReadAll(dest + "/down"));
+}
+
+TEST_F(RarTest, UnpackingMergesIntoAnExistingDestination) {
+  const std::string dest = MakeDest();
+  tmp_.Write("out/dest/keep.txt", "mine");
+  tmp_.Write("out/dest/sub/old.txt", "old");
+  tmp_.Write("out/dest/a.txt", "before");
+  fs::create_directories(tmp_.path() / "elsewhere");
+  // A link in the destination is replaced, never written through.
+  fs::create_symlink(tmp_.path() / "elsewhere", tmp_.path() / "out/dest/linked");
+  const std::string archive = tmp_.Sub("merge.rar");
+  RarWriter w(archive);
+  w.AddFile("a.txt", "after");
+  w.AddFile("sub/new.txt", "new");
+  w.AddFile("linked/inner.txt", "inner");
+  ASSERT_TRUE(w.Finish());
+  CTxt err;
+  ASSERT_EQ(0, Unpack(archive, dest, err)) << err.operator const char*();
+  EXPECT_EQ("mine", test::ReadAll(dest + "/keep.txt"));
+  EXPECT_EQ("old", test::ReadAll(dest + "/sub/old.txt"));
+  EXPECT_EQ("new", test::ReadAll(dest + "/sub/new.txt"));
+  EXPECT_EQ("after", test::ReadAll(dest + "/a.txt"));
+  EXPECT_FALSE(fs::is_symlink(dest + "/linked"));
+  EXPECT_EQ("inner", test::ReadAll(dest + "/linked/inner.txt"));
+  EXPECT_TRUE(fs::is_empty(tmp_.path() / "elsewhere"));
+  EXPECT_EQ(Beside(), std::set<std::string>{"dest"});
+}
+
+TEST_F(RarTest, DamagedArchivesFailWithTheReason) {
+  const std::string good = tmp_.Sub("good.rar");
+  {
+    RarWriter w(good);
+    w.AddFile("first.txt", "first");
+    w.AddFile("second.bin", std::string(100000, 'x'));
+    ASSERT_TRUE(w.Finish());
+  }
+  const std::string bytes = test::ReadAll(good);
+  struct Case {
+    const char* label;
+    std::string bytes;
+    int rc;  // -1: the listing finds it, -3: extracting does
+  } cases[] = {
+      // The reader checks the CRC of every header. (It does not check the
+      // data CRC of stored RAR 5 files; callers that must be sure check a
+      // digest of the whole archive first, as provisioning does.)
+      {"flipped header byte", [&] { auto b = bytes; b[b.size() - 8 - 100000 - 1] ^= 1; return b; }(), -1},
+      {"cut short", bytes.substr(0, bytes.size() - 50000), -3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string archive = tmp_.Write("bad.rar", c.bytes);
+    fs::remove_all(tmp_.path() / "out");
+    const std::string dest = MakeDest();
+    CTxt err;
+    EXPECT_EQ(c.rc, Unpack(archive, dest, err));
+    EXPECT_NE(std::string::npos, std::string(err).find("damaged data")) << err.operator const char*();
+    EXPECT_TRUE(Tree(dest).empty());
+    EXPECT_EQ(Beside(), std::set<std::string>{"dest"});
+  }
+}
+
+// The writer tool packs a whole folder; the system's reader agrees with it
+// and the unpacker gives back every byte.
+TEST_F(RarTest, WriterToolOutputReadsBackWithBsdtarAndUnpacks) {
+  const fs::path src = tmp_.path() / "src";
+  std::string big(24 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+  tmp_.Write("src/bin/java", "#!/bin/sh\n");
+  fs::permissions(src / "bin/java", fs::perms(0755));
+  tmp_.Write("src/lib/modules", big);
+  tmp_.Write("src/lib/deep/er/x.txt", "x");
+  fs::create_directories(src / "empty");
+  fs::create_symlink("modules", src / "lib/alias");
+  const std::string archive = tmp_.Sub("tree.rar");
+  const std::string tool = std::string(KARVEL_TOOLS_DIR) + "/archive_rarwrite";
+  ASSERT_EQ(0, std::system(("'" + tool + "' '" + src.string() + "' '" + archive + "'").c_str()));
+
+  const std::string listing = tmp_.Sub("listing.txt");
+  ASSERT_EQ(0, std::system(("bsdtar -tvf '" + archive + "' > '" + listing + "'").c_str()));
+  const std::string text = test::ReadAll(listing);
+  const std::string bigSize = std::to_string(big.size());
+  for (const std::string& want : {std::string("-rwxr-xr-x"), std::string(" bin/java"),
+                                  std::string(" lib/modules"), std::string(" lib/alias"),
+                                  std::string(" empty"), std::string(" lib/deep/er/x.txt"), bigSize})
+    EXPECT_NE(std::string::npos, text.find(want)) << want << "\n" << text;
+
+  const std::string dest = MakeDest();
+  CTxt err;
+  ASSERT_EQ(0, Unpack(archive, dest, err)) << err.operator const char*();
+  EXPECT_EQ(Tree(src.string()), Tree(dest));
+  EXPECT_EQ(test::Sha256File((src / "lib/modules").string()), test::Sha256File(dest + "/lib/modules"));
+  EXPECT_EQ(big, test::ReadAll(dest + "/lib/alias"));  // the link was followed when packing
+  EXPECT_FALSE(fs::is_symlink(dest + "/lib/alias"));
+  EXPECT_NE(fs::perms::none, fs::status(dest + "/bin/java").permissions() & fs::perms::owner_exec);
+}
+
+}  // namespace
+}  // namespace karvel

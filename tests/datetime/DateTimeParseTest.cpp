@@ -1,0 +1,214 @@
+// Reading dates and times from text: tables of texts and what they give.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "datetime/CNVXDateTime.h"
+#include "platform/Env.h"
+#include "platform/Locale.h"
+#include "tests/datetime/FixedClock.h"
+#include "text/CTxt.h"
+
+namespace karvel {
+namespace {
+
+CNVXDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  CNVXDateTime v;
+  v.m_nYear = static_cast<std::uint8_t>(y - 1900);
+  v.m_nMonth = static_cast<std::uint8_t>(mo);
+  v.m_nDay = static_cast<std::uint8_t>(d);
+  v.SetTime(static_cast<unsigned char>(h), static_cast<unsigned char>(mi), static_cast<unsigned char>(s));
+  return v;
+}
+
+// The six members as YYYYMMDDHHMMSS, valid or not.
+long long Bytes(const CNVXDateTime& v) {
+  return static_cast<long long>(v.GetDate(-2)) * 1000000 + v.GetTime();
+}
+
+class DateTimeParse : public testing::Test {
+ protected:
+  // 09:30:05 local at UTC+0, so 04:30:05 in Eastern (standard) time.
+  test::FixedClock m_clock{2024, 3, 5, 9, 30, 5};
+  const CNVXDateTime m_start = DT(2001, 2, 3, 4, 5, 6);
+};
+
+struct TextCase {
+  const char* text;
+  int rc;
+  long long want;  // the six members afterwards
+};
+
+TEST_F(DateTimeParse, SetDTFromText) {
+  const TextCase cases[] = {
+      {"", 0, 19000000000000},
+      {"   ", 0, 19000000000000},
+      {"now", 0, 20240305093005},
+      {"Today", 0, 20240305000000},
+      {"NowEST", 0, 20240305043005},
+      {"todayest", 0, 20240305000000},
+      {"LIVE", 0, 20240305000000},
+      {"20240305 09:30:05", 0, 20240305093005},
+      {"  3/5/2024 1:30 PM\t", 0, 20240305133000},
+      {"2024-03-05 10:00", 0, 20240305100000},
+      {"3/5", 0, 20240305000000},
+      {"240131", 0, 20240131000000},
+      {"3/5/2024 12:00 AM", 0, 20240305000000},
+      {"3/5/2024 12:00 PM", 0, 20240305120000},
+      {"3/5/24 0015", 0, 20240305001500},
+      {"abc", -3, 20010203040506},
+      {"2/30/2024", -1, 20010203040506},
+      {"3/5/2024 25:00", -2, 20010203040506},
+      {"10:30", -1, 20010203103000},
+      {"00:15", -1, 20010203001500},
+      {"21560101", -1, 20010203000000},
+      {"18991231", -1, 20010203000000},
+  };
+  for (const TextCase& c : cases) {
+    CNVXDateTime v = m_start;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(v.SetDT(c.text), c.rc) << '"' << c.text << '"';
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Bytes(v), c.want) << '"' << c.text << '"';
+    if (std::string(c.text) == "10:30") {
+      EXPECT_NE(log.find("Invalid Date: 0"), std::string::npos) << log;
+    }
+  }
+}
+
+TEST_F(DateTimeParse, SetTimeFromText) {
+  struct Case {
+    const char* text;
+    int rc;
+    unsigned time;
+  };
+  for (const Case& c : {Case{"1:30 PM", 0, 133000}, Case{"1:30PM", 0, 133000}, Case{"13:30 PM", 0, 133000},
+                        Case{"12:15 pm", 0, 121500}, Case{"12:15 PM", 0, 121500}, Case{"12:15 AM", 0, 1500},
+                        Case{"", 0, 0}, Case{nullptr, 0, 0}, Case{"now", 0, 93005}, Case{"Today", 0, 93005},
+                        Case{"NowEST", 0, 43005}, Case{"9", 0, 90000}, Case{"930", 0, 93000}, Case{"0015", 0, 1500},
+                        Case{"00:15", 0, 1500}, Case{"25:00", -2, 40506}, Case{"9:60", -2, 40506}}) {
+    CNVXDateTime v = m_start;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(v.SetTime(c.text), c.rc) << (c.text ? c.text : "null");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(v.GetTime(), c.time) << (c.text ? c.text : "null");
+    EXPECT_EQ(v.GetDate(0), 20010203u);
+    if (c.rc == -2) {
+      EXPECT_NE(log.find("Invalid Time: -"), std::string::npos) << log;
+    }
+  }
+}
+
+TEST_F(DateTimeParse, DateOnlyAndCheckedSetters) {
+  CNVXDateTime v = m_start;
+  EXPECT_EQ(v.SetDate("3/5/2024"), 0);
+  EXPECT_EQ(Bytes(v), 20240305000000);
+  v = m_start;
+  EXPECT_EQ(v.SetDate("2/30/2024"), -1);
+  EXPECT_EQ(Bytes(v), 20010203040506);
+  EXPECT_EQ(v.SetDTCheck("3/5/2024 10:00"), 0);
+  EXPECT_EQ(v.SetDTCheck("2/30/2024"), -1);
+  EXPECT_EQ(v.SetDTCheck("3/5/2024 24:00"), -1);
+  EXPECT_EQ(v.SetDTCheck("20240231"), -1);  // stored, but not a day
+
+  struct Dash {
+    const char* text;
+    int yearPos, rc;
+    long long want;
+  };
+  for (const Dash& c : {Dash{"2024-03-05", 1, 1, 20240305040506}, Dash{"05-03-2024", 3, 1, 20240305040506},
+                        Dash{"2024-13-05", 1, 0, 20241305040506}, Dash{"99-12-31", 1, 1, 19991231040506},
+                        Dash{"1900-01-01", 1, 1, 19000101040506}, Dash{"2200-01-01", 1, 0, 20010203040506},
+                        Dash{"2024-03", 1, 0, 20240300040506}}) {
+    CNVXDateTime d = m_start;
+    EXPECT_EQ(d.SetDTDash(c.text, c.yearPos), c.rc) << c.text;
+    EXPECT_EQ(Bytes(d), c.want) << c.text;
+  }
+}
+
+TEST_F(DateTimeParse, DatesWithMonthNames) {
+  struct Case {
+    const char* text;
+    int yearField, monthField, dayField;
+    char sep;
+    int want;
+  };
+  for (const Case& c : {Case{"5-Mar-24", 1, 2, 3, '/', 20240305}, Case{"March,5,,2024", 4, 1, 2, ',', 20240305},
+                        Case{"2024/13/01", 1, 2, 3, '/', 2}, Case{"20240305", 1, 2, 3, '/', 20240305},
+                        Case{"MARCH/5/2024", 3, 1, 2, '/', 20240305}, Case{"Ju/5/2024", 3, 1, 2, '/', 20240705},
+                        Case{"M/5/2024", 3, 1, 2, '/', 20240505}, Case{"/5/2024", 3, 1, 2, '/', 2},
+                        Case{" /5/2024", 3, 1, 2, '/', 2}, Case{"Feb/30/2024", 3, 1, 2, '/', 3},
+                        Case{"Mar/5/1899", 3, 1, 2, '/', 1}, Case{"Dec 25", -1, 2, 3, '/', 20241225},
+                        Case{"Xyz 25", -1, 2, 3, '/', 2}, Case{"", -1, 2, 3, '/', 1},
+                        Case{"3/5", 3, 1, 2, '/', 20240305}, Case{"3/5/85", 3, 1, 2, '/', 19850305},
+                        Case{"31-12-2155", 1, 2, 3, '/', 21551231}}) {
+    EXPECT_EQ(CNVXDateTime::GetDateAlpha(c.text, c.yearField, c.monthField, c.dayField, c.sep), c.want)
+        << '"' << c.text << '"';
+  }
+}
+
+TEST_F(DateTimeParse, TimesWithDecimalHours) {
+  struct Case {
+    const char* text;
+    int want;
+  };
+  for (const Case& c : {Case{"9", 90000}, Case{"930", 93000}, Case{"93005", 93005}, Case{"9.5", 93000},
+                        Case{"9.75", 94500}, Case{"9.1", 90600}, Case{"1.0001", 10000}, Case{"9.9999", 100000},
+                        Case{"0.0002777", 1}, Case{"24:00:00", -1}, Case{"12:60", -2}, Case{"1:2:60", -3},
+                        Case{"23:59:59", 235959}, Case{"7:05", 70500}, Case{"0015", 1500}}) {
+    EXPECT_EQ(CNVXDateTime::GetTimeAlpha(c.text), c.want) << c.text;
+  }
+}
+
+TEST_F(DateTimeParse, DatesInTheMachinesShortDateOrder) {
+  CNVXDateTime::ResetDateOrderDetection();
+  int asked = 0;
+  platform::SetShortDateFormatSeam([&](std::string& f) {
+    ++asked;
+    f = "dd/MM/yyyy";
+    return 0;
+  });
+  testing::internal::CaptureStdout();
+  CNVXDateTime v;
+  const int rc = v.SetDTConvLocal("05/03/2024 10:00");
+  CTxt out;
+  const int len = v.SetDTConvLocalTxt("05/03/24", out);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Bytes(v), 20240305100000);
+  EXPECT_EQ(len, 7);
+  EXPECT_STREQ(out, "3/5/24 ");
+  EXPECT_EQ(asked, 1);
+  const std::string line = "Detecetd DateFormat: DD/MM/YYYY (Day=1, Month=2, Year=3)";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
+
+  // A failed detection keeps month/day/year, silently, and is not retried.
+  CNVXDateTime::ResetDateOrderDetection();
+  platform::SetShortDateFormatSeam([&](std::string&) {
+    ++asked;
+    return -1;
+  });
+  testing::internal::CaptureStdout();
+  const int len2 = v.SetDTConvLocalTxt("05/03/2024 1:00 PM", out);
+  const std::string text2(out);
+  v.SetDTConvLocalTxt("1/2/2003", out);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("Detecetd"), std::string::npos);
+  EXPECT_EQ(len2, 16);
+  EXPECT_EQ(text2, "5/3/2024 1:00 PM");
+  EXPECT_EQ(asked, 2);
+  platform::SetShortDateFormatSeam(nullptr);
+  CNVXDateTime::ResetDateOrderDetection();
+}
+
+TEST(DateTimeLocale, PosixLocaleGivesItsDateOrder) {
+  const std::optional<std::string> old = platform::GetEnv("LC_ALL");
+  platform::SetEnv("LC_ALL", "C");
+  std::string format;
+  EXPECT_EQ(platform::ShortDateFormat(format), 0);
+  EXPECT_EQ(format, "MM/dd/yy");
+  platform::SetEnv("LC_ALL", old ? old->c_str() : nullptr);
+}
+
+}  // namespace
+}  // namespace karvel
