@@ -13,9 +13,16 @@ namespace karvel::platform {
 namespace {
 
 // A hard link refuses an existing target, and the unlink then finishes the
-// move: the fallback for file systems without a no-replace rename.
+// move: the fallback for file systems without a no-replace rename. Where
+// there are no hard links either, a rename after a look at the target.
 int LinkAndUnlink(const std::string& from, const std::string& to) {
-  if (::link(from.c_str(), to.c_str()) != 0) return errno ? errno : EIO;
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    const int code = errno ? errno : EIO;
+    if (code != EPERM && code != ENOTSUP) return code;
+    if (::access(to.c_str(), F_OK) == 0) return EEXIST;
+    if (::access(from.c_str(), F_OK) != 0) return ENOENT;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : (errno ? errno : EIO);
+  }
   if (::unlink(from.c_str()) != 0) {
     const int code = errno ? errno : EIO;
     ::unlink(to.c_str());
