@@ -1,9 +1,10 @@
 #include "archive/CRarLib.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "archive/EntryPath.h"
 #include "platform/DynLib.h"
@@ -134,7 +135,7 @@ CRarLib::CRarLib()
 }
 
 CRarLib::~CRarLib() {
-  m_arrEntries.clear();
+  m_arrEntries.RemoveAll();
   platform::FreeModule(m_hDll);
 }
 
@@ -169,7 +170,7 @@ bool CRarLib::List(const char* archive) {
     m_strError.Format("Open Error: Failed to open file: %s", archive ? archive : "");
     return false;
   }
-  m_arrEntries.clear();
+  m_arrEntries.RemoveAll();
   auto header = std::make_unique<RARHeaderDataEx>();
   std::vector<char> comment(16384);
   bool ok = true;
@@ -185,10 +186,10 @@ bool CRarLib::List(const char* archive) {
       break;
     }
     CRarEntry entry;
-    entry.m_txtName.SetTxt(header->FileName);
+    entry.m_strName = header->FileName;
     entry.m_nPackSize = (static_cast<long long>(header->PackSizeHigh) << 32) | header->PackSize;
     entry.m_nUnpSize = (static_cast<long long>(header->UnpSizeHigh) << 32) | header->UnpSize;
-    m_arrEntries.push_back(entry);
+    m_arrEntries.Add(entry);
     if (m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
   }
   m_pfnClose(handle);
@@ -204,7 +205,7 @@ bool CRarLib::Extract(int verbose) {
   void* handle = m_pfnOpen(&open);
   if (!handle || open.OpenResult != ERAR_SUCCESS) {
     if (handle) m_pfnClose(handle);
-    m_strError.SetTxt("Open Error: Failed to open RAR file");
+    m_strError = "Open Error: Failed to open RAR file";
     return false;
   }
   // The module takes paths in the system's narrow encoding: the folder's
@@ -239,7 +240,7 @@ bool CRarLib::ExtractEntries(void* handle, const char* dest, int verbose) {
     int rc = m_pfnReadHeader(handle, &header);
     if (rc == ERAR_END_ARCHIVE) return true;
     if (rc != ERAR_SUCCESS) {
-      m_strError.Format("Extract Error: %s in %s", ReasonText(rc), m_strArchive.operator const char*());
+      m_strError.Format("Extract Error: %s in %s", ReasonText(rc), static_cast<const char*>(m_strArchive));
       return false;
     }
     if (verbose == 1) LogTrace("Init", 1, "Extracting: %s ..", header.FileName);

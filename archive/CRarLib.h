@@ -17,16 +17,15 @@
 // Symbolic links are kept only with relative targets without ".." parts.
 #pragma once
 
-#include <vector>
-
 #include "archive/RarDll.h"
-#include "text/CTxt.h"
+#include "platform/mfc/CArray.h"
+#include "platform/mfc/CString.h"
 
 namespace karvel {
 
 // One entry of an archive's table of contents.
 struct CRarEntry {
-  CTxt m_txtName;             // file name inside the archive
+  CString m_strName;          // file name inside the archive
   long long m_nPackSize = 0;  // bytes in the archive (0 when the module cannot tell)
   long long m_nUnpSize = 0;   // bytes when unpacked
 };
@@ -57,11 +56,11 @@ class CRarLib {
   // unchanged.
   bool Extract(int verbose);
 
-  CTxt m_strError;    // text of the last failure
-  CTxt m_strDestDir;  // folder the entries are extracted into
-  CTxt m_strArchive;  // path of the archive
-  void* m_hDll;       // the loaded module; null when loading failed
-  std::vector<CRarEntry> m_arrEntries;  // table of contents filled by List
+  CString m_strError;    // text of the last failure
+  CString m_strDestDir;  // folder the entries are extracted into
+  CString m_strArchive;  // path of the archive
+  void* m_hDll;          // the loaded module; null when loading failed
+  CArray<CRarEntry, const CRarEntry&> m_arrEntries;  // table of contents filled by List
   RAROpenArchiveExFn m_pfnOpen;
   RARCloseArchiveFn m_pfnClose;
   RARReadHeaderFn m_pfnReadHeader;

@@ -1,43 +1,33 @@
 #include "archive/CRarUnpacker.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "platform/Path.h"
+#include "sys/FileQuery.h"
 
 namespace karvel {
-namespace {
-
-bool IsFolder(const char* path) {
-  std::error_code ec;
-  return path && *path && std::filesystem::is_directory(platform::NativePath(path), ec);
-}
-
-}  // namespace
 
 CRarUnpacker::CRarUnpacker() : m_nVerbose(0) {}
 
 int CRarUnpacker::SetDestination(const char* folder) {
-  if (!IsFolder(folder)) return -1;
-  m_strDestDir.SetTxt(folder);
+  if (IsDirectory(folder) != 1) return -1;
+  m_strDestDir = folder;
   m_txtDest.SetTxt(folder);
   return 0;
 }
 
 int CRarUnpacker::Unpack(const char* archive, CTxt& err) {
-  m_strArchive.SetTxt(archive);
+  m_strArchive = archive;
   if (!List(m_strArchive)) {
     err.SetTxt(m_strError);
     return -1;
   }
-  if (IsFolder(m_txtDest)) {
-    m_strDestDir.SetTxt(m_txtDest);
+  if (IsDirectory(m_txtDest) == 1) {
+    m_strDestDir = static_cast<const char*>(m_txtDest);
   } else {
     // The drive and folder of the archive itself.
     const std::string path(m_strArchive);
     const auto slash = path.find_last_of("/\\");
-    m_strDestDir.SetTxt(slash == std::string::npos ? "" : path.substr(0, slash + 1).c_str());
+    m_strDestDir = slash == std::string::npos ? "" : path.substr(0, slash + 1).c_str();
   }
   if (!Extract(m_nVerbose)) {
     err.SetTxt(m_strError);

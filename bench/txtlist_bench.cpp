@@ -55,6 +55,16 @@ const std::vector<std::string>& ShuffledKeys() {
   return keys;
 }
 
+// All keys, appended in their order.
+const karvel::CTxtList& FullList() {
+  static const karvel::CTxtList list = [] {
+    karvel::CTxtList l;
+    for (const auto& k : SortedKeys()) l.Add(k.c_str(), -1);
+    return l;
+  }();
+  return list;
+}
+
 void BM_CTxtListSortedInsert1M(benchmark::State& state) {
   const auto& keys = SortedKeys();
   for (auto _ : state) {
@@ -82,8 +92,7 @@ void BM_StdSetInsert1M(benchmark::State& state) {
 BENCHMARK(BM_StdSetInsert1M)->Unit(benchmark::kMillisecond);
 
 void BM_CTxtListFindRange1M(benchmark::State& state) {
-  karvel::CTxtList list;
-  for (const auto& k : SortedKeys()) list.Add(k.c_str(), -1);
+  const karvel::CTxtList& list = FullList();
   const auto& probes = ShuffledKeys();
   for (auto _ : state) {
     int found = 0;
@@ -98,8 +107,7 @@ void BM_CTxtListFindRange1M(benchmark::State& state) {
 BENCHMARK(BM_CTxtListFindRange1M)->Unit(benchmark::kMillisecond);
 
 void BM_CTxtListFind1M(benchmark::State& state) {
-  karvel::CTxtList list;
-  for (const auto& k : SortedKeys()) list.Add(k.c_str(), -1);
+  const karvel::CTxtList& list = FullList();
   const auto& probes = ShuffledKeys();
   for (auto _ : state) {
     int missing = 0;

@@ -9,6 +9,7 @@
 #include "datetime/detail/ValueDays.h"
 #include "platform/Clock.h"
 #include "platform/FileTimes.h"
+#include "sys/FileQuery.h"
 #include "sys/Log.h"
 
 namespace karvel {
@@ -226,11 +227,15 @@ int CNVXDateTime::SetDTUnix(std::int64_t seconds) {
 int CNVXDateTime::SetDTFile(const char* path, char kind) {
   Reset();
   const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(kind)));
-  if (k != 'A' && k != 'C' && k != 'M' && k != 'S') return 0;
+  if (k == 'S') {
+    const int t = GetFileModTime(path);
+    if (t < 0) return -1;
+    return SetDTUnix(t) == 0 ? 0 : -1;
+  }
+  if (k != 'A' && k != 'C' && k != 'M') return 0;
   platform::FileTimeSet times;
   const int rc = platform::GetFileTimes(path, times);
-  if (rc != 0) return k == 'S' ? -1 : rc;
-  if (k == 'S') return SetDTUnix(platform::FileTimeToSeconds(times.lastWrite)) == 0 ? 0 : -1;
+  if (rc != 0) return rc;
   const platform::FileTime& ft = k == 'A' ? times.lastAccess : k == 'C' ? times.creation : times.lastWrite;
   SetDT(&ft);
   return 0;

@@ -27,6 +27,7 @@
 namespace karvel {
 
 class CTxt;
+class CString;
 namespace platform {
 struct SysTime;
 struct FileTime;
@@ -108,7 +109,7 @@ class CNVXDateTime {
   int SetDTUnix(std::int64_t seconds);
   // A time of `path` in local time, `kind` in any case: 'A' last access,
   // 'C' creation (status change where the system keeps no creation time),
-  // 'M' last write, 'S' last modification by the file status. 0; -1 not
+  // 'M' last write, 'S' last modification by GetFileModTime. 0; -1 not
   // found; -2 times not readable. Another kind: 0, value empty.
   int SetDTFile(const char* path, char kind);
   // The current local time to the second.
@@ -232,6 +233,8 @@ class CNVXDateTime {
   // ============================= text ======================================
   // `text` = the value in `format` 0..30; another format leaves it unchanged.
   void GetTxt(CTxt& text, int format) const;
+  // The same into a CString.
+  void GetStr(CString& text, int format) const;
   // Month name (abbreviated when `abbrev` is not 0); "?%d" outside 1..12.
   static void GetMonthTxt(int month, CTxt& text, int abbrev);
   // Day name; `mode` 1 takes a Monday-based number; negative: "?%d".
@@ -242,7 +245,9 @@ class CNVXDateTime {
   // Now in format 12, in format 9, in format 10, and with milliseconds as
   // "YYMMDD|hh:mm:ss.mmm".
   static void GetCurrDateCTxt(CTxt& text);
+  static void GetCurrDateStr(CString& text);
   static void GetCurrDateTimeCTxt(CTxt& text);
+  static void GetCurrDateTimeStr(CString& text);
   static void GetFileTimeStamp(CTxt& text);
   static void GetCurrDateTimemSecCTxt(CTxt& text);
   // Duration to `other` in words; returns 0 seconds, 1 minutes, 2 hours, 3 days.

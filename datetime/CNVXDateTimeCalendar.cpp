@@ -11,7 +11,10 @@
 #include "datetime/detail/ValueDays.h"
 #include "platform/Clock.h"
 #include "platform/Path.h"
+#include "sys/DateText.h"
 #include "sys/Log.h"
+#include "sys/Settings.h"
+#include "sys/TextHelpers.h"
 #include "text/CTxt.h"
 
 namespace karvel {
@@ -131,35 +134,13 @@ int Clamp32(std::int64_t x) {
   return static_cast<int>(std::clamp<std::int64_t>(x, INT_MIN, INT_MAX));
 }
 
-// Seconds to add to UTC for US Eastern time at `utc` (seconds since 1970):
-// daylight saving from the second Sunday of March to the first Sunday of
-// November since 2007, the first Sunday of April to the last Sunday of
-// October before; the change at 2:00 local time.
-int EasternOffset(std::int64_t utc) {
-  const platform::SysTime t = platform::SecondsToCivil(utc - 5 * 3600);
-  const auto nthSunday = [&](int month, int nth) {
-    const std::int32_t first = dtdetail::DaysFromCivil(t.year, month, 1);
-    return first + (7 - dtdetail::WeekDaySun(first)) % 7 + 7 * (nth - 1);
-  };
-  const auto lastSunday = [&](int month) {
-    const std::int32_t last = dtdetail::DaysFromCivil(t.year, month, dtdetail::MonthLength(t.year, month));
-    return last - dtdetail::WeekDaySun(last);
-  };
-  const std::int32_t start = t.year >= 2007 ? nthSunday(3, 2) : nthSunday(4, 1);
-  const std::int32_t end = t.year >= 2007 ? nthSunday(11, 1) : lastSunday(10);
-  // Standard-time seconds of the year's two changes (2:00 EST; 2:00 EDT is 1:00 EST).
-  const std::int64_t est = utc - 5 * 3600;
-  const std::int64_t from = static_cast<std::int64_t>(start) * 86400 + 2 * 3600;
-  const std::int64_t to = static_cast<std::int64_t>(end) * 86400 + 1 * 3600;
-  return (est >= from && est < to) ? -4 * 3600 : -5 * 3600;
-}
 }  // namespace
 
 // ------------------------------------------------------------ calendar facts
 
-int CNVXDateTime::DayYear(int year) { return dtdetail::IsLeap(year) ? 366 : 365; }
+int CNVXDateTime::DayYear(int year) { return DaysInYear(year); }
 
-int CNVXDateTime::DayMonth(int year, int month) { return dtdetail::MonthLength(year, month); }
+int CNVXDateTime::DayMonth(int year, int month) { return DaysInMonth(year, month); }
 
 int CNVXDateTime::Jan1(int year) const {
   int d = 4 + year + (year + 3) / 4;
@@ -298,7 +279,7 @@ void CNVXDateTime::ShiftDate(float days) {
   const int whole = static_cast<int>(days);
   ShiftDate(whole, 0);
   const float rest = (days - static_cast<float>(whole)) * 86400.0f;
-  ShiftTime(static_cast<int>(dtdetail::RoundWhole(rest)));
+  ShiftTime(static_cast<int>(RoundScaled(rest, 1)));
 }
 
 void CNVXDateTime::ShiftMktDate(int days) { ShiftDate(days, 1); }
@@ -406,7 +387,7 @@ int CNVXDateTime::GetDiffDays(int fromDate, int toDate) {
   CNVXDateTime a, b;
   if (a.SetDate(fromDate) != 0 || b.SetDate(toDate) != 0) return 0;
   b.SetTime(23, 59, 59);
-  return static_cast<int>(dtdetail::RoundWhole(a.GetDiffDays(&b)));
+  return static_cast<int>(RoundScaled(a.GetDiffDays(&b), 1));
 }
 
 int CNVXDateTime::GetDiffSecSpan(CNVXDateTime* other) const {
@@ -478,7 +459,7 @@ float CNVXDateTime::GetDiffSecsSYS(const platform::SysTime* a, const platform::S
 
 void CNVXDateTime::SetNowEST() {
   SetNowGMT();
-  ShiftTime(EasternOffset(platform::NowSeconds()));
+  ShiftTime(GetESTOffset());
 }
 
 int CNVXDateTime::GetESTOffsetSec() {

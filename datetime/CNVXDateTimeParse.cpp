@@ -3,6 +3,7 @@
 // the machine's short-date order, and the free-form readers.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,14 +12,15 @@
 #include "datetime/detail/ValueDays.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "sys/DateText.h"
+#include "sys/Fields.h"
 #include "sys/Log.h"
+#include "sys/TextHelpers.h"
 #include "text/CTxt.h"
 
 namespace karvel {
 
-using dtdetail::CompareText;
 using dtdetail::Field;
-using dtdetail::FieldCount;
 using dtdetail::FieldInt;
 using dtdetail::WorkText;
 
@@ -75,6 +77,13 @@ int MonthOfName(const std::string& field) {
   return found;
 }
 
+template <class... Args>
+std::string Printed(const char* fmt, Args... args) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, args...);
+  return buf;
+}
+
 std::string Trimmed(std::string s) {
   dtdetail::TrimBlanks(s);
   return s;
@@ -110,7 +119,7 @@ int CNVXDateTime::SetDT(const char* text) {
   int date = 0;
   std::string timeText = first;
   if (FieldCount(first.c_str(), ':') < 2) {
-    date = dtdetail::ParseDateText(first.c_str());
+    date = ParseDateText(first.c_str());
     if (date < 0) return -1;
     timeText = Field(s, ' ', 2, 3);
   }
@@ -148,7 +157,7 @@ int CNVXDateTime::SetTime(const char* text) {
 }
 
 int CNVXDateTime::SetDate(const char* text) {
-  const int date = dtdetail::ParseDateText(WorkText(text).c_str());
+  const int date = ParseDateText(WorkText(text).c_str());
   if (date < 0) return -1;
   return SetDT(static_cast<std::uint32_t>(date), 0);
 }
@@ -196,7 +205,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
     const int day = std::atoi(Field(s, '-', 1).c_str());
     const int month = MonthOfField(Field(s, '-', 2), named);
     const int year = dtdetail::FullYear(std::atoi(Field(s, '-', 3).c_str()));
-    s = std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(day);
+    s = Printed("%d/%d/%d", year, month, day);
     yearField = 1;
     monthField = 2;
     dayField = 3;
@@ -206,7 +215,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
     if (word.empty()) return 1;
     const int month = MonthOfName(word);
     if (month == 0) return 2;
-    s = "/" + std::to_string(month) + "/" + std::to_string(std::atoi(Field(s, ' ', 2).c_str()));
+    s = Printed("/%d/%d", month, std::atoi(Field(s, ' ', 2).c_str()));
     yearField = 1;
   }
   const std::string yearText = Trimmed(Field(s, sep, yearField));

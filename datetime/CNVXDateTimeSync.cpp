@@ -9,7 +9,9 @@
 #include "platform/Clock.h"
 #include "platform/HttpGet.h"
 #include "platform/SysError.h"
+#include "sys/BufferedReader.h"
 #include "sys/Settings.h"
+#include "sys/TextHelpers.h"
 #include "text/CTxt.h"
 
 namespace karvel {
@@ -23,22 +25,14 @@ constexpr int kReadings = 6;
 constexpr std::size_t kLineMax = 1000;
 constexpr const char* kNotFound = "SetGMT:  Clould not find Universal time";
 
-// The page's lines without their line ends; a longer line comes in pieces
-// of at most 1000 characters.
-std::vector<std::string> Lines(const std::string& body) {
+// The page's lines through the buffered line reader, at most 1000
+// characters each (the rest of a longer line is dropped).
+std::vector<std::string> Lines(std::string body) {
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < body.size()) {
-    std::size_t end = body.find('\n', at);
-    if (end == std::string::npos) end = body.size();
-    std::string line = body.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    for (std::size_t p = 0; p < line.size() || p == 0; p += kLineMax) {
-      lines.push_back(line.substr(p, kLineMax));
-      if (line.empty()) break;
-    }
-    at = end + 1;
-  }
+  if (BGetAttach(body.data(), static_cast<int>(body.size())) != 0) return lines;
+  char line[kLineMax + 1];
+  while (BGetLine(line, sizeof line) >= 0) lines.emplace_back(line);
+  BGetDetach();
   return lines;
 }
 
@@ -113,12 +107,12 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
         // The city page holds the time and the date on one line, read upper-cased.
         std::string up = line;
         for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const int tpos = dtdetail::FindNoCase(up, kTimeMarker);
+        const int tpos = FindNoCase(up.c_str(), kTimeMarker);
         if (tpos < 0) continue;
         const std::string timeText = UpTo(dtdetail::Field(up.substr(tpos), '>', 2), '<');
         time = GetTimeAlpha(timeText.c_str());
         if (time < 0 || !HasDigit(timeText)) continue;
-        const int dpos = dtdetail::FindNoCase(up, kDateMarker);
+        const int dpos = FindNoCase(up.c_str(), kDateMarker);
         if (dpos < 0) continue;
         std::string d = dtdetail::Field(UpTo(dtdetail::Field(up.substr(dpos), '>', 2), '<'), ',', 2, 9);
         dtdetail::TrimBlanks(d);
@@ -136,7 +130,7 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
         if (mode != 1 || first.Compare(this, 6) != 0) result = 0;
         break;
       }
-      const int tpos = dtdetail::FindNoCase(line, kTimeMarker);
+      const int tpos = FindNoCase(line.c_str(), kTimeMarker);
       if (tpos >= 0) {
         const std::string rest = line.substr(tpos + kTimeMarkerLen);
         const std::string timeText = UpTo(rest, '<');
@@ -148,7 +142,7 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
         haveTime = HasDigit(timeText) && SetTimeHMS(time) == 0;
         if (!haveTime) msg.Format("Invalid time in %s (%d, %d)", line.c_str(), date, time);
       }
-      const int dpos = dtdetail::FindNoCase(line, kDateMarker);
+      const int dpos = FindNoCase(line.c_str(), kDateMarker);
       if (dpos >= 0) {
         std::string d = dtdetail::Field(UpTo(line.substr(dpos + kDateMarkerLen), '<'), ',', 2, 99);
         dtdetail::TrimBlanks(d);

@@ -3,8 +3,9 @@
 #include <cinttypes>
 
 #include "datetime/CNVXDateTime.h"
-#include "datetime/detail/TextFields.h"
+#include "sys/TextHelpers.h"
 #include "platform/Clock.h"
+#include "platform/mfc/CString.h"
 #include "text/CTxt.h"
 
 namespace karvel {
@@ -70,6 +71,13 @@ void CNVXDateTime::GetTxt(CTxt& text, int format) const {
   }
 }
 
+void CNVXDateTime::GetStr(CString& text, int format) const {
+  if (format < 0 || format > 30) return;
+  CTxt t;
+  GetTxt(t, format);
+  text = static_cast<const char*>(t);
+}
+
 void CNVXDateTime::GetMonthTxt(int month, CTxt& text, int abbrev) {
   if (month < 1 || month > 12) {
     text.Format("?%d", month);
@@ -91,7 +99,7 @@ void CNVXDateTime::GetWeekDayTxt(int day, CTxt& text, int abbrev, int mode) {
 int CNVXDateTime::GetWeekDayVal(const char* name, int mode) {
   int found = -1;
   for (int i = 0; i < 7; ++i) {
-    if (dtdetail::CompareText(kDayAbbrev[i], name, 2) == 0) found = i;
+    if (CompareText(kDayAbbrev[i], name, 2) == 0) found = i;
   }
   if (mode != 1 || found < 0) return found;
   return (found + 6) % 7;
@@ -99,7 +107,19 @@ int CNVXDateTime::GetWeekDayVal(const char* name, int mode) {
 
 void CNVXDateTime::GetCurrDateCTxt(CTxt& text) { NowInFormat(text, 12); }
 
+void CNVXDateTime::GetCurrDateStr(CString& text) {
+  CNVXDateTime now;
+  now.SetNow();
+  now.GetStr(text, 12);
+}
+
 void CNVXDateTime::GetCurrDateTimeCTxt(CTxt& text) { NowInFormat(text, 9); }
+
+void CNVXDateTime::GetCurrDateTimeStr(CString& text) {
+  CNVXDateTime now;
+  now.SetNow();
+  now.GetStr(text, 9);
+}
 
 void CNVXDateTime::GetFileTimeStamp(CTxt& text) { NowInFormat(text, 10); }
 

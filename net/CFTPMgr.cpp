@@ -95,7 +95,7 @@ int SettingInt(const char* key, int def, int least, int most, const char* file) 
 
 CFTPMgr::CFTPMgr()
     : m_nTrace(1), m_bWinSockInit(0), m_bConnected(0), m_nAddrFamily(0), m_addr{0, 0, 0, 0},
-      m_nPort(kDefaultPort), m_bPassive(1), m_nConnectTimeout(kDefaultConnectTimeout),
+      m_nPort(kDefaultPort), m_bPassive(0), m_nConnectTimeout(kDefaultConnectTimeout),
       m_nReplyTimeout(kDefaultReplyTimeout), m_nStallTimeout(kDefaultStallTimeout), m_nReplyCode(0) {}
 
 CFTPMgr::~CFTPMgr() {
@@ -106,7 +106,7 @@ CFTPMgr::~CFTPMgr() {
 
 void CFTPMgr::ReadSettings(const char* file) {
   m_nPort = SettingInt("FTPPort", kDefaultPort, 1, 65535, file);
-  m_bPassive = ReadIniYesNo(kSection, "FTPPassive", 1, file);
+  m_bPassive = ReadIniYesNo(kSection, "FTPPassive", 0, file);
   m_nConnectTimeout = SettingInt("FTPConnectTimeout", kDefaultConnectTimeout, 1, 3600, file);
   m_nReplyTimeout = SettingInt("FTPReplyTimeout", kDefaultReplyTimeout, 1, 3600, file);
   m_nStallTimeout = SettingInt("FTPStallTimeout", kDefaultStallTimeout, 1, 3600, file);

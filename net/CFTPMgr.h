@@ -17,7 +17,7 @@
 //   "FTPServer"         server name or dotted IPv4 address (no default)
 //   "FTPPort"           21
 //   "FTPUser"           account name; empty = anonymous (no default)
-//   "FTPPassive"        YES: passive data connections, NO: active ones
+//   "FTPPassive"        NO: active data connections (default); YES: passive ones
 //   "FTPConnectTimeout" 15 seconds to connect and log in
 //   "FTPReplyTimeout"   30 seconds to wait for each reply of the server
 //   "FTPStallTimeout"   60 seconds a transfer may go without receiving data
@@ -88,7 +88,7 @@ class CFTPMgr {
 
   CTxt m_txtAddrHost;       // host whose address m_txtHostAddr caches
   int m_nPort;              // 21
-  int m_bPassive;           // 1
+  int m_bPassive;           // 0: active data connections (the default), 1: passive
   int m_nConnectTimeout;    // seconds, 15
   int m_nReplyTimeout;      // seconds, 30
   int m_nStallTimeout;      // seconds, 60

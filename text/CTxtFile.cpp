@@ -83,8 +83,19 @@ int CTxt::LoadFromFile(const char* path) {
   long size = -1;
   if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
   if (size < 0 || size > INT_MAX - 2 || std::fseek(f.get(), 0, SEEK_SET) != 0) {
-    const int err = errno;
-    Format("Cannot read '%s' (%s)", Safe(path), size > INT_MAX - 2 ? "file too large" : ErrnoText(err));
+    int err = errno;
+    const char* reason = ErrnoText(err);
+    if (size > INT_MAX - 2) {
+      // A folder opens as a stream of "infinite" size: a read tells why.
+      char probe;
+      std::clearerr(f.get());
+      std::rewind(f.get());
+      errno = 0;
+      const bool unreadable = std::fread(&probe, 1, 1, f.get()) == 0 && std::ferror(f.get());
+      err = errno;
+      reason = unreadable && err ? std::strerror(err) : "file too large";
+    }
+    Format("Cannot read '%s' (%s)", Safe(path), reason);
     return -2;
   }
   CTxt in;

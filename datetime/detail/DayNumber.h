@@ -43,16 +43,6 @@ inline constexpr std::int32_t kLastDay = DaysFromCivil(2155, 12, 31);
 // Julian day number of 1970-01-01.
 inline constexpr std::int32_t kJulian1970 = 2440588;
 
-constexpr bool IsLeap(std::int32_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-constexpr int MonthLength(std::int32_t year, int month) {
-  constexpr int kLen[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeap(year) ? 29 : kLen[month - 1];
-}
-
 // Weekday of a day number, 0 = Sunday (1970-01-01 was a Thursday).
 constexpr int WeekDaySun(std::int32_t days) {
   const std::int32_t w = (days + 4) % 7;

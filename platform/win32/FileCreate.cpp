@@ -15,7 +15,14 @@ int CreateFileExclusive(const char* path) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
-    return (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) ? 1 : -1;
+    if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) return 1;
+    // A folder of that name refuses access: the name is taken all the same.
+    if (err == ERROR_ACCESS_DENIED && GetFileAttributesA(NativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
+      ::SetLastError(err);
+      return 1;
+    }
+    ::SetLastError(err);
+    return -1;
   }
   CloseHandle(h);
   return 0;

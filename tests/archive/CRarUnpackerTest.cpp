@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RarFixtureTest, ::testing::ValuesIn(kFixtureC
 TEST_F(RarTest, ListFillsTheTableOfContents) {
   CRarUnpacker u;
   ASSERT_TRUE(u.List((kFixtures + "rar5_multiple_files.rar").c_str()));
-  ASSERT_EQ(4u, u.m_arrEntries.size());
-  EXPECT_STREQ("test1.bin", u.m_arrEntries[0].m_txtName);
+  ASSERT_EQ(4, u.m_arrEntries.GetSize());
+  EXPECT_STREQ("test1.bin", u.m_arrEntries[0].m_strName);
   EXPECT_EQ(4096, u.m_arrEntries[0].m_nUnpSize);
 }
 

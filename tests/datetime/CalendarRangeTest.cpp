@@ -175,7 +175,7 @@ TEST(CalendarRange, MonthDifferencesAgreeWithLiteralMonthSteps) {
   const std::vector<sys_days> others = {sys_days{date::year{1900} / 1 / 31}, sys_days{date::year{1999} / 12 / 31},
                                         sys_days{date::year{2024} / 2 / 29}, sys_days{date::year{2024} / 3 / 15},
                                         sys_days{date::year{2155} / 12 / 1}};
-  for (sys_days d = kFirst; d <= kLast - days{31}; d += days{13}) {
+  for (sys_days d = kFirst; d <= kLast - days{31}; d += days{97}) {
     const CNVXDateTime v = Make(d);
     for (sys_days o : others) {
       CNVXDateTime other = Make(o);

@@ -5,6 +5,7 @@
 
 #include "datetime/CNVXDateTime.h"
 #include "tests/datetime/FixedClock.h"
+#include "platform/mfc/CString.h"
 #include "text/CTxt.h"
 
 namespace karvel {
@@ -77,6 +78,11 @@ TEST(DateTimeText, EveryFormat) {
   morning.GetTxt(keep, -1);
   EXPECT_STREQ(keep, "keep");
   EXPECT_EQ(Txt(CNVXDateTime(), 1), "19000000");
+  CString str("keep");
+  morning.GetStr(str, 31);
+  EXPECT_TRUE(str == "keep");
+  morning.GetStr(str, 16);
+  EXPECT_TRUE(str == "03/05/2024 09:30:05AM");
   EXPECT_EQ(Txt(DT(2100, 1, 2, 3, 4, 5), 3), "1/2/00 03:04:05");
   EXPECT_EQ(Txt(DT(2024, 11, 5), 21), "2024-Q4");
   EXPECT_EQ(Txt(DT(2024, 1, 1), 21), "2024-Q1");
@@ -142,6 +148,11 @@ TEST(DateTimeText, CurrentTimeTexts) {
   EXPECT_STREQ(t, "3/5/2024 09:30:05");
   CNVXDateTime::GetFileTimeStamp(t);
   EXPECT_STREQ(t, "20240305_093005");
+  CString s;
+  CNVXDateTime::GetCurrDateStr(s);
+  EXPECT_TRUE(s == "03/05/2024");
+  CNVXDateTime::GetCurrDateTimeStr(s);
+  EXPECT_TRUE(s == "3/5/2024 09:30:05");
   CNVXDateTime::GetCurrDateTimemSecCTxt(t);
   EXPECT_STREQ(t, "240305|09:30:05.042");
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,19 @@ class LogCapture {
   std::string m_dir;
   std::optional<std::string> m_old;
 };
+
+// How often `what` occurs in the file at `path`, waiting up to two seconds
+// for it to reach `least`.
+int CountInFile(const std::string& path, const std::string& what, int least) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    const std::string all = test::ReadAll(path);
+    int n = 0;
+    for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
+    if (n >= least || std::chrono::steady_clock::now() > end) return n;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
@@ -368,6 +382,9 @@ TEST_F(FtpMgrTest, CachedAddressServesOnlyItsOwnHost) {
   EXPECT_EQ(m.GetFile(tmp.Sub("a/x.bin").c_str(), err, 1), static_cast<int>(payload.size())) << err;
   ASSERT_EQ(m.Connect("ALPHA", "", "", err), 0) << err;
   EXPECT_EQ(lookups, std::vector<std::string>{"alpha"});
+  // Every earlier session ended at the server: only the current one is open.
+  const int opened = CountInFile(server.Log(), "FTP session opened", 2);
+  EXPECT_EQ(CountInFile(server.Log(), "FTP session closed", opened - 1), opened - 1);
   // Another host is looked up: nothing listens at its address.
   EXPECT_EQ(m.Connect("beta", "", "", err), -3);
   EXPECT_STREQ(m.m_txtHostAddr, "127.0.0.3");

@@ -51,6 +51,21 @@ int main() {
   std::remove(probe);
   if (length != 5 || karvel::GetFileLength("") != -2) return Fail("GetFileLength");
 
+  karvel::CTxtArray lines;
+  lines.Add("b");
+  lines.Add("A");
+  lines.Sort();
+  karvel::CTxt joined;
+  if (lines.GetDelimTxt(joined, ';') != 2 || std::strcmp(joined, "A;b;") != 0) return Fail("CTxtArray");
+  joined.ReplaceInText("a;", "x-");
+  if (std::strcmp(joined, "x-b;") != 0) return Fail("CTxt::ReplaceInText");
+  karvel::CTxtList keys;
+  int at = 0;
+  keys.Add("beta", -1);
+  keys.FindRange("Alpha", &at);
+  keys.Add("Alpha", at);
+  if (keys.FindRange("ALPHA", &at) != 1 || at != 0 || keys.Find("beta") != 0) return Fail("CTxtList");
+
   std::printf("consumer: the installed package works\n");
   return 0;
 }

@@ -45,6 +45,13 @@ TEST(CTxtFile, LoadFromFile) {
   const std::string missing = dir.Sub("missing.txt");
   EXPECT_EQ(t.LoadFromFile(missing.c_str()), -1);
   EXPECT_EQ(Bytes(t), "Cannot open '" + missing + "' (" + std::strerror(ENOENT) + ")");
+
+  // A folder cannot be read as a file (on systems that open it at all).
+  const std::string folder = dir.path().generic_string();
+  const int r = t.LoadFromFile(folder.c_str());
+  EXPECT_LT(r, 0);
+  EXPECT_EQ(Bytes(t).rfind(r == -1 ? "Cannot open '" + folder + "' (" : "Cannot read '" + folder + "' (", 0), 0u)
+      << Bytes(t);
 }
 
 TEST(CTxtFile, SaveToFileAppendsOrReplaces) {
@@ -95,6 +102,9 @@ TEST(CTxtFile, GetNextFileTakesFirstFreeNumber) {
   EXPECT_EQ(Bytes(t), dir.Sub("run03.log"));
   EXPECT_TRUE(std::filesystem::exists(dir.Sub("run03.log")));  // taken at once
   EXPECT_EQ(t.GetNextFile(pattern.c_str()), 4);
+
+  std::filesystem::create_directory(dir.Sub("f01.x"));  // a folder takes the name too
+  EXPECT_EQ(t.GetNextFile(dir.Sub("f%%.x").c_str()), 2);
 
   const std::string wide = dir.Sub("log%%%.txt");
   EXPECT_EQ(t.GetNextFile(wide.c_str()), 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ void AddSorted(CTxtList& list, const std::string& key) {
   int at = 0;
   list.FindRange(key.c_str(), &at);
   list.Add(key.c_str(), at);
+}
+
+// A list with the given settings holding `keys` in the order given.
+void FillList(CTxtList& list, int keyLen, int incKeys, int initKeys, std::initializer_list<const char*> keys) {
+  list.SetInit(keyLen, incKeys, initKeys);
+  for (const char* k : keys) list.Add(k, -1);
 }
 
 int LowerCompare(const std::string& a, const std::string& b) {
@@ -88,9 +95,7 @@ TEST(CTxtList, GrowthFollowsTheSettings) {
 
 TEST(CTxtList, FailedGrowthKeepsTheKeys) {
   CTxtList list;
-  list.SetInit(8, 2, 2);
-  list.Add("a", -1);
-  list.Add("b", -1);
+  FillList(list, 8, 2, 2, {"a", "b"});
   testing::internal::CaptureStderr();
   karvel::platform::FailAllocation(1);
   EXPECT_EQ(list.Add("c", -1), -1);
@@ -105,9 +110,7 @@ TEST(CTxtList, FailedGrowthKeepsTheKeys) {
 
 TEST(CTxtList, CopiesAreDeep) {
   CTxtList a;
-  a.SetInit(10, 5, 0);
-  a.Add("one", -1);
-  a.Add("two", -1);
+  FillList(a, 10, 5, 0, {"one", "two"});
   CTxtList b;
   b = a;
   CTxtList c(a);
