@@ -43,13 +43,7 @@ std::string Sha256OfFile(const char* path) {
   if (std::ferror(file.get())) return {};
   unsigned char md[32];
   if (BCryptFinishHash(hash, md, sizeof md, 0) != 0) return {};
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : md) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
+  return HexOfBytes(md, sizeof md);
 }
 
 }  // namespace karvel::platform
