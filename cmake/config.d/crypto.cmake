@@ -1,0 +1,3 @@
+if(NOT WIN32)
+  find_dependency(OpenSSL)
+endif()

@@ -1,0 +1,42 @@
+// The launch loop with the system's calls: the executable's entry.
+#include <cstdio>
+#include <cstdlib>
+
+#include "launcher/FileDigest.h"
+#include "launcher/LaunchLoop.h"
+#include "launcher/ProvisionRuntime.h"
+#include "platform/Clock.h"
+#include "platform/CurrentDir.h"
+#include "platform/MoveFile.h"
+#include "sys/FileQuery.h"
+#include "sys/RunCommand.h"
+
+namespace karvel {
+
+LaunchHooks SystemLaunchHooks() {
+  LaunchHooks h;
+  h.setCurrentDir = &platform::SetCurrentDir;
+  h.sleep = &platform::SleepMillis;
+  h.getFileLength = &GetFileLength;
+  h.provisionRuntime = &ProvisionRuntime;
+  h.runCommand = [](const char* command, int showErrors) {
+    std::fflush(stdout);
+    return RunCommand(command, showErrors);
+  };
+  h.removeFile = &RemoveFile;
+  h.moveFile = &platform::MoveFileNoReplace;
+  h.checkDigest = &CheckFileDigestFile;
+  h.print = [](const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+  };
+  return h;
+}
+
+void LaunchLoop() {
+  const int status = RunLaunchLoop(SystemLaunchHooks());
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+}  // namespace karvel

@@ -1,0 +1,199 @@
+// The real launcher provisioning its runtime from a real FTP server on
+// 127.0.0.1 (tests/net/ftp_server.py), with an archive made by the project's
+// own store-only writer and unpacked by the project's unpacking module.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/LaunchLoop.h"
+#include "launcher/LauncherWorld.h"
+#include "net/FtpTestServer.h"
+#include "platform/Sha256.h"
+#include "support/TempDir.h"
+
+namespace karvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long long kLeastComplete = 139049190;
+constexpr const char* kUser = "lexorin";
+constexpr const char* kPassword = "pw-7Yq2-never-shown";
+
+long long Count(const std::vector<std::string>& lines, const std::string& line) {
+  return std::count(lines.begin(), lines.end(), line);
+}
+
+// Packs `folder` into `archive` with the project's writer; true on success.
+bool Pack(const fs::path& folder, const fs::path& archive) {
+  const std::string command = std::string("'") + KARVEL_TOOLS_DIR + "/archive_rarwrite' '" + folder.string() +
+                              "' '" + archive.string() + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 && fs::exists(archive);
+}
+
+// One complete runtime archive (the stand-in program and padding) and one
+// small one, made once for all tests.
+struct Archives {
+  test::TempDir dir;
+  fs::path complete, small;
+  std::string completeDigest;
+  bool ok = false;
+
+  Archives() {
+    const fs::path runtime = dir.path() / "runtime";
+    fs::create_directories(runtime / "bin");
+    fs::copy_file(fs::path(KARVEL_TOOLS_DIR) / "launcher_fakejava", runtime / "bin" / "java");
+    complete = dir.path() / "complete.rar";
+    small = dir.path() / "small.rar";
+    ok = Pack(runtime, small);
+    {
+      std::ofstream pad(runtime / "padding.bin", std::ios::binary);
+      pad.seekp(kLeastComplete);
+      pad.put('\0');
+    }
+    ok = ok && Pack(runtime, complete) && fs::file_size(complete) >= static_cast<uintmax_t>(kLeastComplete);
+    completeDigest = platform::Sha256OfFile(complete.string().c_str());
+  }
+};
+
+const Archives& TheArchives() {
+  static const Archives archives;
+  return archives;
+}
+
+class LauncherProvision : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
+    ASSERT_TRUE(TheArchives().ok) << "runtime archives could not be made";
+    world_.WriteJar(1000);
+    world_.Script("0 -1 none\n");
+    world_.SetEnv("KARVEL_FTP_PASSWORD", kPassword);
+    fs::create_directories(served_.path() / "jre");
+  }
+
+  void Serve(const fs::path& archive, const std::string& mode = "normal") {
+    fs::copy_file(archive, served_.path() / "jre" / "jre.rar", fs::copy_options::overwrite_existing);
+    server_ = std::make_unique<test::PyFtpServer>(served_.path().string(), mode, kUser, kPassword);
+    ASSERT_TRUE(server_->Ready()) << server_->Log();
+    port_ = server_->Port();
+  }
+
+  void Configure(const std::string& digest) {
+    world_.WriteSettings("[INTERNET]\nFTPServer=127.0.0.1\nFTPPort=" + std::to_string(port_) +
+                         "\nFTPUser=" + kUser + "\nRuntimeSha256=" + digest +
+                         "\nFTPConnectTimeout=5\nFTPReplyTimeout=5\nFTPStallTimeout=5\n");
+  }
+
+  // Runs the launcher and checks that the password shows nowhere.
+  test::LauncherResult Run() {
+    test::LauncherResult r = world_.Run();
+    EXPECT_EQ(r.output.find(kPassword), std::string::npos) << "password on the console";
+    EXPECT_EQ(test::ReadAll(world_.SettingsPath()).find(kPassword), std::string::npos) << "password in the settings";
+    return r;
+  }
+
+  fs::path Archive() const { return world_.AppFolder() / "java" / "jre.rar"; }
+  fs::path Program() const { return world_.AppFolder() / "java" / "bin" / "java"; }
+
+  test::LauncherWorld world_;
+  test::TempDir served_;
+  std::unique_ptr<test::PyFtpServer> server_;
+  int port_ = test::FreePort();
+};
+
+TEST_F(LauncherProvision, DownloadsChecksUnpacksAndStartsTheApplication) {
+  Serve(TheArchives().complete);
+  Configure(TheArchives().completeDigest);
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> wanted = {"Initial Setup1(1,-1)", "Initial Setup2", "Initial Setup3",
+                                     "Starting Lexorin ...", "Exit=0 Size=-1 New=C:\\Lexorin\\LexorinNew.jar"};
+  auto at = r.lines.begin();
+  for (const auto& w : wanted) {
+    at = std::find(at, r.lines.end(), w);
+    ASSERT_NE(at, r.lines.end()) << "missing or out of order: " << w << "\n" << r.output;
+  }
+  EXPECT_EQ(fs::file_size(Archive()), fs::file_size(TheArchives().complete));
+  EXPECT_EQ(world_.Runs().size(), 1u);
+  EXPECT_TRUE((fs::status(Program()).permissions() & fs::perms::owner_exec) != fs::perms::none);
+}
+
+TEST_F(LauncherProvision, CompleteArchivePresentIsUnpackedWithoutConnecting) {
+  fs::create_directories(Archive().parent_path());
+  fs::copy_file(TheArchives().complete, Archive());
+  Configure(TheArchives().completeDigest);  // nothing listens on the port
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string first = "Initial Setup1(1," + std::to_string(fs::file_size(Archive())) + ")";
+  ASSERT_GE(r.lines.size(), 3u) << r.output;
+  EXPECT_EQ(std::vector<std::string>(r.lines.begin(), r.lines.begin() + 3),
+            (std::vector<std::string>{first, "Initial Setup2", "Initial Setup3"}));
+}
+
+TEST_F(LauncherProvision, ArchiveFailingItsDigestIsDeletedAndNotUnpacked) {
+  fs::create_directories(Archive().parent_path());
+  fs::copy_file(TheArchives().complete, Archive());
+  Serve(TheArchives().small, "refuse-login");
+  std::string wrong = TheArchives().completeDigest;
+  wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+  Configure(wrong);
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
+  EXPECT_EQ(Count(r.lines, "Error3: digest mismatch of C:/Lexorin/java/jre.rar"), 1) << r.output;
+  EXPECT_EQ(Count(r.lines, "Initial Setup2"), 0);
+  EXPECT_FALSE(fs::exists(Archive()));
+  EXPECT_FALSE(fs::exists(Program()));
+}
+
+struct FailureCase {
+  const char* name;
+  const char* mode;   // of the server; "" = nothing listens
+  bool small;         // serve the small archive
+  const char* line;   // start of the line each failed call leaves
+  long long perRun;   // how often that line shows in the whole run
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherProvisionFailure : public LauncherProvision, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LauncherProvisionFailure, EveryPassTriesAndTheRunEndsWithoutRuntime) {
+  const FailureCase& c = GetParam();
+  if (*c.mode) Serve(c.small ? TheArchives().small : TheArchives().complete, c.mode);
+  Configure(TheArchives().completeDigest);
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
+  const long long n = std::count_if(r.lines.begin(), r.lines.end(),
+                                    [&](const std::string& l) { return l.rfind(c.line, 0) == 0; });
+  EXPECT_EQ(n, c.perRun) << r.output;
+  EXPECT_EQ(r.lines.back(), "Lexorin not started: the runtime C:/Lexorin/java/bin/java could not be provided");
+  EXPECT_FALSE(fs::exists(Program()));
+  EXPECT_TRUE(world_.Runs().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherProvisionFailure,
+    ::testing::Values(FailureCase{"Unreachable", "", false, "Init Failed1 (", 10},
+                      FailureCase{"LoginRefused", "refuse-login", false, "Init Failed1 (", 10},
+                      FailureCase{"FolderRefused", "refuse-folder", false, "Init Failed1 (Cannot change to initial folder jre", 10},
+                      FailureCase{"TransferCut", "cut", true, "Init Failed2 (", 200},
+                      FailureCase{"ArchiveTooSmall", "normal", true, "Initial Setup1(4,", 50}),
+    [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+TEST_F(LauncherProvision, NoConfiguredDigestDownloadsNothing) {
+  Serve(TheArchives().complete);
+  Configure("");
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
+  EXPECT_EQ(Count(r.lines, "Error1: no valid expected digest of the runtime archive (INTERNET/RuntimeSha256)"), 10);
+  EXPECT_FALSE(fs::exists(Archive()));
+}
+
+}  // namespace
+}  // namespace karvel

@@ -1,0 +1,110 @@
+// The real launcher executable in a temporary drive root, with the stand-in
+// runtime program of tests/tools as C:/Lexorin/java/bin/java.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/LaunchLoop.h"
+#include "launcher/LauncherWorld.h"
+#include "support/TempDir.h"
+
+namespace karvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kStart = "Starting Lexorin ...";
+std::string Exit(int status, int size) {
+  return "Exit=" + std::to_string(status) + " Size=" + std::to_string(size) + " New=C:\\Lexorin\\LexorinNew.jar";
+}
+
+class LauncherRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
+    world_.InstallRuntime();
+    world_.WriteJar(1000);
+  }
+  test::LauncherWorld world_;
+};
+
+TEST_F(LauncherRun, UpdateSwapsTheNewJarInAndRunsItTwice) {
+  world_.Script("18 30000001 ok\n7 -1 none\n0 -1 none\n");
+  const test::LauncherResult r = world_.Run();
+  EXPECT_EQ(r.lines, (std::vector<std::string>{kStart, Exit(18, 30000001), "Updating Lexorin(1)...",
+                                               "Launch after update (7)...", kStart, Exit(0, -1)}));
+  EXPECT_EQ(r.exitCode, 0);
+  const auto runs = world_.Runs();
+  ASSERT_EQ(runs.size(), 3u);
+  const std::string cwd = fs::canonical(world_.AppFolder()).generic_string();
+  const std::string args = "-jar|" + (world_.AppFolder() / "Lexorin.jar").generic_string();
+  EXPECT_EQ(runs[0], "run=1 cwd=" + cwd + " jar=1000 args=" + args);
+  EXPECT_EQ(runs[1], "run=2 cwd=" + cwd + " jar=30000001 args=" + args);
+  EXPECT_EQ(runs[2], "run=3 cwd=" + cwd + " jar=30000001 args=" + args);
+  for (const char* gone : {"LexorinNew.jar", "LexorinNew.jar.sha256", "LexorinOld.jar"})
+    EXPECT_FALSE(fs::exists(world_.AppFolder() / gone)) << gone;
+}
+
+TEST_F(LauncherRun, ReadOnlyJarIsReplaced) {
+  fs::permissions(world_.AppFolder() / "Lexorin.jar", fs::perms::owner_read | fs::perms::group_read);
+  world_.Script("18 30000001 ok\n0 -1 none\n0 -1 none\n");
+  EXPECT_EQ(world_.Run().exitCode, 0);
+  EXPECT_EQ(fs::file_size(world_.AppFolder() / "Lexorin.jar"), 30000001u);
+}
+
+struct NoUpdateCase {
+  const char* name;
+  const char* script;
+  std::vector<std::string> lines;
+  int exitCode;
+};
+
+class LauncherNoUpdate : public LauncherRun, public ::testing::WithParamInterface<NoUpdateCase> {};
+
+TEST_P(LauncherNoUpdate, EndsWithTheApplicationsCodeAndKeepsTheJar) {
+  const NoUpdateCase& c = GetParam();
+  world_.Script(c.script);
+  const test::LauncherResult r = world_.Run();
+  EXPECT_EQ(r.lines, c.lines);
+  EXPECT_EQ(r.exitCode, c.exitCode);
+  EXPECT_EQ(fs::file_size(world_.AppFolder() / "Lexorin.jar"), 1000u);
+  EXPECT_EQ(world_.Runs().size(), 1u);
+}
+
+void PrintTo(const NoUpdateCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherNoUpdate,
+    ::testing::Values(
+        NoUpdateCase{"PlainExit", "5 -1 none\n", {kStart, Exit(5, -1)}, 5},
+        NoUpdateCase{"LargeJarWithoutUpdateCode", "0 30000001 ok\n", {kStart, Exit(0, 30000001)}, 0},
+        NoUpdateCase{"JarOfExactlyLeastSize", "18 30000000 ok\n", {kStart, Exit(18, 30000000)}, 18},
+        NoUpdateCase{"NoNewJar", "18 -1 none\n", {kStart, Exit(18, -1)}, 18},
+        NoUpdateCase{"WrongDigest",
+                     "18 30000001 bad\n",
+                     {kStart, Exit(18, 30000001),
+                      "Update refused: digest mismatch of C:\\Lexorin\\LexorinNew.jar"},
+                     18},
+        NoUpdateCase{"MissingDigest",
+                     "18 30000001 none\n",
+                     {kStart, Exit(18, 30000001),
+                      "Update refused: missing or malformed digest file C:\\Lexorin\\LexorinNew.jar.sha256"},
+                     18}),
+    [](const ::testing::TestParamInfo<NoUpdateCase>& i) { return std::string(i.param.name); });
+
+TEST(LauncherRunNoRuntime, RuntimeNeverProvidedEndsWithItsOwnCode) {
+  if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
+  test::LauncherWorld world;
+  world.WriteJar(1000);
+  const test::LauncherResult r = world.Run();
+  EXPECT_EQ(r.exitCode, kExitNoRuntime);
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back(), "Lexorin not started: the runtime C:/Lexorin/java/bin/java could not be provided");
+  for (const auto& line : r.lines) EXPECT_NE(line, kStart);
+  EXPECT_TRUE(world.Runs().empty());
+}
+
+}  // namespace
+}  // namespace karvel

@@ -1,0 +1,54 @@
+// A temporary drive root for runs of the real launcher executable: the
+// application folder, the stand-in runtime program, the settings file, and
+// the run itself with its console lines and exit code.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace karvel::test {
+
+// True when the build made the launcher executable (KARVEL_EXE).
+bool LauncherBuilt();
+
+struct LauncherResult {
+  std::vector<std::string> lines;  // standard output, line ends dropped
+  std::string output;              // standard output and error as they came
+  int exitCode = -1;
+};
+
+class LauncherWorld {
+ public:
+  LauncherWorld();
+
+  std::filesystem::path Root() const { return dir_.path() / "root"; }
+  std::filesystem::path AppFolder() const { return Root() / "drive_c" / "Lexorin"; }
+  std::string SettingsPath() const { return dir_.Sub("karvel.ini"); }
+
+  // The stand-in runtime program as C:/Lexorin/java/bin/java.
+  void InstallRuntime() const;
+  // Lexorin.jar of `size` bytes.
+  void WriteJar(long long size) const;
+  // The stand-in's script, one line per run (see tests/tools/launcher_fakejava.cpp).
+  void Script(const std::string& lines) const;
+  // The stand-in's records, one per run.
+  std::vector<std::string> Runs() const;
+  // The settings file: `text` after a section that turns the log file off
+  // (the log then only echoes on the console).
+  void WriteSettings(const std::string& text) const;
+  // Extra environment of the run.
+  void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+
+  // Runs the launcher with this root and settings file; waits for its end.
+  LauncherResult Run() const;
+
+ private:
+  TempDir dir_;
+  std::map<std::string, std::string> env_;
+};
+
+}  // namespace karvel::test

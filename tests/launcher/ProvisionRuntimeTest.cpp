@@ -1,0 +1,219 @@
+// Provisioning against a fake server, archive and unpacker: every log line
+// and the number of connections, downloads and unpackings of each path.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "launcher/LexorinPaths.h"
+#include "launcher/ProvisionRuntime.h"
+
+namespace karvel {
+namespace {
+
+namespace lx = lexorin;
+
+constexpr int kComplete = 139049190;  // the least size of a complete archive
+
+struct FakeProvision {
+  std::map<std::string, int> files;
+  int connectResult = 0;
+  std::deque<int> downloads;          // size each GetFile leaves; -1 = transfer failed
+  bool digestMatches = true;
+  bool digestConfigured = true;
+  int unpackResult = 0;
+  bool unpackMakesRuntime = true;
+
+  std::vector<std::string> log;
+  std::vector<std::string> folders;
+  int connects = 0, closes = 0, gets = 0, unpacks = 0, removes = 0;
+  bool connected = false;
+
+  bool Has(const std::string& p) const { return files.count(p) != 0; }
+
+  ProvisionHooks Hooks() {
+    ProvisionHooks h;
+    h.getFileLength = [this](const char* p) { return Has(p) ? files[p] : -1; };
+    h.makeDirs = [](const char* p, int parentsOnly) {
+      EXPECT_STREQ(p, lx::kRuntimeArchive);
+      EXPECT_EQ(parentsOnly, 1);
+      return 0;
+    };
+    h.setCurrentDir = [this](const char* f) { folders.push_back(f); return 0; };
+    h.removeFile = [this](const char* p, int) {
+      ++removes;
+      files.erase(p);
+      return 0;
+    };
+    h.connect = [this](std::string& err) {
+      EXPECT_FALSE(connected) << "connect on an open manager";
+      ++connects;
+      if (connectResult < 0) err = "Could not find web location nowhere.invalid";
+      connected = connectResult >= 0;
+      return connectResult;
+    };
+    h.getFile = [this](const char* name, std::string& err) {
+      EXPECT_TRUE(connected);
+      EXPECT_STREQ(name, "jre.rar");
+      EXPECT_EQ(folders.back(), lx::kRuntimeFolder);
+      ++gets;
+      files.erase(lx::kRuntimeArchive);
+      const int size = downloads.empty() ? -1 : downloads.front();
+      if (!downloads.empty()) downloads.pop_front();
+      if (size < 0) {
+        err = "Download file error#426 jre/jre.rar -> jre.rar";
+        return -3;
+      }
+      files[lx::kRuntimeArchive] = size;
+      return size;
+    };
+    h.close = [this] {
+      ++closes;
+      connected = false;
+    };
+    h.checkDigest = [this](const char* file, std::string& why) {
+      EXPECT_STREQ(file, lx::kRuntimeArchive);
+      if (digestMatches) return 1;
+      why = "digest mismatch of C:/Lexorin/java/jre.rar";
+      return 0;
+    };
+    h.digestConfigured = [this] { return digestConfigured ? 1 : 0; };
+    h.unpack = [this](const char* archive, const char* dest, std::string& err) {
+      EXPECT_STREQ(archive, lx::kRuntimeArchive);
+      EXPECT_STREQ(dest, lx::kRuntimeFolder);
+      ++unpacks;
+      if (unpackMakesRuntime) files[lx::RuntimeProgram()] = 100;
+      if (unpackResult < 0) err = "Open Error: Failed to open file: C:/Lexorin/java/jre.rar";
+      return unpackResult;
+    };
+    h.log = [this](const char* category, const char* text) { log.push_back(std::string(category) + ": " + text); };
+    return h;
+  }
+};
+
+std::string Setup1(int attempt, int size) {
+  return "Init: Initial Setup1(" + std::to_string(attempt) + "," + std::to_string(size) + ")";
+}
+const std::string kSetup2 = "Init: Initial Setup2";
+const std::string kSetup3 = "Init: Initial Setup3";
+const std::string kFailed2 = "Lexorin: Init Failed2 (Download file error#426 jre/jre.rar -> jre.rar)";
+const std::string kMismatch = "Init: Error3: digest mismatch of C:/Lexorin/java/jre.rar";
+const std::string kUnpackFailed = "Init: Error2: Open Error: Failed to open file: C:/Lexorin/java/jre.rar";
+
+struct ProvisionCase {
+  const char* name;
+  std::function<void(FakeProvision&)> setup;
+  std::vector<std::string> log;
+  int connects, gets, unpacks;
+  bool runtimeAtEnd;
+};
+
+std::vector<std::string> Times(int n, const std::vector<std::string>& block) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.insert(out.end(), block.begin(), block.end());
+  return out;
+}
+
+const std::vector<ProvisionCase>& Cases() {
+  static const std::vector<ProvisionCase> cases = {
+      {"CompleteArchivePresentIsOnlyCheckedAndUnpacked",
+       [](FakeProvision& f) { f.files[lx::kRuntimeArchive] = kComplete; },
+       {Setup1(1, kComplete), kSetup2, kSetup3}, 0, 0, 1, true},
+      {"ArchiveOneByteShortIsDownloadedAgain",
+       [](FakeProvision& f) {
+         f.files[lx::kRuntimeArchive] = kComplete - 1;
+         f.downloads = {kComplete};
+       },
+       {Setup1(1, kComplete - 1), kSetup2, kSetup3}, 1, 1, 1, true},
+      {"FirstDownloadFailsSecondCompletes",
+       [](FakeProvision& f) { f.downloads = {-1, kComplete + 5}; },
+       {Setup1(1, -1), kFailed2, Setup1(2, -1), kSetup2, kSetup3}, 2, 2, 1, true},
+      {"UnreachableServerEndsTheCallAfterOneTry",
+       [](FakeProvision& f) { f.connectResult = -3; },
+       {Setup1(1, -1), "Lexorin: Init Failed1 (Could not find web location nowhere.invalid)"}, 1, 0, 0, false},
+      {"MismatchingArchiveIsDeletedAndNeverUnpacked",
+       [](FakeProvision& f) {
+         f.digestMatches = false;
+         f.downloads = {kComplete, kComplete, kComplete, kComplete, kComplete};
+       },
+       Times(5, {Setup1(1, -1), kMismatch}), 5, 5, 0, false},
+      {"UnpackingWithoutRuntimeRepeatsFiveAttempts",
+       [](FakeProvision& f) {
+         f.downloads = {kComplete};
+         f.unpackResult = -1;
+         f.unpackMakesRuntime = false;
+       },
+       [] {
+         std::vector<std::string> out = {Setup1(1, -1), kSetup2, kUnpackFailed};
+         for (int i = 0; i < 4; ++i)
+           for (const auto& l : {Setup1(1, kComplete), kSetup2, kUnpackFailed}) out.push_back(l);
+         return out;
+       }(),
+       1, 1, 5, false},
+      {"ServerDeliveringShortFilesCostsTwentyDownloads",
+       [](FakeProvision& f) { f.downloads = std::deque<int>(20, 1000); },
+       [] {
+         std::vector<std::string> out = {Setup1(1, -1)};
+         for (int i = 0; i < 5; ++i) {
+           for (int t = 1; t <= 4; ++t)
+             if (i > 0 || t > 1) out.push_back(Setup1(t, 1000));
+         }
+         return out;
+       }(),
+       20, 20, 0, false},
+      {"EmptyDownloadIsAFailedDownload",
+       [](FakeProvision& f) { f.downloads = {0, kComplete}; },
+       {Setup1(1, -1), "Lexorin: Init Failed2 ()", Setup1(2, 0), kSetup2, kSetup3}, 2, 2, 1, true},
+      {"RuntimeAlreadyPresentDoesNothing",
+       [](FakeProvision& f) { f.files[lx::RuntimeProgram()] = 100; },
+       {}, 0, 0, 0, true},
+      {"NoConfiguredDigestDownloadsNothing",
+       [](FakeProvision& f) { f.digestConfigured = false; },
+       {"Init: Error1: no valid expected digest of the runtime archive (INTERNET/RuntimeSha256)"}, 0, 0, 0, false},
+  };
+  return cases;
+}
+
+void PrintTo(const ProvisionCase& c, std::ostream* os) { *os << c.name; }
+
+class ProvisionCases : public ::testing::TestWithParam<ProvisionCase> {};
+
+TEST_P(ProvisionCases, LogConnectionsDownloadsAndUnpackings) {
+  const ProvisionCase& c = GetParam();
+  FakeProvision f;
+  c.setup(f);
+  RunProvisioning(f.Hooks());
+  EXPECT_EQ(f.log, c.log);
+  EXPECT_EQ(f.connects, c.connects);
+  EXPECT_EQ(f.gets, c.gets);
+  EXPECT_EQ(f.unpacks, c.unpacks);
+  EXPECT_EQ(f.Has(lx::RuntimeProgram()), c.runtimeAtEnd);
+  EXPECT_EQ(f.closes, f.connects) << "every manager is dropped";
+  EXPECT_FALSE(f.connected);
+  // Every download runs in the runtime folder and returns to the application folder.
+  ASSERT_EQ(f.folders.size(), static_cast<size_t>(2 * f.gets));
+  for (size_t i = 0; i < f.folders.size(); i += 2) {
+    EXPECT_EQ(f.folders[i], lx::kRuntimeFolder);
+    EXPECT_EQ(f.folders[i + 1], lx::kAppFolder);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, ProvisionCases, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ProvisionCase>& i) { return std::string(i.param.name); });
+
+TEST(ProvisionRuntime, MismatchingArchiveIsRemovedFromTheFolder) {
+  FakeProvision f;
+  f.files[lx::kRuntimeArchive] = kComplete;
+  f.digestMatches = false;
+  f.downloads = {kComplete, kComplete, kComplete, kComplete};
+  RunProvisioning(f.Hooks());
+  EXPECT_FALSE(f.Has(lx::kRuntimeArchive));
+  EXPECT_EQ(f.removes, 5);
+}
+
+}  // namespace
+}  // namespace karvel
