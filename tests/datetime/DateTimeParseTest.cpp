@@ -7,19 +7,13 @@
 #include "platform/Env.h"
 #include "platform/Locale.h"
 #include "tests/datetime/FixedClock.h"
+#include "tests/datetime/MakeDateTime.h"
 #include "text/CTxt.h"
 
 namespace karvel {
 namespace {
 
-CNVXDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  CNVXDateTime v;
-  v.m_nYear = static_cast<std::uint8_t>(y - 1900);
-  v.m_nMonth = static_cast<std::uint8_t>(mo);
-  v.m_nDay = static_cast<std::uint8_t>(d);
-  v.SetTime(static_cast<unsigned char>(h), static_cast<unsigned char>(mi), static_cast<unsigned char>(s));
-  return v;
-}
+using test::DT;
 
 // The six members as YYYYMMDDHHMMSS, valid or not.
 long long Bytes(const CNVXDateTime& v) {

@@ -5,20 +5,14 @@
 
 #include "datetime/CNVXDateTime.h"
 #include "tests/datetime/FixedClock.h"
+#include "tests/datetime/MakeDateTime.h"
 #include "platform/mfc/CString.h"
 #include "text/CTxt.h"
 
 namespace karvel {
 namespace {
 
-CNVXDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  CNVXDateTime v;
-  v.m_nYear = static_cast<std::uint8_t>(y - 1900);
-  v.m_nMonth = static_cast<std::uint8_t>(mo);
-  v.m_nDay = static_cast<std::uint8_t>(d);
-  v.SetTime(static_cast<unsigned char>(h), static_cast<unsigned char>(mi), static_cast<unsigned char>(s));
-  return v;
-}
+using test::DT;
 
 std::string Txt(const CNVXDateTime& v, int format) {
   CTxt t;
