@@ -1,7 +1,6 @@
 #include "launcher/LaunchLoop.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "launcher/LexorinPaths.h"
 #include "platform/Path.h"
@@ -36,11 +35,7 @@ std::string CommandPath(const char* path) {
 
 // The command that starts the jar with the runtime, in this system's paths.
 std::string StartCommand() {
-  const std::string program = CommandPath(lexorin::RuntimeProgram());
-  const std::string jar = CommandPath(lexorin::kJar);
-  char command[2048];
-  std::snprintf(command, sizeof command, "<~@!%s -jar %s", program.c_str(), jar.c_str());
-  return command;
+  return "<~@!" + CommandPath(lexorin::RuntimeProgram()) + " -jar " + CommandPath(lexorin::kJar);
 }
 
 bool Exists(const LaunchHooks& h, const char* path) { return h.getFileLength(path) >= 0; }
