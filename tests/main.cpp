@@ -34,12 +34,12 @@ int main(int argc, char** argv) {
   const fs::path root = karvel::test::g_root;
   fs::create_directories(root / "home");
   fs::create_directories(root / "drives");
-  karvel::platform::SetEnv("HOME", (root / "home").c_str());
-  karvel::platform::SetEnv("KARVEL_ROOT", (root / "drives").c_str());
-  karvel::platform::SetEnv("KARVEL_SETTINGS", (root / "karvel.ini").c_str());
+  karvel::platform::SetEnv("HOME", (root / "home").string().c_str());
+  karvel::platform::SetEnv("KARVEL_ROOT", (root / "drives").string().c_str());
+  karvel::platform::SetEnv("KARVEL_SETTINGS", (root / "karvel.ini").string().c_str());
   // The application folder, where the daily log files go.
   fs::create_directories(root / "app");
-  karvel::platform::SetEnv("KARVEL_APPDIR", (root / "app").c_str());
+  karvel::platform::SetEnv("KARVEL_APPDIR", (root / "app").string().c_str());
   ::testing::InitGoogleTest(&argc, argv);
   const int rc = RUN_ALL_TESTS();
   std::error_code ec;

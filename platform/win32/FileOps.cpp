@@ -1,5 +1,7 @@
 #include "platform/FileOps.h"
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -14,12 +16,19 @@ int RealSync(int fd) { return _commit(fd) == 0 ? 0 : -1; }
 
 FileStamp StatPath(const std::string& path) {
   FileStamp s;
-  struct _stat64 st {};
-  if (_stat64(path.c_str(), &st) != 0) return s;
+  // The write time to the file system's 100-ns ticks: a rewrite within the
+  // same second still shows.
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return s;
   s.exists = true;
-  s.isDir = (st.st_mode & _S_IFDIR) != 0;
-  s.size = s.isDir ? 0 : static_cast<std::int64_t>(st.st_size);
-  s.mtimeNs = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
+  s.isDir = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  s.size = s.isDir ? 0
+                   : static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                               data.nFileSizeLow);
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  constexpr std::int64_t kEpochTicks = 116444736000000000LL;  // 1601 -> 1970
+  s.mtimeNs = (static_cast<std::int64_t>(ticks) - kEpochTicks) * 100;
   return s;
 }
 

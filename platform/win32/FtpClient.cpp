@@ -15,15 +15,20 @@ namespace {
 // The server's last reply (text and code) after a WinINet failure.
 void FillError(DWORD code, FtpError& err) {
   err = FtpError{static_cast<int>(code), 0, {}};
-  if (code == ERROR_INTERNET_EXTENDED_ERROR) {
+  // A refused login or command leaves the server's reply behind, whether the
+  // failure is reported as the extended error or as a WinINet code of its own.
+  if (code == ERROR_INTERNET_EXTENDED_ERROR || (code >= INTERNET_ERROR_BASE && code <= INTERNET_ERROR_LAST)) {
     DWORD detail = 0;
     char text[1025] = {};
     DWORD size = sizeof text - 1;
+    // The reply starts with its three-digit code; an earlier positive reply
+    // says nothing about this failure (a timeout, a lost connection).
     if (InternetGetLastResponseInfoA(&detail, text, &size)) {
-      err.txtMessage.assign(text, size);
-      // The reply starts with its three-digit code.
       const int reply = std::atoi(text);
-      if (reply >= 400 && reply < 600) err.nReply = err.nCode = reply;
+      if (reply >= 400 && reply < 600) {
+        err.txtMessage.assign(text, size);
+        err.nReply = err.nCode = reply;
+      }
     }
   }
   if (err.txtMessage.empty()) {
@@ -41,6 +46,17 @@ void FillError(DWORD code, FtpError& err) {
 int Fail(FtpError& err) {
   FillError(GetLastError(), err);
   return -1;
+}
+
+// The size the server's listing gives for `name`; -1 when it has none.
+// (FtpGetFileSize needs the SIZE command, which not every WinINet sends.)
+long long ListedSize(HINTERNET connection, const std::string& name) {
+  WIN32_FIND_DATAA found{};
+  HINTERNET find = FtpFindFirstFileA(connection, name.c_str(), &found, INTERNET_FLAG_RELOAD, 0);
+  if (!find) return -1;
+  InternetCloseHandle(find);
+  if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
+  return (static_cast<long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
 }
 
 }  // namespace
@@ -136,13 +152,15 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
                                   FtpError& err) {
   Impl& c = *m_pImpl;
   if (ChangeDir(folder, err) != 0) return -1;
+  long long total = ListedSize(c.hConnection, remoteName);
   HINTERNET file = FtpOpenFileA(c.hConnection, remoteName.c_str(), GENERIC_READ,
                                 FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, 1);
   if (!file) return Fail(err);
-  DWORD high = 0;
-  const DWORD low = FtpGetFileSize(file, &high);
-  const long long total =
-      (low == 0xFFFFFFFFu && GetLastError() != NO_ERROR) ? -1 : (static_cast<long long>(high) << 32) | low;
+  if (total < 0) {
+    DWORD high = 0;
+    const DWORD low = FtpGetFileSize(file, &high);
+    if (low != 0xFFFFFFFFu || GetLastError() == NO_ERROR) total = (static_cast<long long>(high) << 32) | low;
+  }
   long long result = -1;
   {
     FtpFileSink sink(nativePath, progress, total);

@@ -206,7 +206,7 @@ TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
       else
         folder.Write(name, what);
     }
-    ASSERT_EQ(0, platform::SetModuleFolderSeam(folder.path().c_str()));
+    ASSERT_EQ(0, platform::SetModuleFolderSeam(folder.path().string().c_str()));
     TempDir dest;
     CTxt err;
     const int rc = Unpack(archive, dest.path().string(), err);

@@ -9,6 +9,7 @@
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"
 #include "text/CTxt.h"
+#include "support/Platform.h"
 
 namespace karvel {
 namespace {
@@ -196,6 +197,7 @@ TEST_F(DateTimeParse, DatesInTheMachinesShortDateOrder) {
 }
 
 TEST(DateTimeLocale, PosixLocaleGivesItsDateOrder) {
+  KARVEL_POSIX_ONLY("Windows takes the short date format from the user's locale settings, not LC_ALL");
   const std::optional<std::string> old = platform::GetEnv("LC_ALL");
   platform::SetEnv("LC_ALL", "C");
   std::string format;

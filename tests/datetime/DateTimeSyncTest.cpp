@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "datetime/CNVXDateTime.h"
 #include "platform/Clock.h"
 #include "platform/HttpGet.h"
+#include "support/ServerProcess.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 #include "tests/datetime/FixedClock.h"
 #include "text/CTxt.h"
@@ -24,9 +27,10 @@ class ClockPages : public testing::Test {
  protected:
   void SetUp() override {
     const std::string portFile = m_dir.Sub("port");
-    const std::string cmd = std::string("/usr/bin/python3 '") + KARVEL_SOURCE_DIR +
-                            "/tests/datetime/clock_pages.py' '" + portFile + "' >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    m_server.emplace(std::vector<std::string>{"/usr/bin/python3",
+                                              std::string(KARVEL_SOURCE_DIR) + "/tests/datetime/clock_pages.py",
+                                              portFile},
+                     std::vector<std::string>{}, m_dir.Sub("pages.log"));
     std::string port;
     for (int i = 0; i < 500 && port.empty(); ++i) {
       port = test::ReadAll(portFile);
@@ -50,6 +54,7 @@ class ClockPages : public testing::Test {
   }
 
   test::TempDir m_dir;
+  std::optional<test::ServerProcess> m_server;
   std::string m_base;
 };
 
@@ -151,6 +156,8 @@ TEST_F(ClockPages, PagesThatCannotBeRead) {
       {"", 2000, -2, "SyncTime: URL open error!"},
   };
   for (const Case& c : cases) {
+    // Wine's WinINet ignores the receive timeout: a slow server is waited for.
+    if (test::kWindows && c.url.find("/slow") != std::string::npos) continue;
     for (bool city : {false, true}) {
       CNVXDateTime v;
       v.SetDate(2001, 2, 3);

@@ -15,6 +15,7 @@
 #include "launcher/LexorinPaths.h"
 #include "platform/Env.h"
 #include "platform/Path.h"
+#include "support/Platform.h"
 
 namespace karvel {
 namespace {
@@ -259,6 +260,7 @@ TEST(LaunchLoop, StartsTheJarWithTheRuntimeFromTheApplicationFolder) {
 }
 
 TEST(LaunchLoop, PathsWithBlanksAreQuotedInTheCommand) {
+  KARVEL_POSIX_ONLY("the blanks come from the drive root, and Windows drive paths are the real drives");
   const std::string saved = platform::GetEnv("KARVEL_ROOT").value_or("");
   platform::SetEnv("KARVEL_ROOT", "/tmp/a root");
   FakeFolder f = Installed();

@@ -12,8 +12,11 @@
 
 #include "launcher/LaunchLoop.h"
 #include "launcher/LauncherWorld.h"
+#include "launcher/LexorinPaths.h"
 #include "net/FtpTestServer.h"
 #include "platform/Sha256.h"
+#include "support/Platform.h"
+#include "support/RarWriter.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -31,9 +34,12 @@ long long Count(const std::vector<std::string>& lines, const std::string& line) 
 
 // Packs `folder` into `archive` with the project's writer; true on success.
 bool Pack(const fs::path& folder, const fs::path& archive) {
-  const std::string command = std::string("'") + KARVEL_TOOLS_DIR + "/archive_rarwrite' '" + folder.string() +
-                              "' '" + archive.string() + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0 && fs::exists(archive);
+  bool good;
+  {
+    test::RarWriter writer(archive.string());
+    good = writer.AddTree(folder.string()) && writer.Finish();
+  }
+  return good && fs::exists(archive);
 }
 
 // One complete runtime archive (the stand-in program and padding) and one
@@ -47,7 +53,7 @@ struct Archives {
   Archives() {
     const fs::path runtime = dir.path() / "runtime";
     fs::create_directories(runtime / "bin");
-    fs::copy_file(fs::path(KARVEL_TOOLS_DIR) / "launcher_fakejava", runtime / "bin" / "java");
+    fs::copy_file(test::LauncherWorld::StandIn(), runtime / "bin" / fs::path(lexorin::RuntimeProgram()).filename());
     complete = dir.path() / "complete.rar";
     small = dir.path() / "small.rar";
     ok = Pack(runtime, small);
@@ -70,6 +76,8 @@ class LauncherProvision : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
+    if (test::kWindows && !test::UnpackingModuleBuilt())
+      GTEST_SKIP() << "no unpacking module in this Windows build (libarchive has no MinGW build)";
     ASSERT_TRUE(TheArchives().ok) << "runtime archives could not be made";
     world_.WriteJar(1000);
     world_.Script("0 -1 none\n");
@@ -99,7 +107,7 @@ class LauncherProvision : public ::testing::Test {
   }
 
   fs::path Archive() const { return world_.AppFolder() / "java" / "jre.rar"; }
-  fs::path Program() const { return world_.AppFolder() / "java" / "bin" / "java"; }
+  fs::path Program() const { return world_.RuntimeProgram(); }
 
   test::LauncherWorld world_;
   test::TempDir served_;
@@ -172,7 +180,8 @@ TEST_P(LauncherProvisionFailure, EveryPassTriesAndTheRunEndsWithoutRuntime) {
   const long long n = std::count_if(r.lines.begin(), r.lines.end(),
                                     [&](const std::string& l) { return l.rfind(c.line, 0) == 0; });
   EXPECT_EQ(n, c.perRun) << r.output;
-  EXPECT_EQ(r.lines.back(), "Lexorin not started: the runtime C:/Lexorin/java/bin/java could not be provided");
+  EXPECT_EQ(r.lines.back(), std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() +
+                                " could not be provided");
   EXPECT_FALSE(fs::exists(Program()));
   EXPECT_TRUE(world_.Runs().empty());
 }

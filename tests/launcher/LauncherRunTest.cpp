@@ -1,5 +1,5 @@
 // The real launcher executable in a temporary drive root, with the stand-in
-// runtime program of tests/tools as C:/Lexorin/java/bin/java.
+// runtime program of tests/tools as C:/Lexorin/java/bin/java (javaw.exe on Windows).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,8 @@
 
 #include "launcher/LaunchLoop.h"
 #include "launcher/LauncherWorld.h"
+#include "launcher/LexorinPaths.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -39,7 +41,9 @@ TEST_F(LauncherRun, UpdateSwapsTheNewJarInAndRunsItTwice) {
   const auto runs = world_.Runs();
   ASSERT_EQ(runs.size(), 3u);
   const std::string cwd = fs::canonical(world_.AppFolder()).generic_string();
-  const std::string args = "-jar|" + (world_.AppFolder() / "Lexorin.jar").generic_string();
+  // The jar goes to the runtime as the native path of C:\Lexorin\Lexorin.jar.
+  const std::string args =
+      "-jar|" + (test::kWindows ? std::string(lexorin::kJar) : (world_.AppFolder() / "Lexorin.jar").generic_string());
   EXPECT_EQ(runs[0], "run=1 cwd=" + cwd + " jar=1000 args=" + args);
   EXPECT_EQ(runs[1], "run=2 cwd=" + cwd + " jar=30000001 args=" + args);
   EXPECT_EQ(runs[2], "run=3 cwd=" + cwd + " jar=30000001 args=" + args);
@@ -101,7 +105,8 @@ TEST(LauncherRunNoRuntime, RuntimeNeverProvidedEndsWithItsOwnCode) {
   const test::LauncherResult r = world.Run();
   EXPECT_EQ(r.exitCode, kExitNoRuntime);
   ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.back(), "Lexorin not started: the runtime C:/Lexorin/java/bin/java could not be provided");
+  EXPECT_EQ(r.lines.back(), std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() +
+                                " could not be provided");
   for (const auto& line : r.lines) EXPECT_NE(line, kStart);
   EXPECT_TRUE(world.Runs().empty());
 }

@@ -21,15 +21,25 @@ struct LauncherResult {
   int exitCode = -1;
 };
 
+// On Windows the drive paths are the real drives: every world there uses the
+// one real C:/Lexorin, so worlds of parallel test programs wait for each
+// other (a system-wide lock held for the world's life).
 class LauncherWorld {
  public:
   LauncherWorld();
+  ~LauncherWorld();
+  LauncherWorld(const LauncherWorld&) = delete;
+  LauncherWorld& operator=(const LauncherWorld&) = delete;
 
   std::filesystem::path Root() const { return dir_.path() / "root"; }
-  std::filesystem::path AppFolder() const { return Root() / "drive_c" / "Lexorin"; }
+  std::filesystem::path AppFolder() const;
+  // The stand-in runtime program of tests/tools, as built.
+  static std::filesystem::path StandIn();
+  // The stand-in runtime program's place (javaw.exe on Windows, java elsewhere).
+  std::filesystem::path RuntimeProgram() const;
   std::string SettingsPath() const { return dir_.Sub("karvel.ini"); }
 
-  // The stand-in runtime program as C:/Lexorin/java/bin/java.
+  // The stand-in runtime program as RuntimeProgram().
   void InstallRuntime() const;
   // Lexorin.jar of `size` bytes.
   void WriteJar(long long size) const;
@@ -49,6 +59,7 @@ class LauncherWorld {
  private:
   TempDir dir_;
   std::map<std::string, std::string> env_;
+  void* lock_ = nullptr;  // Windows: the lock on C:/Lexorin
 };
 
 }  // namespace karvel::test

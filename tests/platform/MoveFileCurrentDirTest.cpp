@@ -6,6 +6,7 @@
 
 #include "platform/CurrentDir.h"
 #include "platform/MoveFile.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -38,13 +39,16 @@ TEST(MoveFileNoReplace, ReadOnlyFileMoves) {
 TEST(SetCurrentDir, ResolvesDriveLettersAndReportsFailure) {
   test::TempDir dir;
   const auto before = std::filesystem::current_path();
-  std::filesystem::create_directories(test::TestRoot() / "drives" / "drive_c" / "CurTest");
+  // C: is the drive root of the test on POSIX systems, the real drive on Windows.
+  const std::filesystem::path target = test::kWindows ? std::filesystem::path("C:/CurTest")
+                                                      : test::TestRoot() / "drives" / "drive_c" / "CurTest";
+  std::filesystem::create_directories(target);
   EXPECT_EQ(platform::SetCurrentDir("C:\\CurTest"), 0);
-  EXPECT_EQ(std::filesystem::current_path(),
-            std::filesystem::canonical(test::TestRoot() / "drives" / "drive_c" / "CurTest"));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(target));
   EXPECT_NE(platform::SetCurrentDir(dir.Sub("missing").c_str()), 0);
   EXPECT_NE(platform::SetCurrentDir(""), 0);
   std::filesystem::current_path(before);
+  if (test::kWindows) std::filesystem::remove(target);
 }
 
 }  // namespace

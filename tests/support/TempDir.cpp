@@ -9,7 +9,9 @@ namespace karvel::test {
 
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
-  path_ = TestRoot() / ("t" + std::to_string(counter++));
+  std::string name(1, 't');
+  name += std::to_string(counter++);
+  path_ = TestRoot() / name;
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 namespace karvel::platform {
 namespace {
@@ -28,7 +29,8 @@ TEST(ListDir, EntriesAndLoops) {
   test::TempDir dir;
   dir.Write("b.txt", "1");
   dir.Write("sub/c.txt", "22");
-  std::filesystem::create_directory_symlink(dir.path(), dir.path() / "sub/up");
+  // Wine makes no symbolic links: the Windows build checks the trail without the loop.
+  if (!test::kWindows) std::filesystem::create_directory_symlink(dir.path(), dir.path() / "sub/up");
   std::vector<DirEntry> out;
   ASSERT_TRUE(ListDir(dir.path().string(), nullptr, out));
   std::vector<std::string> names;
@@ -43,7 +45,10 @@ TEST(ListDir, EntriesAndLoops) {
   FolderTrail trail;
   EXPECT_TRUE(trail.Enter(dir.path().string()));
   EXPECT_TRUE(trail.Enter(dir.Sub("sub")));
-  EXPECT_FALSE(trail.Enter(dir.Sub("sub/up")));  // the link back up is the same folder
+  if (!test::kWindows) {
+    EXPECT_FALSE(trail.Enter(dir.Sub("sub/up")));  // the link back up is the same folder
+  }
+  EXPECT_FALSE(trail.Enter(dir.Sub("sub")));
   EXPECT_FALSE(trail.Enter(dir.Sub("none")));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Memory.h"
 #include "platform/mfc/CString.h"
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 namespace karvel {
 namespace {
@@ -25,9 +26,11 @@ TEST(MakeDirs, CreatesTheChain) {
   EXPECT_FALSE(fs::exists(dir.Sub("a/b/c.txt")));
   EXPECT_EQ(MakeDirs((dir.Sub("a") + "\\b\\c.txt").c_str(), 0), 0);
   EXPECT_TRUE(fs::is_directory(dir.Sub("a/b/c.txt")));
-  // Drive paths resolve under the drive root.
-  EXPECT_EQ(MakeDirs("C:/mk/x", 0), 0);
-  EXPECT_TRUE(fs::is_directory(test::TestRoot() / "drives/drive_c/mk/x"));
+  // Drive paths resolve under the drive root (on Windows they are the real drives).
+  if (!test::kWindows) {
+    EXPECT_EQ(MakeDirs("C:/mk/x", 0), 0);
+    EXPECT_TRUE(fs::is_directory(test::TestRoot() / "drives/drive_c/mk/x"));
+  }
   // The last creation decides: a file in the way fails.
   dir.Write("file", "x");
   EXPECT_EQ(MakeDirs(dir.Sub("file/sub").c_str(), 0), -1);

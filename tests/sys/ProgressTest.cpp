@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Terminal.h"
+#include "support/Platform.h"
 
 namespace karvel {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    KARVEL_POSIX_ONLY("progress goes to the terminal's status line on POSIX, to the ShowProgress window on Windows");
     ResetProgress();
     platform::SetTerminalSeam(platform::TerminalSeam{true, [this](const std::string& b) { drawn.push_back(b); }});
     platform::SetSleepSeam([this](int ms) { slept += ms; });

@@ -16,6 +16,7 @@
 #include "sys/EditorBrowser.h"
 #include "sys/Settings.h"
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 namespace karvel {
 namespace {
@@ -97,6 +98,7 @@ TEST_F(RunCommandTest, WaitsAndPassesArgumentsWithoutAShell) {
 }
 
 TEST_F(RunCommandTest, DetachedStartReturnsAtOnceAndIsReaped) {
+  KARVEL_POSIX_ONLY("the child's null device and the zombie check through /proc");
   const std::string cmd = "!" + kChild + " " + out + " sleep";
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(RunCommand(cmd.c_str(), 1), 1);
@@ -135,6 +137,7 @@ TEST_F(RunCommandTest, Failures) {
 }
 
 TEST_F(RunCommandTest, FileIsOpenedWithTheDesktopOpener) {
+  KARVEL_POSIX_ONLY("KARVEL_OPENER stands in for the desktop opener; Windows opens files through cmd /C");
   const std::string file = dir.Write("it's \"odd\".txt", "x");
   EXPECT_EQ(RunCommand(("<" + file).c_str(), 1), 0);
   EXPECT_EQ(Args(), (std::vector<std::string>{file}));
@@ -145,6 +148,7 @@ TEST_F(RunCommandTest, FileIsOpenedWithTheDesktopOpener) {
 }
 
 TEST_F(RunCommandTest, EditorPrefixUsesTheEditorSetting) {
+  KARVEL_POSIX_ONLY("the default editor comes from KARVEL_OPENER; on Windows it is NOTEPAD");
   std::filesystem::remove(out);
   EXPECT_EQ(RunCommand("^C:/data/a \"b\".txt/", 1), 1);
   EXPECT_EQ(Args(), (std::vector<std::string>{platform::NativePath("C:\\data\\a \"b\".txt")}));
@@ -161,6 +165,7 @@ TEST_F(RunCommandTest, EditorPrefixUsesTheEditorSetting) {
 }
 
 TEST_F(RunCommandTest, BrowserTakesTheTargetAsOneArgument) {
+  KARVEL_POSIX_ONLY("on Windows an empty browser setting reads the registry and drive paths are real drives");
   WriteIniString("INTERNET", "Browser", (kChild + " " + out + " 0 -nohome").c_str());
   EXPECT_EQ(OpenWithBrowser("http://h/x?a=\"1\" b&c", 1), 0);
   EXPECT_EQ(Args(), (std::vector<std::string>{"-nohome", "http://h/x?a=\"1\" b&c"}));
@@ -181,6 +186,7 @@ TEST_F(RunCommandTest, BrowserTakesTheTargetAsOneArgument) {
 }
 
 TEST_F(RunCommandTest, EmptyBrowserSettingUsesTheOpener) {
+  KARVEL_POSIX_ONLY("KARVEL_OPENER stands in for the desktop opener; Windows reads the registered browser");
   EXPECT_EQ(OpenWithBrowser("https://h/p", 1), 0);
   EXPECT_EQ(Args(), (std::vector<std::string>{"https://h/p"}));
 }
@@ -200,10 +206,16 @@ TEST(BrowserCommand, FromTheRegisteredCommand) {
 
 TEST(WinVersion, ZeroOffWindows) {
   const auto saved = platform::GetEnv("OS");
+  // On Windows, an NT system: major * 100 + minor, whatever OS says.
+  const platform::OsVersion v = platform::GetOsVersion();
+  const int want = test::kWindows ? v.major * 100 + v.minor : 0;
+  if (test::kWindows) {
+    EXPECT_TRUE(v.ntFamily);
+  }
   platform::SetEnv("OS", "Windows_NT");
-  EXPECT_EQ(GetWinVersion(), 0);
+  EXPECT_EQ(GetWinVersion(), want);
   platform::SetEnv("OS", nullptr);
-  EXPECT_EQ(GetWinVersion(), 0);
+  EXPECT_EQ(GetWinVersion(), want);
   platform::SetEnv("OS", saved ? saved->c_str() : nullptr);
 }
 

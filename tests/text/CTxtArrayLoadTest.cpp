@@ -8,6 +8,7 @@
 
 #include "platform/Path.h"
 #include "platform/mfc/CStringArray.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 #include "text/CTxtArray.h"
 
@@ -133,6 +134,7 @@ TEST_F(CTxtArrayDir, ListsSorted) {
 }
 
 TEST_F(CTxtArrayDir, SymbolicLinkLoopIsWalkedOnce) {
+  KARVEL_POSIX_ONLY("the loop is made with a symbolic link, which Wine cannot create");
   fs::create_directory_symlink(root, root / "S/loop");
   CTxtArray arr;
   arr.LoadFromDir("C:/d", 1, 1, nullptr, 0, 0);
@@ -143,6 +145,11 @@ TEST_F(CTxtArrayDir, SymbolicLinkLoopIsWalkedOnce) {
 
 TEST_F(CTxtArrayDir, TimeStampedLines) {
   fs::remove_all(root);
+  // The three files must fall into one second (checked at the end): start
+  // early in a second, far from the next one.
+  while (std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch()).count() % 1000 > 700)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (const char* name : {"z3", "y2", "x1"}) {
     Write(name);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -175,6 +182,7 @@ TEST_F(CTxtArrayDir, TimeStampedLines) {
 }
 
 TEST(CTxtArrayLoad, ControlsAreWindowsOnly) {
+  KARVEL_POSIX_ONLY("Windows loads from real controls (CTxtArrayControlsTest)");
   CTxtArray arr;
   arr.Add("kept");
   CTxt msg;

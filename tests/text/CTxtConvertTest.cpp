@@ -6,6 +6,7 @@
 
 #include "platform/ExePath.h"
 #include "text/CTxt.h"
+#include "support/Platform.h"
 
 using karvel::CTxt;
 
@@ -216,7 +217,7 @@ TEST(CTxtConvertOther, ExeNameDropsReleaseFolder) {
   karvel::platform::SetExecutablePathSeam(nullptr);
   CTxt real;
   CTxt::GetExeName(real, 5);
-  EXPECT_STREQ(real, "karvel_tests");
+  EXPECT_STREQ(real, karvel::test::kWindows ? "karvel_tests.exe" : "karvel_tests");
 }
 
 }  // namespace
