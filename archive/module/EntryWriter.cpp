@@ -40,10 +40,26 @@ void SetFileTime(const fs::path& p, const EntryTime& t) {
   fs::last_write_time(p, std::chrono::file_clock::from_sys(sys), ec);
 }
 
+// An unused name beside `target` for a file while it is written; empty
+// when none is free.
+fs::path PartName(const fs::path& target) {
+  for (int n = 0; n < 1000; ++n) {
+    fs::path p = target;
+    p += ".part" + std::to_string(n);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec))) return p;
+  }
+  return {};
+}
+
+// Writes the data to a file of its own beside `target` and puts it in
+// place only once it is complete and checked, so that a failure leaves
+// whatever was at `target` as it was.
 int WriteFile(ModuleReader& reader, const ModuleEntry& e, const fs::path& target) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
-  FilePtr out(OpenFile(target, "wb"));
+  const fs::path part = PartName(target);
+  FilePtr out(part.empty() ? nullptr : OpenFile(part, "wb"));
   if (!out) return ERAR_ECREATE;
   std::setvbuf(out.get(), nullptr, _IONBF, 0);
   long long written = 0;
@@ -54,13 +70,14 @@ int WriteFile(ModuleReader& reader, const ModuleEntry& e, const fs::path& target
   };
   int rc = reader.Read(&sink);
   if (std::fclose(out.release()) != 0 && rc == ERAR_SUCCESS) rc = ERAR_EWRITE;
-  if (rc != ERAR_SUCCESS) {
-    fs::remove(target, ec);
-    return rc;
+  if (rc == ERAR_SUCCESS) {
+    fs::permissions(part, static_cast<fs::perms>(e.perm & 0777), ec);
+    SetFileTime(part, e.mtime);
+    fs::rename(part, target, ec);
+    if (ec) rc = ERAR_ECREATE;
   }
-  fs::permissions(target, static_cast<fs::perms>(e.perm & 0777), ec);
-  SetFileTime(target, e.mtime);
-  return ERAR_SUCCESS;
+  if (rc != ERAR_SUCCESS) fs::remove(part, ec);
+  return rc;
 }
 
 // A hard link or copy of the earlier entry `e.target` below `base`.

@@ -10,7 +10,9 @@
 //    hard links and copies only of files below the same folder
 //    (ERAR_EREFERENCE otherwise). Windows link targets get '/' separators
 //    on POSIX.
-//  - A file that fails half-way (write error, damaged data) is removed.
+//  - A file is written beside its place and renamed into it once its data
+//    is complete and checked: one that fails (write error, damaged or
+//    unreadable data) leaves nothing, and what was there before stays.
 //  - Files get their permission bits (without set-id and sticky bits) and
 //    modification time; folders always stay writable by their owner.
 #pragma once

@@ -155,9 +155,18 @@ int NextHeader(OpenArchive& arc) {
   return ERAR_SUCCESS;
 }
 
+// Reads the next header of archive `handle` into the fields that both
+// header forms have; null (with `rc` set) when there is none.
 template <typename Header>
-void FillCommon(const OpenArchive& arc, Header& h) {
+OpenArchive* ReadNext(void* handle, Header* hp, int& rc) {
+  rc = ERAR_UNKNOWN;
+  if (!handle || !hp) return nullptr;
+  auto& arc = *static_cast<OpenArchive*>(handle);
+  if ((rc = NextHeader(arc)) != ERAR_SUCCESS) return nullptr;
+  Header& h = *hp;
   const ModuleEntry& e = arc.entry;
+  CopyField(h.ArcName, arc.name);
+  CopyField(h.FileName, e.name);
   h.Flags = (e.kind == EntryKind::Folder ? RHDF_DIRECTORY : 0u) |
             (e.encrypted ? RHDF_ENCRYPTED : 0u);
   h.PackSize = static_cast<unsigned>(static_cast<unsigned long long>(arc.packSize));
@@ -170,6 +179,7 @@ void FillCommon(const OpenArchive& arc, Header& h) {
   h.FileAttr = e.fileAttr;
   h.CmtSize = 0;
   h.CmtState = 0;
+  return &arc;
 }
 
 }  // namespace
@@ -216,28 +226,19 @@ NVX_EXPORT int KARVEL_RAR_CALL RARCloseArchive(void* handle) {
 }
 
 NVX_EXPORT int KARVEL_RAR_CALL RARReadHeader(void* handle, RARHeaderData* h) {
-  if (!handle || !h) return ERAR_UNKNOWN;
-  auto& arc = *static_cast<OpenArchive*>(handle);
-  const int rc = NextHeader(arc);
-  if (rc != ERAR_SUCCESS) return rc;
-  CopyField(h->ArcName, arc.name);
-  CopyField(h->FileName, arc.entry.name);
-  FillCommon(arc, *h);
-  return ERAR_SUCCESS;
+  int rc;
+  ReadNext(handle, h, rc);
+  return rc;
 }
 
 NVX_EXPORT int KARVEL_RAR_CALL RARReadHeaderEx(void* handle, RARHeaderDataEx* h) {
-  if (!handle || !h) return ERAR_UNKNOWN;
-  auto& arc = *static_cast<OpenArchive*>(handle);
-  const int rc = NextHeader(arc);
-  if (rc != ERAR_SUCCESS) return rc;
-  const ModuleEntry& e = arc.entry;
-  CopyField(h->ArcName, arc.name);
-  CopyField(h->ArcNameW, WideFromUtf8(arc.name));
-  CopyField(h->FileName, e.name);
+  int rc;
+  const OpenArchive* arc = ReadNext(handle, h, rc);
+  if (!arc) return rc;
+  const ModuleEntry& e = arc->entry;
+  CopyField(h->ArcNameW, WideFromUtf8(arc->name));
   CopyField(h->FileNameW, WideFromUtf8(e.name));
-  FillCommon(arc, *h);
-  h->PackSizeHigh = static_cast<unsigned>(static_cast<unsigned long long>(arc.packSize) >> 32);
+  h->PackSizeHigh = static_cast<unsigned>(static_cast<unsigned long long>(arc->packSize) >> 32);
   h->UnpSizeHigh = static_cast<unsigned>(e.unpSize >> 32);
   h->DictSize = 0;
   h->HashType = 0;

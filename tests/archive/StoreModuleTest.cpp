@@ -26,21 +26,6 @@ using test::Crc32;
 using test::FixtureCase;
 using test::RarWriter;
 
-class StoreTest : public test::RarTest {
- protected:
-  StoreTest() : RarTest(KARVEL_STORE_MODULE_DIR) {}
-
-  // Unpacks `archive` and expects a failure with `reason` in its text, and
-  // nothing left behind.
-  void ExpectFailure(const std::string& archive, int rc, const char* reason) {
-    const std::string dest = MakeDest();
-    CTxt err;
-    EXPECT_EQ(rc, Unpack(archive, dest, err));
-    EXPECT_NE(std::string::npos, std::string(err).find(reason)) << err.operator const char*();
-    ExpectCleanFailure(rc, err, dest);
-  }
-};
-
 // --- Pieces of hand-made archives -------------------------------------------
 
 std::string V(std::uint64_t v) { return RarWriter::Vint(v); }
@@ -125,6 +110,39 @@ class StoreModule {
     return handle_ ? reinterpret_cast<Fn>(platform::ModuleSymbol(handle_, name)) : nullptr;
   }
   void* handle_;
+};
+
+class StoreTest : public test::RarTest {
+ protected:
+  StoreTest() : RarTest(KARVEL_STORE_MODULE_DIR) {}
+
+  // Unpacks `archive` and expects a failure with `reason` in its text, and
+  // nothing left behind.
+  void ExpectFailure(const std::string& archive, int rc, const char* reason) {
+    const std::string dest = MakeDest();
+    CTxt err;
+    EXPECT_EQ(rc, Unpack(archive, dest, err));
+    EXPECT_NE(std::string::npos, std::string(err).find(reason)) << err.operator const char*();
+    ExpectCleanFailure(rc, err, dest);
+  }
+
+  // Loads the module into module_ and opens `archive` for extraction into
+  // handle_ (closed when the test ends).
+  void OpenForExtract(const std::string& archive) {
+    module_ = std::make_unique<StoreModule>();
+    ASSERT_TRUE(module_->ok()) << platform::ModuleError();
+    unsigned result = 0;
+    handle_ = module_->Open(archive, RAR_OM_EXTRACT, result);
+    ASSERT_NE(nullptr, handle_) << result;
+  }
+  void TearDown() override {
+    if (handle_) module_->close(handle_);
+    module_.reset();
+    RarTest::TearDown();
+  }
+
+  std::unique_ptr<StoreModule> module_;
+  void* handle_ = nullptr;
 };
 
 // --- The real archives of the shared fixtures --------------------------------
@@ -296,11 +314,9 @@ TEST_F(StoreTest, ExtractsToADestinationName) {
     w.AddFile("inner/name.txt", "payload");
     ASSERT_TRUE(w.Finish());
   }
-  StoreModule m;
-  ASSERT_TRUE(m.ok());
-  unsigned result = 0;
-  void* h = m.Open(archive, RAR_OM_EXTRACT, result);
-  ASSERT_NE(nullptr, h);
+  ASSERT_NO_FATAL_FAILURE(OpenForExtract(archive));
+  StoreModule& m = *module_;
+  void* h = handle_;
   RARHeaderData hd{};
   ASSERT_EQ(ERAR_SUCCESS, m.header(h, &hd));
   EXPECT_STREQ("inner/name.txt", hd.FileName);
@@ -308,7 +324,6 @@ TEST_F(StoreTest, ExtractsToADestinationName) {
   std::string target = tmp_.Sub("renamed.txt");
   EXPECT_EQ(ERAR_SUCCESS, m.process(h, RAR_EXTRACT, nullptr, target.data()));
   EXPECT_EQ(ERAR_END_ARCHIVE, m.header(h, &hd));
-  m.close(h);
   EXPECT_EQ("payload", test::ReadAll(target));
 }
 
@@ -472,6 +487,36 @@ TEST_F(StoreTest, PassesOverWhatItNeedNotRead) {
   EXPECT_EQ(1700000000, std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count());
 }
 
+// A file is put in place only once its data is checked: a damaged one
+// leaves what was there, a good one replaces it, and no partial files stay.
+TEST_F(StoreTest, AFileThatFailsLeavesWhatWasThere) {
+  const std::string archive = tmp_.Sub("replace.rar");
+  {
+    RarWriter w(archive);
+    w.AddFile("good.txt", "new");
+    FileHeader f;
+    f.name = "bad.txt";
+    f.crc = Crc32("four", 4) ^ 1;
+    w.AddHeader(FileBody(f), "four");
+    ASSERT_TRUE(w.Finish());
+  }
+  const std::string dest = MakeDest();
+  tmp_.Write("out/dest/good.txt", "old good");
+  tmp_.Write("out/dest/bad.txt", "old bad");
+  ASSERT_NO_FATAL_FAILURE(OpenForExtract(archive));
+  StoreModule& m = *module_;
+  void* h = handle_;
+  std::string destPath = dest;
+  RARHeaderData hd{};
+  ASSERT_EQ(ERAR_SUCCESS, m.header(h, &hd));
+  EXPECT_EQ(ERAR_SUCCESS, m.process(h, RAR_EXTRACT, destPath.data(), nullptr));
+  ASSERT_EQ(ERAR_SUCCESS, m.header(h, &hd));
+  EXPECT_EQ(ERAR_BAD_DATA, m.process(h, RAR_EXTRACT, destPath.data(), nullptr));
+  EXPECT_EQ("new", test::ReadAll(dest + "/good.txt"));
+  EXPECT_EQ("old bad", test::ReadAll(dest + "/bad.txt"));
+  EXPECT_EQ((std::set<std::string>{"bad.txt", "good.txt"}), Tree(dest));
+}
+
 // After a damaged entry every later call fails alike.
 TEST_F(StoreTest, AFailureEndsTheWalk) {
   const std::string archive = tmp_.Sub("walk.rar");
@@ -484,17 +529,14 @@ TEST_F(StoreTest, AFailureEndsTheWalk) {
   std::string bytes = test::ReadAll(archive);
   bytes[bytes.find("aaaa")] = 'z';
   tmp_.Write("walk.rar", bytes);
-  StoreModule m;
-  ASSERT_TRUE(m.ok());
-  unsigned result = 0;
-  void* h = m.Open(archive, RAR_OM_EXTRACT, result);
-  ASSERT_NE(nullptr, h);
+  ASSERT_NO_FATAL_FAILURE(OpenForExtract(archive));
+  StoreModule& m = *module_;
+  void* h = handle_;
   RARHeaderData hd{};
   ASSERT_EQ(ERAR_SUCCESS, m.header(h, &hd));
   EXPECT_EQ(ERAR_BAD_DATA, m.process(h, RAR_TEST, nullptr, nullptr));
   EXPECT_EQ(ERAR_BAD_DATA, m.header(h, &hd));
   EXPECT_EQ(ERAR_BAD_DATA, m.process(h, RAR_SKIP, nullptr, nullptr));
-  m.close(h);
 }
 
 }  // namespace
