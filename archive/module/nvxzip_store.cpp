@@ -247,15 +247,14 @@ class StoreReader final : public ModuleReader {
   int Read(const DataSink* sink) override {
     if (method_ != 0) return ERAR_UNKNOWN_FORMAT;
     if (!hasCrc_ && dataSize_ > 0) return ERAR_UNKNOWN_FORMAT;
-    std::vector<unsigned char> buf(static_cast<std::size_t>(
-        dataSize_ < static_cast<long long>(kDataBlock) ? dataSize_ : kDataBlock));
+    if (buf_.empty()) buf_.resize(kDataBlock);
     std::uint32_t crc = 0;
     for (long long done = 0; done < dataSize_;) {
       const auto n = static_cast<std::size_t>(
-          dataSize_ - done < static_cast<long long>(buf.size()) ? dataSize_ - done : buf.size());
-      if (!ReadAt(dataAt_ + done, buf.data(), n)) return ERAR_EREAD;
-      crc = Crc32(buf.data(), n, crc);
-      if (sink && !(*sink)(done, buf.data(), n)) return ERAR_EWRITE;
+          dataSize_ - done < static_cast<long long>(kDataBlock) ? dataSize_ - done : kDataBlock);
+      if (!ReadAt(dataAt_ + done, buf_.data(), n)) return ERAR_EREAD;
+      crc = Crc32(buf_.data(), n, crc);
+      if (sink && !(*sink)(done, buf_.data(), n)) return ERAR_EWRITE;
       done += static_cast<long long>(n);
     }
     return !hasCrc_ || crc == crc_ ? ERAR_SUCCESS : ERAR_BAD_DATA;
@@ -354,6 +353,7 @@ class StoreReader final : public ModuleReader {
   unsigned method_ = 0;
   bool hasCrc_ = false;
   std::uint32_t crc_ = 0;
+  std::vector<unsigned char> buf_;  // for reading data, made on first use
 };
 
 }  // namespace

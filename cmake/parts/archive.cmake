@@ -62,23 +62,22 @@ install(TARGETS nvxzip
 function(karvel_archive_hook_targets)
   set(writer ${PROJECT_SOURCE_DIR}/tests/support/RarWriter.cpp
              ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
+  # The store-only module for tests and benchmarks, wherever the build's own
+  # module is another one.
+  set(store nvxzip)
+  if(LibArchive_FOUND AND (TARGET karvel_tests OR TARGET bench_archive_unpack))
+    karvel_add_module(nvxzip_store ${PROJECT_BINARY_DIR}/tests/store_module ${KARVEL_STORE_READER})
+    set(store nvxzip_store)
+  endif()
   if(TARGET karvel_tests)
     target_sources(karvel_tests PRIVATE ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
-    add_dependencies(karvel_tests nvxzip)
+    add_dependencies(karvel_tests nvxzip ${store})
     # A module that lacks most entry points, for the load-failure tests.
     add_library(archive_stub_module SHARED ${PROJECT_SOURCE_DIR}/tests/archive/stub_module.c)
     set_target_properties(archive_stub_module PROPERTIES
       PREFIX "" OUTPUT_NAME nvxzip SUFFIX ".so" C_VISIBILITY_PRESET hidden
       LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module)
     add_dependencies(karvel_tests archive_stub_module)
-    # The store-only module, wherever the build's own module is another one.
-    if(LibArchive_FOUND)
-      karvel_add_module(nvxzip_store ${PROJECT_BINARY_DIR}/tests/store_module ${KARVEL_STORE_READER})
-      set(store nvxzip_store)
-    else()
-      set(store nvxzip)
-    endif()
-    add_dependencies(karvel_tests ${store})
     target_compile_definitions(karvel_tests PRIVATE
       KARVEL_MODULE_DIR="$<TARGET_FILE_DIR:nvxzip>"
       KARVEL_STORE_MODULE_DIR="$<TARGET_FILE_DIR:${store}>"
@@ -91,9 +90,10 @@ function(karvel_archive_hook_targets)
   if(TARGET bench_archive_unpack)
     target_sources(bench_archive_unpack PRIVATE ${writer})
     target_include_directories(bench_archive_unpack PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    add_dependencies(bench_archive_unpack nvxzip)
+    add_dependencies(bench_archive_unpack nvxzip ${store})
     target_compile_definitions(bench_archive_unpack PRIVATE
-      KARVEL_MODULE_DIR="$<TARGET_FILE_DIR:nvxzip>")
+      KARVEL_MODULE_DIR="$<TARGET_FILE_DIR:nvxzip>"
+      KARVEL_STORE_MODULE_DIR="$<TARGET_FILE_DIR:${store}>")
   endif()
 endfunction()
 cmake_language(DEFER CALL karvel_archive_hook_targets)
