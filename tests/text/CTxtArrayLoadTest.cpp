@@ -143,6 +143,11 @@ TEST_F(CTxtArrayDir, SymbolicLinkLoopIsWalkedOnce) {
 
 TEST_F(CTxtArrayDir, TimeStampedLines) {
   fs::remove_all(root);
+  // The three files must fall into one second (checked at the end): start
+  // early in a second, far from the next one.
+  while (std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch()).count() % 1000 > 700)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (const char* name : {"z3", "y2", "x1"}) {
     Write(name);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
