@@ -1,6 +1,7 @@
 // Unpacking a large store-only archive (about 150 MB in a runtime-like mix of
-// big and small files) with CRarUnpacker, against `bsdtar -x` on the same
-// archive into the same kind of fresh folder.
+// big and small files) with CRarUnpacker, through the libarchive module and
+// through the store-only module, against `bsdtar -x` on the same archive
+// into the same kind of fresh folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -42,7 +43,6 @@ struct Corpus {
     karvel::test::RarWriter w(archive.string());
     if (!w.AddTree(src.string()) || !w.Finish()) std::abort();
     fs::remove_all(src);
-    karvel::platform::SetModuleFolderSeam(KARVEL_MODULE_DIR);
   }
   ~Corpus() {
     std::error_code ec;
@@ -61,8 +61,9 @@ const Corpus& GetCorpus() {
   return corpus;
 }
 
-void BM_CRarUnpacker(benchmark::State& state) {
+void BM_CRarUnpacker(benchmark::State& state, const char* moduleDir) {
   const Corpus& c = GetCorpus();
+  karvel::platform::SetModuleFolderSeam(moduleDir);
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path dest = c.FreshDest();
@@ -74,7 +75,10 @@ void BM_CRarUnpacker(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * c.bytes);
 }
-BENCHMARK(BM_CRarUnpacker)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CRarUnpacker, libarchive, KARVEL_MODULE_DIR)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CRarUnpacker, store, KARVEL_STORE_MODULE_DIR)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_BsdtarExtract(benchmark::State& state) {
   const Corpus& c = GetCorpus();

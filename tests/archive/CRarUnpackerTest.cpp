@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "archive/RarTestSupport.h"
 #include "platform/DynLib.h"
 #include "platform/Path.h"
 #include "support/RarWriter.h"
@@ -20,70 +18,15 @@ namespace karvel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FixtureCase;
+using test::HostileCase;
+using test::RarTest;
 using test::RarWriter;
 using test::TempDir;
 
-const std::string kFixtures = std::string(KARVEL_SHARED_DIR) + "/fixtures/rar/";
-
-// Every test loads the module from the build's folder unless it says otherwise.
-class RarTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(0, platform::SetModuleFolderSeam(KARVEL_MODULE_DIR)); }
-  void TearDown() override { platform::SetModuleFolderSeam(nullptr); }
-
-  // A fresh destination "out/dest" whose parent holds nothing else.
-  std::string MakeDest() {
-    fs::create_directories(tmp_.path() / "out" / "dest");
-    return tmp_.Sub("out/dest");
-  }
-  // Names in the destination's parent (the destination itself included).
-  std::set<std::string> Beside() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(tmp_.path() / "out"))
-      names.insert(e.path().filename().string());
-    return names;
-  }
-  // Everything below `folder`, as relative names.
-  static std::set<std::string> Tree(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-      names.insert(e.path().lexically_relative(folder).generic_string());
-    return names;
-  }
-  int Unpack(const std::string& archive, const std::string& dest, CTxt& err) {
-    CRarUnpacker u;
-    EXPECT_EQ(0, u.SetDestination(dest.c_str()));
-    return u.Unpack(archive.c_str(), err);
-  }
-
-  TempDir tmp_;
-};
+const std::string kFixtures = test::kRarFixtures;
 
 // --- The real archives of the shared fixtures --------------------------------
-
-struct ManifestRow {
-  std::string entry, size, digest;  // size "link": digest holds "-> target"
-};
-
-std::map<std::string, std::vector<ManifestRow>> ReadManifest() {
-  std::map<std::string, std::vector<ManifestRow>> rows;
-  std::ifstream in(kFixtures + "MANIFEST.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string archive;
-    ManifestRow r;
-    if (std::getline(s, archive, '\t') && std::getline(s, r.entry, '\t') &&
-        std::getline(s, r.size, '\t') && std::getline(s, r.digest))
-      rows[archive].push_back(r);
-  }
-  return rows;
-}
-
-struct FixtureCase {
-  const char* archive;
-  bool good;
-};
 
 // What the fixtures' README says must fail: encrypted, damaged, and folders
 // carrying data. rar_multi_lzss_blocks.rar is a real archive whose data the
@@ -115,42 +58,10 @@ const FixtureCase kFixtureCases[] = {
 
 class RarFixtureTest : public RarTest, public ::testing::WithParamInterface<FixtureCase> {};
 
-TEST_P(RarFixtureTest, UnpacksAsTheManifestSaysOrFailsCleanly) {
-  const FixtureCase& c = GetParam();
-  const std::string dest = MakeDest();
-  CTxt err;
-  const int rc = Unpack(kFixtures + c.archive, dest, err);
-  EXPECT_EQ(Beside(), std::set<std::string>{"dest"}) << "temporary folders left behind";
-  if (!c.good) {
-    EXPECT_LT(rc, 0);
-    EXPECT_TRUE(err.IsFilled());
-    EXPECT_TRUE(Tree(dest).empty()) << "a failed unpack put files in place";
-    return;
-  }
-  ASSERT_EQ(0, rc) << err.operator const char*();
-  const auto manifest = ReadManifest();
-  ASSERT_TRUE(manifest.count(c.archive));
-  for (const auto& row : manifest.at(c.archive)) {
-    SCOPED_TRACE(row.entry);
-    const fs::path p = fs::path(dest) / row.entry;
-    if (row.size == "link") {
-      ASSERT_TRUE(fs::is_symlink(p));
-      EXPECT_EQ("-> " + fs::read_symlink(p).string(), row.digest);
-    } else {
-      ASSERT_TRUE(fs::is_regular_file(p));
-      EXPECT_EQ(std::to_string(fs::file_size(p)), row.size);
-      EXPECT_EQ(test::Sha256File(p.string()), row.digest);
-    }
-  }
-}
+TEST_P(RarFixtureTest, UnpacksAsTheManifestSaysOrFailsCleanly) { CheckFixture(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RarFixtureTest, ::testing::ValuesIn(kFixtureCases),
-                         [](const auto& info) {
-                           std::string n = info.param.archive;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+                         [](const auto& info) { return test::FixtureCaseName(info.param.archive); });
 
 TEST_F(RarTest, ListFillsTheTableOfContents) {
   CRarUnpacker u;
@@ -294,53 +205,11 @@ TEST_F(RarTest, VerboseLogsOneLinePerEntry) {
 
 // --- Archives written here: hostile names, merging, damage, size ------------
 
-struct HostileCase {
-  const char* label;
-  const char* name;
-  const char* link;  // when set, `name` is a symbolic link to it
-  const char* then;  // a file entry written after it (null: none)
-};
-
-const HostileCase kHostile[] = {
-    {"dotdot", "../x", nullptr, nullptr},
-    {"dotdot_inside", "a/../../x", nullptr, nullptr},
-    {"backslash_dotdot", "a\\..\\..\\x", nullptr, nullptr},
-    {"absolute", "/abs/x", nullptr, nullptr},
-    {"drive", "C:x", nullptr, nullptr},
-    {"drive_slash", "C:/x", nullptr, nullptr},
-    {"link_absolute", "l", "/tmp", nullptr},
-    {"link_up", "l", "../x", nullptr},
-    {"link_up_hidden", "l", "sub/../../x", nullptr},
-    {"through_link", "l", "sub", "l/x"},
-    {"overwrite_link", "l", "ok.txt", "l"},
-};
-
 class RarHostileTest : public RarTest, public ::testing::WithParamInterface<HostileCase> {};
 
-TEST_P(RarHostileTest, RefusedAndNothingLandsAnywhere) {
-  const HostileCase& c = GetParam();
-  const std::string archive = tmp_.Sub("hostile.rar");
-  {
-    RarWriter w(archive);
-    w.AddFile("ok.txt", "fine");
-    w.AddDir("sub");
-    if (c.link)
-      w.AddSymlink(c.name, c.link);
-    else
-      w.AddFile(c.name, "escaped");
-    if (c.then) w.AddFile(c.then, "escaped");
-    ASSERT_TRUE(w.Finish()) << w.error();
-  }
-  const std::string dest = MakeDest();
-  CTxt err;
-  EXPECT_EQ(-3, Unpack(archive, dest, err));
-  EXPECT_NE(std::string::npos, std::string(err).find("Extract Error: ")) << err.operator const char*();
-  EXPECT_TRUE(Tree(dest).empty());
-  EXPECT_EQ(Beside(), std::set<std::string>{"dest"});
-  EXPECT_FALSE(fs::exists(tmp_.path() / "x"));
-}
+TEST_P(RarHostileTest, RefusedAndNothingLandsAnywhere) { CheckHostileRefused(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Names, RarHostileTest, ::testing::ValuesIn(kHostile),
+INSTANTIATE_TEST_SUITE_P(Names, RarHostileTest, ::testing::ValuesIn(test::kHostileNames),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RarTest, SafeLinksAreKept) {

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <string>
 
+#include "archive/module/Crc32.h"
+
 namespace karvel::test {
 
-// CRC32 (the zlib polynomial) of `size` bytes, continuing from `crc`.
-std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t crc = 0);
+using module::Crc32;
 
 class RarWriter {
  public:
@@ -37,6 +38,12 @@ class RarWriter {
                    std::uint32_t mtime);
   bool AddDir(const std::string& name, unsigned mode = 0755, std::uint32_t mtime = 0);
   bool AddSymlink(const std::string& name, const std::string& target);
+
+  // A header of any kind: `body` from the header type on (the CRC and size
+  // are put in front), then `data` as its data area. For damaged archives.
+  bool AddHeader(const std::string& body, const std::string& data = "");
+  // `v` in the archive's variable-length integer form.
+  static std::string Vint(std::uint64_t v);
 
   // Everything below `folder`, names relative to it, in name order. Symbolic
   // links are followed (their targets are stored) unless `keepLinks`; links

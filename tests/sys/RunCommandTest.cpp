@@ -102,7 +102,7 @@ TEST_F(RunCommandTest, DetachedStartReturnsAtOnceAndIsReaped) {
   const std::string cmd = "!" + kChild + " " + out + " sleep";
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(RunCommand(cmd.c_str(), 1), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(250));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));  // the child sleeps 1.5 s
   const auto report = Report();
   ASSERT_GE(report.size(), 2u);
   EXPECT_EQ(report[1], "null=1");  // no console: the null device

@@ -1,7 +1,7 @@
 // A small program the process tests start: sys_child OUT CODE [ARGS...]
 // writes its process id, whether its standard output is the null device and
 // every argument after CODE (one a line) to OUT, then exits with CODE.
-// CODE "sleep" sleeps 300 ms and exits with 0.
+// CODE "sleep" sleeps 1.5 s and exits with 0.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   if (argc < 3) return 100;
   const bool sleepy = std::strcmp(argv[2], "sleep") == 0;
-  if (sleepy) usleep(300000);
+  if (sleepy) usleep(1500000);
   struct stat out {}, null {};
   const bool toNull = fstat(1, &out) == 0 && stat("/dev/null", &null) == 0 && out.st_rdev == null.st_rdev &&
                       S_ISCHR(out.st_mode);

@@ -1,0 +1,147 @@
+#include "archive/module/EntryWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "archive/EntryPath.h"
+#include "archive/module/ModuleFile.h"
+
+namespace karvel::module {
+namespace fs = std::filesystem;
+namespace {
+
+// True when no existing part of base/rel (the last part included when
+// `last` is set) is a symbolic link, and every existing part before the
+// last is a folder.
+bool PlainPath(const fs::path& base, const fs::path& rel, bool last) {
+  fs::path p = base;
+  for (auto it = rel.begin(); it != rel.end();) {
+    p /= *it;
+    const bool isLast = ++it == rel.end();
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    if (ec || !fs::exists(st)) return true;  // nothing on disk from here on
+    if (fs::is_symlink(st)) return isLast && !last;
+    if (!isLast && !fs::is_directory(st)) return false;
+  }
+  return true;
+}
+
+void SetFileTime(const fs::path& p, const EntryTime& t) {
+  if (!t.set) return;
+  const auto sys = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(t.sec) + std::chrono::nanoseconds(t.nsec)));
+  std::error_code ec;
+  fs::last_write_time(p, std::chrono::file_clock::from_sys(sys), ec);
+}
+
+// An unused name beside `target` for a file while it is written; empty
+// when none is free.
+fs::path PartName(const fs::path& target) {
+  for (int n = 0; n < 1000; ++n) {
+    fs::path p = target;
+    p += ".part" + std::to_string(n);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec))) return p;
+  }
+  return {};
+}
+
+// Writes the data to a file of its own beside `target` and puts it in
+// place only once it is complete and checked, so that a failure leaves
+// whatever was at `target` as it was.
+int WriteFile(ModuleReader& reader, const ModuleEntry& e, const fs::path& target) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  const fs::path part = PartName(target);
+  FilePtr out(part.empty() ? nullptr : OpenFile(part, "wb"));
+  if (!out) return ERAR_ECREATE;
+  std::setvbuf(out.get(), nullptr, _IONBF, 0);
+  long long written = 0;
+  const DataSink sink = [&](long long offset, const void* data, std::size_t size) {
+    if (offset != written && !SeekTo(out.get(), offset)) return false;
+    written = offset + static_cast<long long>(size);
+    return std::fwrite(data, 1, size, out.get()) == size;
+  };
+  int rc = reader.Read(&sink);
+  if (std::fclose(out.release()) != 0 && rc == ERAR_SUCCESS) rc = ERAR_EWRITE;
+  if (rc == ERAR_SUCCESS) {
+    fs::permissions(part, static_cast<fs::perms>(e.perm & 0777), ec);
+    SetFileTime(part, e.mtime);
+    fs::rename(part, target, ec);
+    if (ec) rc = ERAR_ECREATE;
+  }
+  if (rc != ERAR_SUCCESS) fs::remove(part, ec);
+  return rc;
+}
+
+// A hard link or copy of the earlier entry `e.target` below `base`.
+int MakeReference(ModuleReader& reader, const ModuleEntry& e, const fs::path& base,
+                  const fs::path& target) {
+  const std::string from = NormalEntryPath(e.target.c_str());
+  if (from.empty() || !PlainPath(base, Utf8Path(from), true)) return ERAR_EREFERENCE;
+  const fs::path source = base / Utf8Path(from);
+  std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) return ERAR_EREFERENCE;
+  fs::remove(target, ec);
+  fs::create_directories(target.parent_path(), ec);
+  if (e.kind == EntryKind::Hardlink)
+    fs::create_hard_link(source, target, ec);
+  else
+    fs::copy_file(source, target, ec);
+  return ec ? ERAR_ECREATE : reader.Skip();
+}
+
+int MakeSymlink(ModuleReader& reader, const ModuleEntry& e, const fs::path& target) {
+  if (!SafeLinkTarget(e.target.c_str())) return ERAR_EREFERENCE;
+  std::string to = e.target;
+  if (e.redirType == REDIR_WINSYMLINK) std::replace(to.begin(), to.end(), '\\', '/');
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(target, ec))) return ERAR_ECREATE;
+  fs::remove(target, ec);
+  fs::create_directories(target.parent_path(), ec);
+  fs::create_symlink(Utf8Path(to).make_preferred(), target, ec);
+  return ec ? ERAR_ECREATE : reader.Skip();
+}
+
+}  // namespace
+
+int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath,
+                 const char* destName) {
+  if (e.encrypted) return ERAR_MISSING_PASSWORD;
+  const std::string rel = NormalEntryPath(e.name.c_str());
+  if (rel.empty()) return ERAR_ECREATE;
+  fs::path base = destPath && *destPath ? fs::path(destPath) : fs::path(".");
+  fs::path target = base / Utf8Path(rel);
+  if (destName && *destName) {
+    target = destName;
+    base = target.parent_path();
+    if (!PlainPath(base, target.filename(), true)) return ERAR_ECREATE;
+  } else if (!PlainPath(base, Utf8Path(rel), true)) {
+    return ERAR_ECREATE;
+  }
+  std::error_code ec;
+  switch (e.kind) {
+    case EntryKind::Hardlink:
+    case EntryKind::FileCopy:
+      return MakeReference(reader, e, base, target);
+    case EntryKind::Symlink:
+      return MakeSymlink(reader, e, target);
+    case EntryKind::Folder:
+      fs::create_directories(target, ec);
+      if (!fs::is_directory(fs::symlink_status(target, ec))) return ERAR_ECREATE;
+      fs::permissions(target, static_cast<fs::perms>((e.perm & 0777) | 0700), ec);
+      return reader.Skip();
+    case EntryKind::File:
+      return WriteFile(reader, e, target);
+    default:
+      return ERAR_ECREATE;  // devices, pipes, sockets, unknown kinds of link
+  }
+}
+
+}  // namespace karvel::module

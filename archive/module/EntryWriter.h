@@ -1,0 +1,29 @@
+// Puts one archive entry on disk for RAR_EXTRACT, the same way in every
+// unpacking module.
+//
+//  - The entry goes below `destPath` (the current folder when null or
+//    empty), or to `destName` when that is given. Names that would leave
+//    the folder (archive/EntryPath.h), that go through a symbolic link or a
+//    non-folder on disk, or whose final place is a symbolic link are
+//    refused with ERAR_ECREATE.
+//  - Symbolic links are made only with relative targets without ".." parts,
+//    hard links and copies only of files below the same folder
+//    (ERAR_EREFERENCE otherwise). Windows link targets get '/' separators
+//    on POSIX.
+//  - A file is written beside its place and renamed into it once its data
+//    is complete and checked: one that fails (write error, damaged or
+//    unreadable data) leaves nothing, and what was there before stays.
+//  - Files get their permission bits (without set-id and sticky bits) and
+//    modification time; folders always stay writable by their owner.
+#pragma once
+
+#include "archive/module/ModuleReader.h"
+
+namespace karvel::module {
+
+// Extracts entry `e`, whose data `reader` is positioned at. ERAR_SUCCESS, or
+// the reason it was refused or failed (the reader's failures included).
+int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath,
+                 const char* destName);
+
+}  // namespace karvel::module
