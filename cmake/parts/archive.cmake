@@ -75,13 +75,15 @@ function(karvel_archive_hook_targets)
     # A module that lacks most entry points, for the load-failure tests.
     add_library(archive_stub_module SHARED ${PROJECT_SOURCE_DIR}/tests/archive/stub_module.c)
     set_target_properties(archive_stub_module PROPERTIES
-      PREFIX "" OUTPUT_NAME nvxzip SUFFIX ".so" C_VISIBILITY_PRESET hidden
-      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module)
+      PREFIX "" OUTPUT_NAME nvxzip SUFFIX "${CMAKE_SHARED_MODULE_SUFFIX}" C_VISIBILITY_PRESET hidden
+      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module
+      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module
+      ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module)
     add_dependencies(karvel_tests archive_stub_module)
     target_compile_definitions(karvel_tests PRIVATE
-      KARVEL_MODULE_DIR="$<TARGET_FILE_DIR:nvxzip>"
-      KARVEL_STORE_MODULE_DIR="$<TARGET_FILE_DIR:${store}>"
-      KARVEL_STUB_MODULE_DIR="$<TARGET_FILE_DIR:archive_stub_module>")
+      KARVEL_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:nvxzip>"
+      KARVEL_STORE_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:${store}>"
+      KARVEL_STUB_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:archive_stub_module>")
   endif()
   if(TARGET archive_rarwrite)
     target_sources(archive_rarwrite PRIVATE ${writer})
