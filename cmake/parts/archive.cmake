@@ -31,8 +31,7 @@ function(karvel_add_module target folder)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${folder}
-    RUNTIME_OUTPUT_DIRECTORY ${folder}
-    ARCHIVE_OUTPUT_DIRECTORY ${folder})
+    RUNTIME_OUTPUT_DIRECTORY ${folder})
   if(WIN32)
     set_target_properties(${target} PROPERTIES SUFFIX ".dll")
     # The entry points are looked up by their plain names, and the module
@@ -76,15 +75,15 @@ function(karvel_archive_hook_targets)
     # A module that lacks most entry points, for the load-failure tests.
     add_library(archive_stub_module SHARED ${PROJECT_SOURCE_DIR}/tests/archive/stub_module.c)
     set_target_properties(archive_stub_module PROPERTIES
-      PREFIX "" OUTPUT_NAME nvxzip SUFFIX "${CMAKE_SHARED_LIBRARY_SUFFIX}" C_VISIBILITY_PRESET hidden
+      PREFIX "" OUTPUT_NAME nvxzip SUFFIX "${CMAKE_SHARED_MODULE_SUFFIX}" C_VISIBILITY_PRESET hidden
       LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module
       RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module
       ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module)
     add_dependencies(karvel_tests archive_stub_module)
     target_compile_definitions(karvel_tests PRIVATE
-      KARVEL_MODULE_DIR="$<TARGET_FILE_DIR:nvxzip>"
-      KARVEL_STORE_MODULE_DIR="$<TARGET_FILE_DIR:${store}>"
-      KARVEL_STUB_MODULE_DIR="$<TARGET_FILE_DIR:archive_stub_module>")
+      KARVEL_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:nvxzip>"
+      KARVEL_STORE_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:${store}>"
+      KARVEL_STUB_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:archive_stub_module>")
   endif()
   if(TARGET archive_rarwrite)
     target_sources(archive_rarwrite PRIVATE ${writer})

@@ -3,6 +3,13 @@
 # Programs and modules carry the compiler's runtime inside them (libgcc,
 # libstdc++, winpthread linked statically), so they run without any MinGW
 # DLL beside them, under Wine as on Windows.
+# Paths that the build hands to the cross-built test programs name the
+# host's files through Wine's drive for the host root (Z:).
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(KARVEL_HOST_DRIVE "Z:")
+else()
+  set(KARVEL_HOST_DRIVE "")
+endif()
 if(NOT WIN32)
   return()
 endif()
@@ -18,4 +25,45 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
                  @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                  WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run)
+endif()
+
+# The library as a DLL for other Windows programs: karvel.dll with every
+# public class and function exported (and its import library libkarvel.dll.a),
+# built from the same objects' sources as the static library.
+get_target_property(karvel_sources karvel SOURCES)
+add_library(karvel_dll SHARED ${karvel_sources})
+set_target_properties(karvel_dll PROPERTIES OUTPUT_NAME karvel PREFIX "")
+target_compile_options(karvel_dll PRIVATE ${KARVEL_WARNINGS})
+target_include_directories(karvel_dll PUBLIC
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/karvel>)
+get_target_property(karvel_definitions karvel COMPILE_DEFINITIONS)
+if(karvel_definitions)
+  target_compile_definitions(karvel_dll PRIVATE ${karvel_definitions})
+endif()
+target_compile_definitions(karvel_dll PUBLIC __USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN NOMINMAX)
+get_target_property(karvel_links karvel LINK_LIBRARIES)
+if(karvel_links)
+  target_link_libraries(karvel_dll PRIVATE ${karvel_links})
+endif()
+if(MINGW)
+  # Every symbol of the library itself; none of the statically linked runtime.
+  target_link_options(karvel_dll PRIVATE -Wl,--export-all-symbols -Wl,--exclude-libs,ALL)
+endif()
+install(TARGETS karvel_dll
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+# The outside-project check, linked against the DLL: it runs (under Wine in
+# the cross build) only if the DLL exports what the public headers declare.
+if(KARVEL_BUILD_TESTS)
+  add_executable(karvel_dll_consumer ${PROJECT_SOURCE_DIR}/tests/package/consumer.cpp)
+  target_link_libraries(karvel_dll_consumer PRIVATE karvel_dll)
+  # Beside the DLL, where Windows looks for it first.
+  set_target_properties(karvel_dll_consumer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  enable_testing()
+  add_test(NAME KarvelDll.ConsumerRunsAgainstTheDll COMMAND karvel_dll_consumer
+           WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endif()

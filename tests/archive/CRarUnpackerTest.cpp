@@ -13,6 +13,7 @@
 #include "support/RarWriter.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 namespace karvel {
 namespace {
@@ -58,7 +59,10 @@ const FixtureCase kFixtureCases[] = {
 
 class RarFixtureTest : public RarTest, public ::testing::WithParamInterface<FixtureCase> {};
 
-TEST_P(RarFixtureTest, UnpacksAsTheManifestSaysOrFailsCleanly) { CheckFixture(GetParam()); }
+TEST_P(RarFixtureTest, UnpacksAsTheManifestSaysOrFailsCleanly) {
+  if (test::kWindows) GTEST_SKIP() << "the Windows module is the store-only reader (StoreFixtureTest covers it)";
+  CheckFixture(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RarFixtureTest, ::testing::ValuesIn(kFixtureCases),
                          [](const auto& info) { return test::FixtureCaseName(info.param.archive); });
@@ -96,17 +100,18 @@ TEST_F(RarTest, ListFillsTheTableOfContents) {
 TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
   const std::string built = std::string(KARVEL_MODULE_DIR) + "/" + platform::ModuleFileName("nvxzip");
   const std::string archive = kFixtures + "rar5_stored.rar";
+  const std::string first = platform::ModuleFileName("nvxzip"), second = platform::ModuleFileName("nvxz");
+  const std::string notLoaded = "Load Error: " + second + " could not be loaded";
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;  // name, "module" or bytes
     const char* error;  // null: unpacks
   } cases[] = {
-      {"none", {}, "Load Error: nvxz.so could not be loaded"},
-      {"second name only", {{"nvxz.so", "module"}}, nullptr},
+      {"none", {}, notLoaded.c_str()},
+      {"second name only", {{second, "module"}}, nullptr},
       // A broken second module does not matter when the first loads.
-      {"first name wins", {{"nvxzip.so", "module"}, {"nvxz.so", "not a module"}}, nullptr},
-      {"broken modules", {{"nvxzip.so", "junk"}, {"nvxz.so", "junk"}},
-       "Load Error: nvxz.so could not be loaded"},
+      {"first name wins", {{first, "module"}, {second, "not a module"}}, nullptr},
+      {"broken modules", {{first, "junk"}, {second, "junk"}}, notLoaded.c_str()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +166,7 @@ TEST_F(RarTest, MissingDestinationUnpacksBesideTheArchive) {
 }
 
 TEST_F(RarTest, DriveLetterPathsResolveUnderTheRoot) {
+  KARVEL_POSIX_ONLY("drive letters resolve under the drive root; on Windows they are the real drives");
   CRarUnpacker u;
   const std::string native = platform::NativePath("C:/Lexorin/java");
   fs::create_directories(native);
@@ -183,6 +189,7 @@ TEST_F(RarTest, UnopenableArchivesNameThePath) {
 }
 
 TEST_F(RarTest, VerboseLogsOneLinePerEntry) {
+  if (test::kWindows) GTEST_SKIP() << "the archive is compressed and the Windows module is the store-only reader";
   const std::string dest = MakeDest();
   for (int verbose : {0, 1}) {
     CRarUnpacker u;
@@ -213,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RarHostileTest, ::testing::ValuesIn(test::kHosti
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RarTest, SafeLinksAreKept) {
+  KARVEL_POSIX_ONLY("symbolic links, which Wine cannot create");
   const std::string archive = tmp_.Sub("links.rar");
   RarWriter w(archive);
   w.AddFile("sub/f.txt", "data");
@@ -227,6 +235,7 @@ TEST_F(RarTest, SafeLinksAreKept) {
 }
 
 TEST_F(RarTest, UnpackingMergesIntoAnExistingDestination) {
+  KARVEL_POSIX_ONLY("the destination holds a symbolic link, which Wine cannot create");
   const std::string dest = MakeDest();
   tmp_.Write("out/dest/keep.txt", "mine");
   tmp_.Write("out/dest/sub/old.txt", "old");
@@ -288,6 +297,7 @@ TEST_F(RarTest, DamagedArchivesFailWithTheReason) {
 // The writer tool packs a whole folder; the system's reader agrees with it
 // and the unpacker gives back every byte.
 TEST_F(RarTest, WriterToolOutputReadsBackWithBsdtarAndUnpacks) {
+  KARVEL_POSIX_ONLY("bsdtar and symbolic links");
   const fs::path src = tmp_.path() / "src";
   std::string big(24 << 20, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);

@@ -13,15 +13,6 @@ inline constexpr bool kWindows = true;
 inline constexpr bool kWindows = false;
 #endif
 
-// True when the build made the unpacking module (KARVEL_MODULE_DIR).
-inline bool UnpackingModuleBuilt() {
-#ifdef KARVEL_MODULE_DIR
-  return true;
-#else
-  return false;
-#endif
-}
-
 }  // namespace karvel::test
 
 // Skips the rest of the test on the Windows build with `why` as the reason.

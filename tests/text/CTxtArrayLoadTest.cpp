@@ -182,7 +182,7 @@ TEST_F(CTxtArrayDir, TimeStampedLines) {
 }
 
 TEST(CTxtArrayLoad, ControlsAreWindowsOnly) {
-  KARVEL_POSIX_ONLY("Windows loads from real controls (CTxtArrayControlsTest)");
+  KARVEL_POSIX_ONLY("on Windows the loaders read real controls");
   CTxtArray arr;
   arr.Add("kept");
   CTxt msg;
