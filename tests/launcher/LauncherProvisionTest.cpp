@@ -76,10 +76,6 @@ class LauncherProvision : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
-    // Under Wine the scripted FTP server started for these tests refuses the
-    // Windows side's connections (the other FTP tests reach theirs); the
-    // provisioning steps are covered by ProvisionCases with fakes.
-    if (test::kWindows) GTEST_SKIP() << "the test's FTP server is not reachable from Wine here";
     ASSERT_TRUE(TheArchives().ok) << "runtime archives could not be made";
     world_.WriteJar(1000);
     world_.Script("0 -1 none\n");
@@ -97,7 +93,9 @@ class LauncherProvision : public ::testing::Test {
   void Configure(const std::string& digest) {
     world_.WriteSettings("[INTERNET]\nFTPServer=127.0.0.1\nFTPPort=" + std::to_string(port_) +
                          "\nFTPUser=" + kUser + "\nRuntimeSha256=" + digest +
-                         "\nFTPConnectTimeout=5\nFTPReplyTimeout=5\nFTPStallTimeout=5\n");
+                         "\nFTPConnectTimeout=5\nFTPReplyTimeout=5\nFTPStallTimeout=5\n" +
+                         // Wine's active-mode data connections do not reach the server here.
+                         (test::kWindows ? "FTPPassive=YES\n" : ""));
   }
 
   // Runs the launcher and checks that the password shows nowhere.

@@ -112,7 +112,8 @@ namespace {
 void SplitLines(LauncherResult& result) {
   std::istringstream lines(result.output);
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A console in text mode turns the echo's CR LF into CR CR LF.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     result.lines.push_back(line);
   }
 }
