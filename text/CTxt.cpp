@@ -111,13 +111,8 @@ void CTxt::SetTxtFixLen(const char* p, int width) {
 int CTxt::FillChar(char ch, int n) {
   if (n < 1) n = 1;
   if (n > std::numeric_limits<int>::max() - 2) throw std::bad_alloc();
-  std::string s(static_cast<std::size_t>(n), ch);
-  if (ch == 0) {
-    // A zero byte ends the text: the result is the empty text.
-    SetTxt("");
-    return m_nLength;
-  }
-  SetTxt(s.c_str());
+  // A zero byte ends the text: the result is then the empty text.
+  SetTxt(ch == 0 ? "" : std::string(static_cast<std::size_t>(n), ch).c_str());
   return m_nLength;
 }
 
