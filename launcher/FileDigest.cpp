@@ -53,18 +53,22 @@ std::string ReadDigestFile(const char* path) {
   return Lower(digest);
 }
 
-int CheckFileDigest(const char* file, const char* expected, std::string& why) {
+int CheckFileDigest(const char* file, const char* expected, std::string& why, std::string* actual) {
+  if (actual) actual->clear();
   if (!IsSha256Hex(expected)) {
     why = std::string("no valid expected digest for ") + (file ? file : "");
     return 0;
   }
-  const std::string actual = platform::Sha256OfFile(file);
-  if (actual.empty()) {
+  const std::string digest = platform::Sha256OfFile(file);
+  if (actual) *actual = digest;
+  if (digest.empty()) {
     why = std::string("cannot read ") + (file ? file : "");
     return 0;
   }
-  if (actual != Lower(expected)) {
-    why = std::string("digest mismatch of ") + file;
+  if (digest != Lower(expected)) {
+    const std::string native = platform::NativePath(file);
+    why = std::string("digest mismatch of ") + file + (native != file ? " (" + native + ")" : std::string()) +
+          ": expected " + Lower(expected) + ", actual " + digest;
     return 0;
   }
   return 1;

@@ -16,8 +16,11 @@ std::string ReadDigestFile(const char* path);
 
 // 1 when the SHA-256 digest of `file` equals `expected` (64 hex digits, either
 // case); 0 otherwise, with the reason in `why`. A malformed expected digest or
-// an unreadable file never matches.
-int CheckFileDigest(const char* file, const char* expected, std::string& why);
+// an unreadable file never matches. A mismatch reads "digest mismatch of
+// <file> (<its path on this system, when that differs>): expected <digest>,
+// actual <digest>". `actual`, when given, receives the file's digest in lower
+// case ("" when it could not be read).
+int CheckFileDigest(const char* file, const char* expected, std::string& why, std::string* actual = nullptr);
 
 // CheckFileDigest against the digest read from `digestFile` by ReadDigestFile;
 // a missing or malformed digest file is a mismatch.

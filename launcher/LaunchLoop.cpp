@@ -1,9 +1,11 @@
 #include "launcher/LaunchLoop.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "launcher/LexorinPaths.h"
 #include "platform/Path.h"
+#include "platform/FormatCheck.h"
 #include "text/CTxt.h"
 
 namespace karvel {
@@ -13,11 +15,10 @@ namespace {
 constexpr int kPauseAtStartMs = 100;
 constexpr int kMaxPasses = 10;
 constexpr int kUpdateCode = 18;
-constexpr int kLeastNewJarSize = 30000000;  // a new jar must be larger
 constexpr int kMaxSwapTries = 10;
 constexpr int kPauseBeforeSwapMs = 1000;
 
-[[gnu::format(printf, 2, 3)]] void PrintLine(const LaunchHooks& h, const char* format, ...) {
+KARVEL_PRINTF(2, 3) void PrintLine(const LaunchHooks& h, const char* format, ...) {
   va_list args;
   va_start(args, format);
   CTxt line;
@@ -36,6 +37,12 @@ std::string CommandPath(const char* path) {
 // The command that starts the jar with the runtime, in this system's paths.
 std::string StartCommand() {
   return "<~@!" + CommandPath(lexorin::RuntimeProgram()) + " -jar " + CommandPath(lexorin::kJar);
+}
+
+// The new jar's file name, as the console lines name it.
+const char* NewJarName() {
+  const char* slash = std::strrchr(lexorin::kNewJar, '\\');
+  return slash ? slash + 1 : lexorin::kNewJar;
 }
 
 bool Exists(const LaunchHooks& h, const char* path) { return h.getFileLength(path) >= 0; }
@@ -60,10 +67,23 @@ bool TrySwap(const LaunchHooks& h) {
   return true;
 }
 
+// Enters the application folder, making it first when it is missing.
+bool EnterAppFolder(const LaunchHooks& h) {
+  if (h.setCurrentDir(lexorin::kAppFolder) == 0) return true;
+  h.makeDirs(lexorin::kAppFolder, 0);
+  return h.setCurrentDir(lexorin::kAppFolder) == 0;
+}
+
 }  // namespace
 
 int RunLaunchLoop(const LaunchHooks& h) {
-  h.setCurrentDir(lexorin::kAppFolder);
+  if (!EnterAppFolder(h)) {
+    PrintLine(h,
+              "Lexorin not started: the application folder %s (%s) cannot be made or entered; "
+              "check the rights on that folder and its parents\n",
+              lexorin::kAppFolder, platform::NativePath(lexorin::kAppFolder).c_str());
+    return kExitNoAppFolder;
+  }
   h.sleep(kPauseAtStartMs);
   RestoreAsideJar(h);
 
@@ -81,6 +101,8 @@ int RunLaunchLoop(const LaunchHooks& h) {
     started = true;
     const int size = h.getFileLength(lexorin::kNewJar);
     PrintLine(h, "Exit=%d Size=%d New=%s\n", status, size, lexorin::kNewJar);
+    if (status == kUpdateCode && size >= 0 && size <= kLeastNewJarSize)
+      PrintLine(h, "update ignored: %s is %d bytes, at most 30,000,000\n", NewJarName(), size);
     if (status != kUpdateCode || size <= kLeastNewJarSize) return status;
 
     std::string why;

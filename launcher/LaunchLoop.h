@@ -12,6 +12,11 @@
 // fails; only after a successful move is the old jar removed. A runtime that
 // is never provided in any pass ends the process with kExitNoRuntime and a
 // console line that names the missing program.
+//
+// The application folder is made when it cannot be made current at start;
+// when it still cannot, the loop says so on one line (with the folder's
+// path on this system) and ends with kExitNoAppFolder before anything is
+// provisioned or started, so that nothing is ever written elsewhere.
 #pragma once
 
 #include <functional>
@@ -21,11 +26,16 @@ namespace karvel {
 
 // Exit code when no pass found the runtime program, so nothing was started.
 inline constexpr int kExitNoRuntime = 3;
+// Exit code when the application folder could neither be entered nor made.
+inline constexpr int kExitNoAppFolder = 4;
+// The least size of a new jar: one of this size or less is no update.
+inline constexpr int kLeastNewJarSize = 30000000;
 
 // The calls the loop makes outside itself. SystemLaunchHooks() fills them
 // with the system's; tests fill them with fakes. Paths are library paths.
 struct LaunchHooks {
   std::function<int(const char* folder)> setCurrentDir;             // 0 on success
+  std::function<int(const char* path, int parentsOnly)> makeDirs;   // MakeDirs
   std::function<void(int ms)> sleep;
   std::function<int(const char* path)> getFileLength;               // -1 when missing
   std::function<void()> provisionRuntime;

@@ -1,6 +1,7 @@
 // The launch loop with the system's calls: the executable's entry.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "launcher/FileDigest.h"
 #include "launcher/LaunchLoop.h"
@@ -8,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/CurrentDir.h"
 #include "platform/MoveFile.h"
+#include "sys/FileHelpers.h"
 #include "sys/FileQuery.h"
 #include "sys/RunCommand.h"
 
@@ -16,9 +18,11 @@ namespace karvel {
 LaunchHooks SystemLaunchHooks() {
   LaunchHooks h;
   h.setCurrentDir = &platform::SetCurrentDir;
+  h.makeDirs = &MakeDirs;
   h.sleep = &platform::SleepMillis;
   h.getFileLength = &GetFileLength;
-  h.provisionRuntime = &ProvisionRuntime;
+  // One run of provisioning over all passes of the loop.
+  h.provisionRuntime = [run = std::make_shared<ProvisionRun>()] { ProvisionRuntime(*run); };
   h.runCommand = [](const char* command, int showErrors) {
     std::fflush(stdout);
     return RunCommand(command, showErrors);

@@ -18,6 +18,14 @@
 // KARVEL_FTP_PASSWORD or from the user's netrc file ($NETRC or ~/.netrc).
 // Without a well-formed expected digest nothing is downloaded at all: an
 // archive could never pass its check.
+//
+// Beyond the attempts and tries above, provisioning stops for the rest of a
+// run (a ProvisionRun kept across the calls of one launcher run) when more
+// downloads cannot help: the server gave an incomplete archive of the same
+// size twice, an archive failed its digest with the same digest as the last
+// mismatch, or the runtime folder cannot be entered (nothing is downloaded
+// anywhere else). A download that completes too small, a failed connection
+// and a digest mismatch each say on their own line what to do.
 #pragma once
 
 #include <functional>
@@ -33,13 +41,16 @@ struct ProvisionHooks {
   std::function<int(const char* folder)> setCurrentDir;
   std::function<int(const char* path, int resetAttributes)> removeFile;
   // A fresh download manager with initial folder "jre" and tracing 0,
-  // connected to the configured server: the result of its Connect.
-  std::function<int(std::string& err)> connect;
+  // connected to the configured server: the result of its Connect. On a
+  // failure `hint` may get one line on what to change (the setting that is
+  // missing, where the password is looked for).
+  std::function<int(std::string& err, std::string& hint)> connect;
   // GetFile(name, err, 0) on the connected manager: the size, or < 0.
   std::function<int(const char* name, std::string& err)> getFile;
   std::function<void()> close;                                      // drops the manager
-  // 1 when the file's digest matches the configured one; else 0 with the reason.
-  std::function<int(const char* file, std::string& why)> checkDigest;
+  // 1 when the file's digest matches the configured one; else 0 with the
+  // reason, and `actual` gets the file's digest.
+  std::function<int(const char* file, std::string& actual, std::string& why)> checkDigest;
   // The configured expected digest is well-formed (1) or not (0).
   std::function<int()> digestConfigured;
   // A fresh unpacker: SetDestination(dest), then Unpack(archive, err).
@@ -52,12 +63,24 @@ struct ProvisionHooks {
 // RemoveFile, LogTrace and the settings above.
 ProvisionHooks SystemProvisionHooks();
 
-// One provisioning call with `hooks` (see the file comment).
+// What the provisioning calls of one launcher run learnt from each other.
+struct ProvisionRun {
+  int nLastShortSize = -1;       // size of the last incomplete download; -1 none
+  std::string txtLastBadDigest;  // digest of the last archive that failed its check
+  bool bStopped = false;         // no further call of this run does anything
+};
+
+// One provisioning call with `hooks` (see the file comment) in `run`.
+void RunProvisioning(const ProvisionHooks& hooks, ProvisionRun& run);
+// One provisioning call as the first of its run.
 void RunProvisioning(const ProvisionHooks& hooks);
 
 // Provisioning with the system's calls, as the launch loop calls it when the
 // runtime program is missing. Takes nothing, returns nothing: the caller
-// looks for the runtime program afterwards.
+// looks for the runtime program afterwards. Each call is a run of its own;
+// the launch loop keeps one ProvisionRun over its passes instead.
 void ProvisionRuntime();
+// Provisioning with the system's calls within `run`.
+void ProvisionRuntime(ProvisionRun& run);
 
 }  // namespace karvel

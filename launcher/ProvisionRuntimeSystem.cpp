@@ -2,6 +2,7 @@
 // the settings file and the log.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "archive/CRarUnpacker.h"
 #include "launcher/FileDigest.h"
@@ -9,6 +10,8 @@
 #include "launcher/ProvisionRuntime.h"
 #include "net/CFTPMgr.h"
 #include "platform/CurrentDir.h"
+#include "platform/FtpClient.h"
+#include "platform/Terminal.h"
 #include "sys/FileHelpers.h"
 #include "sys/FileQuery.h"
 #include "sys/Log.h"
@@ -31,25 +34,65 @@ std::string ExpectedArchiveDigest() {
   return digest;
 }
 
-// One console line that redraws itself while the archive arrives, and is
-// ended when the transfer ends, however it ends.
-struct ProgressLine {
-  bool open = false;
+// The progress of the archive's download on the console. On a terminal one
+// line redraws itself while the archive arrives and is ended when the
+// transfer ends, however it ends; elsewhere (a pipe, a file) one line says
+// that the download started and one how it ended.
+class ProgressLine {
+ public:
   void Show(long long done, long long total) {
-    if (total > 0)
+    if (!m_bTerminal) {
+      if (!m_bOpen) std::printf("Downloading %s: %s\n", lexorin::kArchiveName, SizeText(total).c_str());
+    } else if (total > 0) {
       std::printf("\rDownloading %s: %3lld%% (%lld of %lld bytes)", lexorin::kArchiveName, done * 100 / total, done,
                   total);
-    else
+    } else {
       std::printf("\rDownloading %s: %lld bytes", lexorin::kArchiveName, done);
+    }
     std::fflush(stdout);
-    open = true;
+    m_bOpen = true;
+    m_nDone = done;
   }
-  void End() {
-    if (open) std::printf("\n");
+  void End(int result) {
+    if (m_bOpen && m_bTerminal) std::printf("\n");
+    if (m_bOpen && !m_bTerminal)
+      std::printf("Downloaded %s: %lld bytes%s\n", lexorin::kArchiveName, m_nDone, result < 0 ? ", failed" : "");
     std::fflush(stdout);
-    open = false;
+    m_bOpen = false;
   }
+
+ private:
+  static std::string SizeText(long long total) {
+    return total > 0 ? std::to_string(total) + " bytes" : std::string("size unknown");
+  }
+  bool m_bTerminal = platform::StdoutIsTerminal();
+  bool m_bOpen = false;
+  long long m_nDone = 0;
 };
+
+// The settings file in use, as the lines on missing settings name it.
+std::string SettingsFile() {
+  char path[1001] = {};
+  GetIniPath(path);
+  return path;
+}
+
+// One line on what to change after a failed connection, or "".
+std::string ConnectHint(const CFTPMgr& ftp, int result) {
+  if (result == -2)
+    return "The setting FTPServer of section INTERNET is empty in " + SettingsFile() +
+           ": set it to the download server's name or address";
+  if (ftp.m_nReplyCode != 530) return {};
+  if (ftp.m_txtUser.IsEmpty())
+    return "The server refused the anonymous login: set FTPUser of section INTERNET in " + SettingsFile() +
+           " and the account's password in KARVEL_FTP_PASSWORD";
+  std::string where = "the environment variable KARVEL_FTP_PASSWORD";
+  if (const std::string netrc = platform::NetrcPath(); !netrc.empty())
+    where += ", then the netrc file " + netrc + " (machine " + std::string(ftp.m_txtHost) + " login " +
+             std::string(ftp.m_txtUser) + " password ...)";
+  return "The server refused the login of " + std::string(ftp.m_txtUser) + ": its password is looked for in " +
+         where;
+}
 
 }  // namespace
 
@@ -61,7 +104,7 @@ ProvisionHooks SystemProvisionHooks() {
   h.makeDirs = &MakeDirs;
   h.setCurrentDir = &platform::SetCurrentDir;
   h.removeFile = &RemoveFile;
-  h.connect = [manager, progress](std::string& err) {
+  h.connect = [manager, progress](std::string& err, std::string& hint) {
     *manager = std::make_unique<CFTPMgr>();
     CFTPMgr& ftp = **manager;
     ftp.m_txtInitDir = lexorin::kServerFolder;
@@ -70,13 +113,14 @@ ProvisionHooks SystemProvisionHooks() {
     CTxt text;
     const int rc = ftp.ConnectFromSettings(text);
     err = static_cast<const char*>(text);
+    if (rc < 0) hint = ConnectHint(ftp, rc);
     return rc;
   };
   h.getFile = [manager, progress](const char* name, std::string& err) {
     if (!*manager) return -1;
     CTxt text;
     const int rc = (*manager)->GetFile(name, text, 0);
-    progress->End();
+    progress->End(rc);
     err = static_cast<const char*>(text);
     return rc;
   };
@@ -84,8 +128,8 @@ ProvisionHooks SystemProvisionHooks() {
     if (*manager) (*manager)->Close();
     manager->reset();
   };
-  h.checkDigest = [](const char* file, std::string& why) {
-    return CheckFileDigest(file, ExpectedArchiveDigest().c_str(), why);
+  h.checkDigest = [](const char* file, std::string& actual, std::string& why) {
+    return CheckFileDigest(file, ExpectedArchiveDigest().c_str(), why, &actual);
   };
   h.digestConfigured = [] { return IsSha256Hex(ExpectedArchiveDigest().c_str()); };
   h.unpack = [](const char* archive, const char* dest, std::string& err) {
@@ -101,5 +145,7 @@ ProvisionHooks SystemProvisionHooks() {
 }
 
 void ProvisionRuntime() { RunProvisioning(SystemProvisionHooks()); }
+
+void ProvisionRuntime(ProvisionRun& run) { RunProvisioning(SystemProvisionHooks(), run); }
 
 }  // namespace karvel

@@ -47,6 +47,10 @@ struct FtpAccount {
 // Received bytes and the whole size (-1 when the server does not say).
 using FtpProgress = std::function<void(long long nDone, long long nTotal)>;
 
+// The netrc file a password is looked for in when the account has none
+// ($NETRC, else $HOME/.netrc); "" where the FTP layer reads no netrc file.
+std::string NetrcPath();
+
 // Starts the socket layer once per caller; `description` receives its name.
 // 0 on success, -1 on failure.
 int StartNetwork(std::string& description);

@@ -17,4 +17,11 @@ std::string NativePath(const char* path);
 // ($KARVEL_ROOT, else $HOME/.karvel); "" on Windows.
 std::string DriveRoot();
 
+// On POSIX systems, when `path` starts with a drive letter and a colon,
+// makes the folder that drive resolves under ($KARVEL_ROOT/drive_<letter>,
+// with $KARVEL_ROOT itself) when it is missing, as a fresh home folder has
+// none. 0 when that folder is there afterwards (and for every other path,
+// and always on Windows), -1 when it cannot be made.
+int MakeDriveRoot(const char* path);
+
 }  // namespace karvel::platform

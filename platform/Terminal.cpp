@@ -7,6 +7,7 @@ namespace karvel::platform {
 
 namespace detail {
 bool RealStderrIsTerminal();
+bool RealStdoutIsTerminal();
 }
 
 namespace {
@@ -24,6 +25,8 @@ void Write(const std::string& bytes) {
   std::fflush(stderr);
 }
 }  // namespace
+
+bool StdoutIsTerminal() { return detail::RealStdoutIsTerminal(); }
 
 bool HasStatusTerminal() { return Seam() ? Seam()->present : detail::RealStderrIsTerminal(); }
 

@@ -13,6 +13,8 @@ namespace karvel::platform {
 
 // True when standard error is a terminal (or the seam says so).
 bool HasStatusTerminal();
+// True when standard output is a terminal (the seam does not change it).
+bool StdoutIsTerminal();
 // Draws `text` as the status line, in place of the last one; tabs become blanks.
 void DrawStatusLine(const std::string& text);
 // Clears the status line.

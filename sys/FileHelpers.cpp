@@ -30,6 +30,7 @@ struct HeapDeleter {
 
 int MakeDirs(const char* path, int parentsOnly) {
   if (!path) return -1;
+  platform::MakeDriveRoot(path);  // a failure shows in the folders below
   std::string done;
   int result = 0;
   for (const char* p = path; *p; ++p) {

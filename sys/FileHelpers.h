@@ -13,6 +13,8 @@ class CString;
 // Creates every folder along `path`: at each separator the text before it,
 // then (unless `parentsOnly`) the whole path. 0 when the last creation made
 // the folder or found it there, -1 when it failed or the path is null.
+// On POSIX systems the folder a drive-letter path resolves under is made
+// first when it is missing (platform/Path.h).
 int MakeDirs(const char* path, int parentsOnly);
 
 // In place: every single backslash becomes '/', a doubled one stays; then

@@ -126,7 +126,7 @@ void OpenDailyLog() {
   LogWrite("*OPENLOG", path.c_str(), append ? 0 : 1);
 }
 
-int FormatText(char (&text)[kTextBuffer], const char* boxTitle, const char* format, va_list args) {
+KARVEL_PRINTF(3, 0) int FormatText(char (&text)[kTextBuffer], const char* boxTitle, const char* format, va_list args) {
   if (!format) return 0;
   const int n = std::vsnprintf(text, sizeof text, format, args);
   if (n < 0) return n;
@@ -192,7 +192,12 @@ int LogOutput(const char* category, const char* text, int level) {
     s.setupDone = true;
     OpenDailyLog();
   }
+  // The console's own line end: the log file keeps CR LF everywhere.
+#ifdef _WIN32
   std::printf("%s\r\n", text ? text : "");
+#else
+  std::printf("%s\n", text ? text : "");
+#endif
   std::fflush(stdout);
   return LogWrite(category, text, level);
 }

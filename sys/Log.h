@@ -1,7 +1,7 @@
 // The log writer: every diagnostic of the library goes through LogTrace.
 //
-// Each message is echoed on standard output and, unless "RELEASE"/"WriteLog"
-// is NO, appended as one line to the daily log file
+// Each message is echoed on standard output (one line, ended by CR LF on
+// Windows and LF elsewhere) and, unless "RELEASE"/"WriteLog" is NO, appended as one line to the daily log file
 // "<application folder>/logs/YYYYMMDD/<program>.log", which the first message
 // of the process creates. A line is
 //   category (cut or padded to 16) '|' YYMMDD '|' HH:MM:SS.mmm level-letter '|' text CR LF
@@ -16,6 +16,8 @@
 // YES, otherwise at the 21st line or after more than 10 seconds since the
 // last commit. The caller's text is never changed.
 #pragma once
+
+#include "platform/FormatCheck.h"
 
 namespace karvel {
 
@@ -32,10 +34,10 @@ namespace karvel {
 // cut is announced in a message box) and hands it to LogOutput. Returns what
 // LogWrite returns (0 for an ordinary line), the formatter's negative result
 // when formatting fails, and 0 without doing anything for an empty text.
-int LogTrace(const char* category, int level, const char* format, ...);
+int LogTrace(const char* category, int level, const char* format, ...) KARVEL_PRINTF(3, 4);
 // Logs "title: text" under "MessageBox", level 0, then shows the text in a
 // message box with the title and an OK button. An empty text does nothing.
-void LogBox(const char* title, const char* format, ...);
+void LogBox(const char* title, const char* format, ...) KARVEL_PRINTF(2, 3);
 // At the first message of the process opens the daily log file (see above);
 // then echoes the text on standard output and returns LogWrite(category, text, level).
 int LogOutput(const char* category, const char* text, int level);

@@ -17,6 +17,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/FormatCheck.h"
+
 namespace karvel {
 
 class CTxtArray;
@@ -88,11 +90,11 @@ class CTxt {
   // printf rules through a 100,001-byte scratch buffer: results longer than
   // 100,000 characters are cut there. The text may be among the arguments.
   // A format the C runtime rejects leaves an empty text.
-  void Format(const char* fmt, ...);
+  void Format(const char* fmt, ...) KARVEL_PRINTF(2, 3);
   // Format string `nID` of the module's string table; a number without a
   // string makes the text empty.
   void Format(unsigned int nID, ...);
-  void FormatV(const char* fmt, va_list args);
+  void FormatV(const char* fmt, va_list args) KARVEL_PRINTF(2, 0);
   // Numbered inserts (%1, %2!d!) through the system message formatter.
   // Throws std::bad_alloc, leaving the text unchanged, when the formatter
   // fails or the result is empty.

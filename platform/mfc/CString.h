@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/FormatCheck.h"
+
 namespace karvel {
 
 class CString {
@@ -46,8 +48,8 @@ class CString {
   // Replaces the text with the printf result. Bounded: the output is measured
   // first and never overruns; a format the C runtime rejects leaves an empty
   // string. The string may be among the arguments.
-  void Format(const char* fmt, ...);
-  void FormatV(const char* fmt, va_list args);
+  void Format(const char* fmt, ...) KARVEL_PRINTF(2, 3);
+  void FormatV(const char* fmt, va_list args) KARVEL_PRINTF(2, 0);
 
   // Sub-strings: the first `n`, the last `n`, or `n` (default: all) from `first`.
   CString Left(int n) const;

@@ -47,12 +47,6 @@ std::string EncodePath(CURL* h, const std::string& path) {
   return out;
 }
 
-std::string NetrcFile() {
-  if (auto f = GetEnv("NETRC"); f && !f->empty()) return *f;
-  if (auto home = GetEnv("HOME"); home && !home->empty()) return *home + "/.netrc";
-  return {};
-}
-
 size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<FtpFileSink*>(user);
   const size_t n = size * count;
@@ -85,6 +79,12 @@ int CheckStall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 }  // namespace
+
+std::string NetrcPath() {
+  if (auto f = GetEnv("NETRC"); f && !f->empty()) return *f;
+  if (auto home = GetEnv("HOME"); home && !home->empty()) return *home + "/.netrc";
+  return {};
+}
 
 int StartNetwork(std::string& description) {
   GlobalInit();
@@ -155,7 +155,7 @@ struct FtpConnection::Impl {
           account.txtHost + ":" + std::to_string(options.nPort) + ":" + account.txtAddress;
       pResolve = curl_slist_append(nullptr, pin.c_str());
     }
-    if (!account.txtUser.empty() && account.txtPassword.empty()) txtNetrc = NetrcFile();
+    if (!account.txtUser.empty() && account.txtPassword.empty()) txtNetrc = NetrcPath();
   }
   ~Impl() { curl_slist_free_all(pResolve); }
 

@@ -1,6 +1,8 @@
 #include "platform/Path.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/Env.h"
 
@@ -12,13 +14,30 @@ std::string DriveRoot() {
   return (home ? *home : std::string()) + "/.karvel";
 }
 
+namespace {
+
+bool HasDriveLetter(const char* path) {
+  return path && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+}  // namespace
+
+int MakeDriveRoot(const char* path) {
+  if (!HasDriveLetter(path)) return 0;
+  const char drive[] = {path[0], ':', '\0'};
+  const std::string root = NativePath(drive);
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
+  return std::filesystem::is_directory(root, ec) ? 0 : -1;
+}
+
 std::string NativePath(const char* path) {
   if (!path) return {};
   std::string out(path);
   for (char& c : out)
     if (c == '\\') c = '/';
   const auto first = static_cast<unsigned char>(out.empty() ? 0 : out[0]);
-  if (out.size() >= 2 && std::isalpha(first) && out[1] == ':') {
+  if (HasDriveLetter(path)) {
     std::string rest = out.substr(2);
     if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
     const char drive = static_cast<char>(std::tolower(first));

@@ -5,5 +5,6 @@
 namespace karvel::platform::detail {
 
 bool RealStderrIsTerminal() { return ::isatty(2) == 1; }
+bool RealStdoutIsTerminal() { return ::isatty(1) == 1; }
 
 }  // namespace karvel::platform::detail

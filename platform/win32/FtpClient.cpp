@@ -61,6 +61,8 @@ long long ListedSize(HINTERNET connection, const std::string& name) {
 
 }  // namespace
 
+std::string NetrcPath() { return {}; }
+
 int StartNetwork(std::string& description) {
   WSADATA data{};
   if (WSAStartup(MAKEWORD(2, 1), &data) != 0) return -1;

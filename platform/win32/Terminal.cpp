@@ -5,5 +5,6 @@
 namespace karvel::platform::detail {
 
 bool RealStderrIsTerminal() { return _isatty(2) != 0; }
+bool RealStdoutIsTerminal() { return _isatty(1) != 0; }
 
 }  // namespace karvel::platform::detail

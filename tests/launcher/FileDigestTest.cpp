@@ -1,10 +1,14 @@
 // Digest files in the form sha256sum writes, and checks against them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "launcher/FileDigest.h"
+#include "platform/Path.h"
 #include "platform/Sha256.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -61,12 +65,29 @@ TEST(FileDigest, CheckAgainstDigestFile) {
   std::string other(kAbc);
   other[0] = 'c';
   EXPECT_EQ(CheckFileDigestFile(file.c_str(), dir.Write("bad", other + "  LexorinNew.jar\n").c_str(), why), 0);
-  EXPECT_NE(why.find("digest mismatch"), std::string::npos);
+  EXPECT_EQ(why, "digest mismatch of " + file + ": expected " + other + ", actual " + kAbc);
   EXPECT_EQ(CheckFileDigestFile(file.c_str(), dir.Sub("none").c_str(), why), 0);
   EXPECT_NE(why.find("missing or malformed"), std::string::npos);
   EXPECT_EQ(CheckFileDigest(dir.Sub("gone").c_str(), kAbc, why), 0);
   EXPECT_EQ(CheckFileDigest(file.c_str(), "abc", why), 0);
   EXPECT_EQ(CheckFileDigest(file.c_str(), nullptr, why), 0);
+}
+
+// A mismatch names the file as given and, where it differs, as this system
+// finds it, and hands out the actual digest.
+TEST(FileDigest, MismatchNamesTheHostPathAndBothDigests) {
+  KARVEL_POSIX_ONLY("drive paths are the real drives on Windows");
+  const char* file = "C:\\digest-test\\new.jar";
+  const std::string native = platform::NativePath(file);
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+  { std::ofstream(native, std::ios::binary) << "abc"; }
+  std::string why, actual;
+  const std::string expected(64, 'e');
+  EXPECT_EQ(CheckFileDigest(file, expected.c_str(), why, &actual), 0);
+  EXPECT_EQ(actual, kAbc);
+  EXPECT_EQ(why, std::string("digest mismatch of ") + file + " (" + native + "): expected " + expected + ", actual " +
+                     kAbc);
+  std::filesystem::remove_all(std::filesystem::path(native).parent_path());
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ struct FakeFolder {
   std::vector<std::string> folders;
   std::vector<int> jarSizesAtRun;  // size of the jar each run started with
   int provisions = 0;
+  bool appFolderMade = true;       // the application folder is there
+  bool appFolderCanBeMade = true;
   bool jarLost = false;            // a moment with neither the jar nor its kept copy
 
   bool Has(const std::string& p) const { return files.count(p) != 0; }
@@ -53,7 +55,16 @@ struct FakeFolder {
 
   LaunchHooks Hooks() {
     LaunchHooks h;
-    h.setCurrentDir = [this](const char* f) { folders.push_back(f); return 0; };
+    h.setCurrentDir = [this](const char* f) {
+      folders.push_back(f);
+      return appFolderMade ? 0 : 2;
+    };
+    h.makeDirs = [this](const char* p, int parentsOnly) {
+      EXPECT_STREQ(p, lx::kAppFolder);
+      EXPECT_EQ(parentsOnly, 0);
+      appFolderMade = appFolderCanBeMade;
+      return appFolderMade ? 0 : -1;
+    };
     h.sleep = [this](int ms) { sleeps.push_back(ms); };
     h.getFileLength = [this](const char* p) { return Has(p) ? files[p] : -1; };
     h.provisionRuntime = [this] {
@@ -145,7 +156,11 @@ const std::vector<LoopCase>& Cases() {
        {kStart, Exit(0, 40000000)}, 0, 0, 1000},
       {"UpdateCodeWithJarOfExactlyLeastSizeIsNoUpdate",
        [] { auto f = Installed(); f.runs = {{18, 30000000}}; return f; },
-       {kStart, Exit(18, 30000000)}, 18, 0, 1000},
+       {kStart, Exit(18, 30000000), "update ignored: LexorinNew.jar is 30000000 bytes, at most 30,000,000\n"}, 18, 0,
+       1000},
+      {"UpdateCodeWithEmptyNewJarSaysItIsIgnored",
+       [] { auto f = Installed(); f.runs = {{18, 0}}; return f; },
+       {kStart, Exit(18, 0), "update ignored: LexorinNew.jar is 0 bytes, at most 30,000,000\n"}, 18, 0, 1000},
       {"UpdateCodeWithoutNewJarShowsSizeMinusOne",
        [] { auto f = Installed(); f.runs = {{18, -1}}; return f; },
        {kStart, Exit(18, -1)}, 18, 0, 1000},
@@ -217,6 +232,14 @@ const std::vector<LoopCase>& Cases() {
          return f;
        },
        {kStart, Exit(0, -1)}, 0, 0, 1000},
+      {"MissingApplicationFolderIsMadeFirst",
+       [] {
+         auto f = Installed();
+         f.appFolderMade = false;
+         f.runs = {{0, -1}};
+         return f;
+       },
+       {kStart, Exit(0, -1)}, 0, 0, 1000},
   };
   return cases;
 }
@@ -284,6 +307,21 @@ TEST(LaunchLoop, JarLeftAsideByAnInterruptedSwapIsPutBack) {
   f.files[lx::kOldJar] = 1234;
   RunLaunchLoop(f.Hooks());
   EXPECT_EQ(f.jarSizesAtRun, std::vector<int>{1234});
+}
+
+// An application folder that can be neither entered nor made ends the run
+// at once: nothing is provisioned, started or written anywhere else.
+TEST(LaunchLoop, ApplicationFolderThatCannotBeMadeEndsTheRunAtOnce) {
+  FakeFolder f;
+  f.appFolderMade = false;
+  f.appFolderCanBeMade = false;
+  EXPECT_EQ(RunLaunchLoop(f.Hooks()), kExitNoAppFolder);
+  EXPECT_EQ(f.lines, std::vector<std::string>{"Lexorin not started: the application folder C:/Lexorin (" +
+                                              platform::NativePath(lx::kAppFolder) +
+                                              ") cannot be made or entered; check the rights on that folder "
+                                              "and its parents\n"});
+  EXPECT_EQ(f.provisions, 0);
+  EXPECT_TRUE(f.commands.empty());
 }
 
 }  // namespace

@@ -130,7 +130,99 @@ TEST_F(LauncherProvision, DownloadsChecksUnpacksAndStartsTheApplication) {
   EXPECT_EQ(fs::file_size(Archive()), fs::file_size(TheArchives().complete));
   EXPECT_EQ(world_.Runs().size(), 1u);
   EXPECT_TRUE((fs::status(Program()).permissions() & fs::perms::owner_exec) != fs::perms::none);
+  // Standard output is no terminal here: one line as the download starts and one as it ends.
+  const std::string size = std::to_string(fs::file_size(TheArchives().complete));
+  EXPECT_EQ(Count(r.lines, "Downloading jre.rar: " + size + " bytes"), 1) << r.output;
+  EXPECT_EQ(Count(r.lines, "Downloaded jre.rar: " + size + " bytes"), 1) << r.output;
+  EXPECT_EQ(r.output.find('\r'), std::string::npos);
 }
+
+// A fresh home folder: the drive root does not exist yet. It is made, and
+// the runtime goes into the application folder, never into the folder the
+// launcher was started from.
+TEST_F(LauncherProvision, FirstRunWithoutADriveRootMakesIt) {
+  KARVEL_POSIX_ONLY("drive paths are the real drives on Windows");
+  world_.RemoveRoot();
+  Serve(TheArchives().complete);
+  Configure(TheArchives().completeDigest);
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::exists(Program())) << r.output;
+  EXPECT_EQ(world_.Runs().size(), 1u);
+  EXPECT_FALSE(fs::exists(world_.StartFolder() / "jre.rar"));
+}
+
+TEST_F(LauncherProvision, ApplicationFolderThatCannotBeMadeDownloadsNothing) {
+  KARVEL_POSIX_ONLY("drive paths are the real drives on Windows");
+  world_.BlockRoot();
+  Serve(TheArchives().complete);
+  Configure(TheArchives().completeDigest);
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, kExitNoAppFolder) << r.output;
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"Lexorin not started: the application folder C:/Lexorin (" +
+                                               (world_.Root() / "drive_c/Lexorin").string() +
+                                               ") cannot be made or entered; check the rights on that folder and "
+                                               "its parents"}));
+  EXPECT_FALSE(fs::exists(world_.StartFolder() / "jre.rar"));
+}
+
+// The same wrong archive twice: the run stops after the second download.
+TEST_F(LauncherProvision, SameWrongDigestTwiceStopsTheRun) {
+  Serve(TheArchives().complete);
+  std::string wrong = TheArchives().completeDigest;
+  wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+  Configure(wrong);
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
+  const long long mismatches = std::count_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
+    return l.rfind("Error3: digest mismatch of C:/Lexorin/java/jre.rar", 0) == 0 &&
+           l.find(": expected " + wrong + ", actual " + TheArchives().completeDigest) != std::string::npos;
+  });
+  EXPECT_EQ(mismatches, 2) << r.output;
+  EXPECT_EQ(Count(r.lines, "Provisioning stopped for this run: the server's archive has the same wrong digest "
+                           "again; put the right one on the server or correct INTERNET/RuntimeSha256"),
+            1)
+      << r.output;
+}
+
+struct HintCase {
+  const char* name;
+  const char* mode;      // of the server
+  const char* settings;  // section INTERNET; "%PORT%" becomes the server's port
+  std::string hint;      // the line each failed connection adds; "%INI%" the settings file
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherProvisionHint : public LauncherProvision, public ::testing::WithParamInterface<HintCase> {};
+
+// A failed connection says, once per call, what to change.
+TEST_P(LauncherProvisionHint, FailedConnectionSaysWhatToChange) {
+  const HintCase& c = GetParam();
+  Serve(TheArchives().small, c.mode);
+  std::string settings = c.settings;
+  settings.replace(settings.find("%PORT%"), 6, std::to_string(port_));
+  world_.WriteSettings("[INTERNET]\nRuntimeSha256=" + TheArchives().completeDigest + "\n" + settings +
+                       (test::kWindows ? "FTPPassive=YES\n" : ""));
+  std::string hint = c.hint;
+  if (const auto at = hint.find("%INI%"); at != std::string::npos) hint.replace(at, 5, world_.SettingsPath());
+  const test::LauncherResult r = Run();
+  EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
+  const long long n = std::count_if(r.lines.begin(), r.lines.end(),
+                                    [&](const std::string& l) { return l.rfind(hint, 0) == 0; });
+  EXPECT_EQ(n, 10) << hint << "\n" << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherProvisionHint,
+    ::testing::Values(
+        HintCase{"MissingServer", "normal", "FTPPort=%PORT%\n",
+                 "The setting FTPServer of section INTERNET is empty in %INI%: set it to the download server's name "
+                 "or address"},
+        HintCase{"RefusedLogin", "refuse-login", "FTPServer=127.0.0.1\nFTPPort=%PORT%\nFTPUser=lexorin\n",
+                 "The server refused the login of lexorin: its password is looked for in the environment variable "
+                 "KARVEL_FTP_PASSWORD"}),
+    [](const ::testing::TestParamInfo<HintCase>& i) { return std::string(i.param.name); });
 
 TEST_F(LauncherProvision, CompleteArchivePresentIsUnpackedWithoutConnecting) {
   fs::create_directories(Archive().parent_path());
@@ -153,7 +245,12 @@ TEST_F(LauncherProvision, ArchiveFailingItsDigestIsDeletedAndNotUnpacked) {
   Configure(wrong);
   const test::LauncherResult r = Run();
   EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
-  EXPECT_EQ(Count(r.lines, "Error3: digest mismatch of C:/Lexorin/java/jre.rar"), 1) << r.output;
+  EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(),
+                          [](const std::string& l) {
+                            return l.rfind("Error3: digest mismatch of C:/Lexorin/java/jre.rar", 0) == 0;
+                          }),
+            1)
+      << r.output;
   EXPECT_EQ(Count(r.lines, "Initial Setup2"), 0);
   EXPECT_FALSE(fs::exists(Archive()));
   EXPECT_FALSE(fs::exists(Program()));
@@ -192,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"LoginRefused", "refuse-login", false, "Init Failed1 (", 10},
                       FailureCase{"FolderRefused", "refuse-folder", false, "Init Failed1 (Cannot change to initial folder jre", 10},
                       FailureCase{"TransferCut", "cut", true, "Init Failed2 (", 200},
-                      FailureCase{"ArchiveTooSmall", "normal", true, "Initial Setup1(4,", 50}),
+                      // The same incomplete archive twice: the run stops there.
+                      FailureCase{"ArchiveTooSmall", "normal", true, "jre.rar on the server is ", 2}),
     [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
 TEST_F(LauncherProvision, NoConfiguredDigestDownloadsNothing) {

@@ -16,6 +16,7 @@ namespace karvel {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string kStart = "Starting Lexorin ...";
 std::string Exit(int status, int size) {
@@ -61,7 +62,7 @@ TEST_F(LauncherRun, ReadOnlyJarIsReplaced) {
 struct NoUpdateCase {
   const char* name;
   const char* script;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines;  // the last one is a line's start
   int exitCode;
 };
 
@@ -71,7 +72,13 @@ TEST_P(LauncherNoUpdate, EndsWithTheApplicationsCodeAndKeepsTheJar) {
   const NoUpdateCase& c = GetParam();
   world_.Script(c.script);
   const test::LauncherResult r = world_.Run();
-  EXPECT_EQ(r.lines, c.lines);
+  ASSERT_EQ(r.lines.size(), c.lines.size()) << r.output;
+  for (size_t i = 0; i < r.lines.size(); ++i) {
+    if (i + 1 < r.lines.size())
+      EXPECT_EQ(r.lines[i], c.lines[i]);
+    else
+      EXPECT_EQ(r.lines[i].rfind(c.lines[i], 0), 0u) << r.lines[i];
+  }
   EXPECT_EQ(r.exitCode, c.exitCode);
   EXPECT_EQ(fs::file_size(world_.AppFolder() / "Lexorin.jar"), 1000u);
   EXPECT_EQ(world_.Runs().size(), 1u);
@@ -84,12 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NoUpdateCase{"PlainExit", "5 -1 none\n", {kStart, Exit(5, -1)}, 5},
         NoUpdateCase{"LargeJarWithoutUpdateCode", "0 30000001 ok\n", {kStart, Exit(0, 30000001)}, 0},
-        NoUpdateCase{"JarOfExactlyLeastSize", "18 30000000 ok\n", {kStart, Exit(18, 30000000)}, 18},
+        NoUpdateCase{"JarOfExactlyLeastSize",
+                     "18 30000000 ok\n",
+                     {kStart, Exit(18, 30000000), "update ignored: LexorinNew.jar is 30000000 bytes, at most 30,000,000"},
+                     18},
         NoUpdateCase{"NoNewJar", "18 -1 none\n", {kStart, Exit(18, -1)}, 18},
         NoUpdateCase{"WrongDigest",
                      "18 30000001 bad\n",
                      {kStart, Exit(18, 30000001),
-                      "Update refused: digest mismatch of C:\\Lexorin\\LexorinNew.jar"},
+                      "Update refused: digest mismatch of C:\\Lexorin\\LexorinNew.jar"s +
+                          (test::kWindows ? ": expected " : " (")},
                      18},
         NoUpdateCase{"MissingDigest",
                      "18 30000001 none\n",

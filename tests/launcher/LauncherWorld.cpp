@@ -80,6 +80,13 @@ fs::path LauncherWorld::RuntimeProgram() const { return AppFolder() / "java" / "
 
 #endif
 
+void LauncherWorld::RemoveRoot() const { fs::remove_all(Root()); }
+
+void LauncherWorld::BlockRoot() const {
+  RemoveRoot();
+  std::ofstream(Root(), std::ios::binary) << "not a folder";
+}
+
 fs::path LauncherWorld::StandIn() {
   return fs::path(KARVEL_TOOLS_DIR) / (kWindows ? "launcher_fakejava.exe" : "launcher_fakejava");
 }

@@ -50,6 +50,13 @@ class LauncherWorld {
   // The settings file: `text` after a section that turns the log file off
   // (the log then only echoes on the console).
   void WriteSettings(const std::string& text) const;
+  // POSIX: no drive root yet, as on a fresh home folder (KARVEL_ROOT names
+  // a folder that does not exist), or one that can never be made (a plain
+  // file stands in its place).
+  void RemoveRoot() const;
+  void BlockRoot() const;
+  // The folder the launcher is started from.
+  std::filesystem::path StartFolder() const { return dir_.path(); }
   // Extra environment of the run.
   void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
 

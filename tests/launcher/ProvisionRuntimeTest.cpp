@@ -11,6 +11,7 @@
 
 #include "launcher/LexorinPaths.h"
 #include "launcher/ProvisionRuntime.h"
+#include "platform/Path.h"
 
 namespace karvel {
 namespace {
@@ -24,7 +25,10 @@ struct FakeProvision {
   int connectResult = 0;
   std::deque<int> downloads;          // size each GetFile leaves; -1 = transfer failed
   bool digestMatches = true;
+  std::deque<std::string> badDigests;  // digest of each archive that fails; "same" when none left
   bool digestConfigured = true;
+  std::string connectHint;            // the line a failed connection adds
+  bool runtimeFolderRefused = false;
   int unpackResult = 0;
   bool unpackMakesRuntime = true;
 
@@ -43,16 +47,20 @@ struct FakeProvision {
       EXPECT_EQ(parentsOnly, 1);
       return 0;
     };
-    h.setCurrentDir = [this](const char* f) { folders.push_back(f); return 0; };
+    h.setCurrentDir = [this](const char* f) {
+      folders.push_back(f);
+      return runtimeFolderRefused && folders.back() == lx::kRuntimeFolder ? 2 : 0;
+    };
     h.removeFile = [this](const char* p, int) {
       ++removes;
       files.erase(p);
       return 0;
     };
-    h.connect = [this](std::string& err) {
+    h.connect = [this](std::string& err, std::string& hint) {
       EXPECT_FALSE(connected) << "connect on an open manager";
       ++connects;
       if (connectResult < 0) err = "Could not find web location nowhere.invalid";
+      if (connectResult < 0) hint = connectHint;
       connected = connectResult >= 0;
       return connectResult;
     };
@@ -75,9 +83,11 @@ struct FakeProvision {
       ++closes;
       connected = false;
     };
-    h.checkDigest = [this](const char* file, std::string& why) {
+    h.checkDigest = [this](const char* file, std::string& actual, std::string& why) {
       EXPECT_STREQ(file, lx::kRuntimeArchive);
       if (digestMatches) return 1;
+      actual = badDigests.empty() ? "same" : badDigests.front();
+      if (!badDigests.empty()) badDigests.pop_front();
       why = "digest mismatch of C:/Lexorin/java/jre.rar";
       return 0;
     };
@@ -102,6 +112,16 @@ const std::string kSetup2 = "Init: Initial Setup2";
 const std::string kSetup3 = "Init: Initial Setup3";
 const std::string kFailed2 = "Lexorin: Init Failed2 (Download file error#426 jre/jre.rar -> jre.rar)";
 const std::string kMismatch = "Init: Error3: digest mismatch of C:/Lexorin/java/jre.rar";
+const std::string kSameDigestStop =
+    "Init: Provisioning stopped for this run: the server's archive has the same wrong digest again; put the right "
+    "one on the server or correct INTERNET/RuntimeSha256";
+const std::string kSameShortStop =
+    "Init: Provisioning stopped for this run: the server gave the same incomplete archive twice; put the complete "
+    "one in its folder jre";
+std::string Short(int size) {
+  return "Init: jre.rar on the server is " + std::to_string(size) +
+         " bytes; a complete runtime archive has more than 139,049,189";
+}
 const std::string kUnpackFailed = "Init: Error2: Open Error: Failed to open file: C:/Lexorin/java/jre.rar";
 
 struct ProvisionCase {
@@ -138,9 +158,16 @@ const std::vector<ProvisionCase>& Cases() {
       {"MismatchingArchiveIsDeletedAndNeverUnpacked",
        [](FakeProvision& f) {
          f.digestMatches = false;
+         f.badDigests = {"d1", "d2", "d3", "d4", "d5"};
          f.downloads = {kComplete, kComplete, kComplete, kComplete, kComplete};
        },
        Times(5, {Setup1(1, -1), kMismatch}), 5, 5, 0, false},
+      {"SameWrongDigestTwiceStopsTheRun",
+       [](FakeProvision& f) {
+         f.digestMatches = false;
+         f.downloads = {kComplete, kComplete, kComplete, kComplete, kComplete};
+       },
+       {Setup1(1, -1), kMismatch, Setup1(1, -1), kMismatch, kSameDigestStop}, 2, 2, 0, false},
       {"UnpackingWithoutRuntimeRepeatsFiveAttempts",
        [](FakeProvision& f) {
          f.downloads = {kComplete};
@@ -155,19 +182,44 @@ const std::vector<ProvisionCase>& Cases() {
        }(),
        1, 1, 5, false},
       {"ServerDeliveringShortFilesCostsTwentyDownloads",
-       [](FakeProvision& f) { f.downloads = std::deque<int>(20, 1000); },
+       [](FakeProvision& f) {
+         for (int i = 0; i < 20; ++i) f.downloads.push_back(1000 + i);
+       },
        [] {
          std::vector<std::string> out = {Setup1(1, -1)};
+         int size = 1000;
          for (int i = 0; i < 5; ++i) {
-           for (int t = 1; t <= 4; ++t)
-             if (i > 0 || t > 1) out.push_back(Setup1(t, 1000));
+           for (int t = 1; t <= 4; ++t) {
+             if (i > 0 || t > 1) out.push_back(Setup1(t, size - 1));
+             out.push_back(Short(size++));
+           }
          }
          return out;
        }(),
        20, 20, 0, false},
+      {"SameShortSizeTwiceStopsTheRun",
+       [](FakeProvision& f) { f.downloads = std::deque<int>(20, 1000); },
+       {Setup1(1, -1), Short(1000), Setup1(2, 1000), Short(1000), kSameShortStop}, 2, 2, 0, false},
       {"EmptyDownloadIsAFailedDownload",
        [](FakeProvision& f) { f.downloads = {0, kComplete}; },
-       {Setup1(1, -1), "Lexorin: Init Failed2 ()", Setup1(2, 0), kSetup2, kSetup3}, 2, 2, 1, true},
+       {Setup1(1, -1), "Lexorin: Init Failed2 ()", Short(0), Setup1(2, 0), kSetup2, kSetup3}, 2, 2, 1, true},
+      {"FailedConnectionSaysWhatToChange",
+       [](FakeProvision& f) {
+         f.connectResult = -2;
+         f.connectHint = "The setting FTPServer of section INTERNET is empty in x.ini: set it";
+       },
+       {Setup1(1, -1), "Lexorin: Init Failed1 (Could not find web location nowhere.invalid)",
+        "Lexorin: The setting FTPServer of section INTERNET is empty in x.ini: set it"},
+       1, 0, 0, false},
+      {"RuntimeFolderNotEnteredDownloadsNothing",
+       [](FakeProvision& f) {
+         f.runtimeFolderRefused = true;
+         f.downloads = {kComplete};
+       },
+       {Setup1(1, -1), "Init: Provisioning stopped for this run: the runtime folder C:/Lexorin/java/ (" +
+                           platform::NativePath(lx::kRuntimeFolder) +
+                           ") cannot be entered; check the rights on it and its parents"},
+       1, 0, 0, false},
       {"RuntimeAlreadyPresentDoesNothing",
        [](FakeProvision& f) { f.files[lx::RuntimeProgram()] = 100; },
        {}, 0, 0, 0, true},
@@ -195,6 +247,7 @@ TEST_P(ProvisionCases, LogConnectionsDownloadsAndUnpackings) {
   EXPECT_EQ(f.closes, f.connects) << "every manager is dropped";
   EXPECT_FALSE(f.connected);
   // Every download runs in the runtime folder and returns to the application folder.
+  if (f.runtimeFolderRefused) return;
   ASSERT_EQ(f.folders.size(), static_cast<size_t>(2 * f.gets));
   for (size_t i = 0; i < f.folders.size(); i += 2) {
     EXPECT_EQ(f.folders[i], lx::kRuntimeFolder);
@@ -209,10 +262,29 @@ TEST(ProvisionRuntime, MismatchingArchiveIsRemovedFromTheFolder) {
   FakeProvision f;
   f.files[lx::kRuntimeArchive] = kComplete;
   f.digestMatches = false;
+  f.badDigests = {"d1", "d2", "d3", "d4", "d5"};
   f.downloads = {kComplete, kComplete, kComplete, kComplete};
   RunProvisioning(f.Hooks());
   EXPECT_FALSE(f.Has(lx::kRuntimeArchive));
   EXPECT_EQ(f.removes, 5);
+}
+
+// The calls of one launcher run share what they learnt: a repeat in a later
+// call stops the run, and the calls after that do nothing.
+TEST(ProvisionRuntime, TheRunRemembersAcrossCalls) {
+  FakeProvision f;
+  f.connectResult = 0;
+  ProvisionRun run;
+  f.downloads = {-1, -1, -1, 700};
+  RunProvisioning(f.Hooks(), run);
+  EXPECT_FALSE(run.bStopped);
+  f.downloads = {700};
+  RunProvisioning(f.Hooks(), run);
+  EXPECT_TRUE(run.bStopped);
+  EXPECT_EQ(f.log.back(), kSameShortStop);
+  const int gets = f.gets;
+  RunProvisioning(f.Hooks(), run);
+  EXPECT_EQ(f.gets, gets);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include "platform/Env.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
-#include "sys/Settings.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
+#include "sys/Settings.h"
 
 namespace karvel {
 namespace {
@@ -113,7 +114,8 @@ TEST_F(LogTest, WithoutWriteLogOnlyEchoes) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(LogTrace("Cat", 1, "hello %s", "there"), 0);
   EXPECT_EQ(LogTrace("Cat", 1, "%s", ""), 0);  // empty: nothing at all
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "hello there\r\n");
+  // The console's line end is the system's; the log file's is CR LF everywhere.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), test::kWindows ? "hello there\r\n" : "hello there\n");
   EXPECT_FALSE(std::filesystem::exists(dir.Sub("app/logs")));
 }
 
