@@ -10,6 +10,17 @@
 # reader of stored RAR 5 archives, which needs no outside library. The test
 # build also makes that reader natively as a second module.
 target_link_libraries(karvel PUBLIC ${CMAKE_DL_LIBS})
+foreach(lib IN LISTS CMAKE_DL_LIBS)
+  list(APPEND KARVEL_PC_LIBS -l${lib})
+endforeach()
+# The module's file name, for the package's users who copy it beside their
+# programs (KARVEL_UNPACK_MODULE and Karvel::unpack_module in the CMake
+# package, the variable unpack_module in karvel.pc).
+if(WIN32)
+  set(KARVEL_UNPACK_MODULE_NAME nvxzip.dll)
+else()
+  set(KARVEL_UNPACK_MODULE_NAME nvxzip.so)
+endif()
 
 if(CMAKE_CROSSCOMPILING)
   # A cross toolchain rarely has libarchive; the store-only module stands in.

@@ -1,9 +1,11 @@
 # FTP downloads: libcurl on POSIX systems, WinINet and Winsock on Windows.
 if(WIN32)
   target_link_libraries(karvel PRIVATE wininet ws2_32)
+  list(APPEND KARVEL_PC_LIBS -lwininet -lws2_32)
 else()
   if(NOT TARGET CURL::libcurl)
     find_package(CURL REQUIRED)
   endif()
   target_link_libraries(karvel PRIVATE CURL::libcurl)
+  list(APPEND KARVEL_PC_REQUIRES libcurl)
 endif()

@@ -34,6 +34,7 @@ get_target_property(karvel_sources karvel SOURCES)
 add_library(karvel_dll SHARED ${karvel_sources})
 set_target_properties(karvel_dll PROPERTIES OUTPUT_NAME karvel PREFIX "")
 target_compile_options(karvel_dll PRIVATE ${KARVEL_WARNINGS})
+target_compile_features(karvel_dll PUBLIC cxx_std_20)
 target_include_directories(karvel_dll PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
   $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>

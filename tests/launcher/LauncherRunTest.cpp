@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "karvel/version.h"
 #include "launcher/LaunchLoop.h"
 #include "launcher/LauncherWorld.h"
 #include "launcher/LexorinPaths.h"
@@ -120,6 +121,36 @@ TEST(LauncherRunNoRuntime, RuntimeNeverProvidedEndsWithItsOwnCode) {
                                 " could not be provided");
   for (const auto& line : r.lines) EXPECT_NE(line, kStart);
   EXPECT_TRUE(world.Runs().empty());
+}
+
+// --help and --version are answered before anything else: no settings
+// file, drive root or application folder comes into being.
+TEST(LauncherRunInfo, HelpAndVersionTouchNothing) {
+  if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
+  struct Row {
+    const char* arg;
+    std::vector<std::string> has;
+  };
+  const Row rows[] = {
+      {"--version", {std::string("karvel ") + KARVEL_VERSION_TEXT}},
+      {"--help",
+       {"Usage: karvel [--help | --version]", "FTPServer", "RuntimeSha256", "WriteLog", "KARVEL_FTP_PASSWORD",
+        "KARVEL_SETTINGS", "KARVEL_ROOT", "Exit codes:", "  3    the runtime could not be provided",
+        "  4    the application folder could neither be made nor entered"}},
+  };
+  for (const Row& row : rows) {
+    test::LauncherWorld world;
+    fs::remove(world.SettingsPath());
+    if (!test::kWindows) world.RemoveRoot();
+    const test::LauncherResult r = world.Run(row.arg);
+    EXPECT_EQ(r.exitCode, 0) << row.arg;
+    for (const auto& text : row.has) EXPECT_NE(r.output.find(text), std::string::npos) << row.arg << ": " << text;
+    EXPECT_FALSE(fs::exists(world.SettingsPath())) << row.arg;
+    if (!test::kWindows) {
+      EXPECT_FALSE(fs::exists(world.Root())) << row.arg;
+    }
+    EXPECT_TRUE(world.Runs().empty());
+  }
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
 #if defined(_WIN32)
 
 // The launcher with its own console lines in files, in the world's folder.
-LauncherResult LauncherWorld::Run() const {
+LauncherResult LauncherWorld::Run(const std::string& args) const {
   LauncherResult result;
 #ifdef KARVEL_EXE
   std::map<std::string, std::string> env = env_;
@@ -176,7 +176,7 @@ LauncherResult LauncherWorld::Run() const {
   si.hStdInput = in;
   si.hStdOutput = out;
   si.hStdError = err;
-  std::string line = std::string("\"") + KARVEL_EXE + "\"";
+  std::string line = std::string("\"") + KARVEL_EXE + "\"" + (args.empty() ? "" : " " + args);
   PROCESS_INFORMATION pi{};
   const std::string cwd = dir_.path().string();
   if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, block.data(), cwd.c_str(), &si, &pi)) {
@@ -197,13 +197,13 @@ LauncherResult LauncherWorld::Run() const {
 
 #else
 
-LauncherResult LauncherWorld::Run() const {
+LauncherResult LauncherWorld::Run(const std::string& args) const {
   LauncherResult result;
 #ifdef KARVEL_EXE
   std::string command = "cd " + Quoted(dir_.path().string()) + " && env KARVEL_ROOT=" + Quoted(Root().string()) +
                         " KARVEL_SETTINGS=" + Quoted(SettingsPath());
   for (const auto& [name, value] : env_) command += " " + name + "=" + Quoted(value);
-  command += " " + Quoted(KARVEL_EXE) + " 2>" + Quoted(dir_.Sub("stderr.txt")) + " </dev/null";
+  command += " " + Quoted(KARVEL_EXE) + (args.empty() ? "" : " " + args) + " 2>" + Quoted(dir_.Sub("stderr.txt")) + " </dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;
   char buf[4096];

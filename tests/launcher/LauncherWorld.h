@@ -60,8 +60,9 @@ class LauncherWorld {
   // Extra environment of the run.
   void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
 
-  // Runs the launcher with this root and settings file; waits for its end.
-  LauncherResult Run() const;
+  // Runs the launcher with this root and settings file and `args` (plain
+  // words, no quoting); waits for its end.
+  LauncherResult Run(const std::string& args = "") const;
 
  private:
   TempDir dir_;

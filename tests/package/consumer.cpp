@@ -1,5 +1,6 @@
 // Uses the installed package through the umbrella header only.
 #include <karvel/karvel.h>
+#include <karvel/version.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,15 @@ int Fail(const char* what) {
 }  // namespace
 
 int main() {
+  if (karvel::kVersionMajor != KARVEL_VERSION_MAJOR || std::strlen(karvel::kVersionText) < 5)
+    return Fail("version.h");
+  {
+    karvel::CRarUnpacker unpacker;  // loads the module from this program's folder
+    if (!unpacker.m_hDll) {
+      std::fprintf(stderr, "consumer: %s\n", static_cast<const char*>(unpacker.m_strError));
+      return 1;
+    }
+  }
   karvel::CTxt t("Kar");
   t.AddTxt("vel");
   t.Format("%s-%d", t.GetData(), 1);
