@@ -34,6 +34,15 @@ const char* ReasonText(int code) {
   }
 }
 
+// Why the module could not open the archive at `native`: a missing file is
+// told apart from a file that is no archive it can read.
+const char* OpenFailure(const std::string& native, int code) {
+  std::error_code ec;
+  if (!fs::exists(fs::path(native), ec)) return "no such file";
+  if (fs::is_directory(fs::path(native), ec)) return "a folder, not an archive";
+  return ReasonText(code == ERAR_SUCCESS ? ERAR_EOPEN : code);
+}
+
 // The folder `dest` as an absolute path without trailing separators.
 fs::path FolderPath(const char* dest) {
   std::string native = platform::NativePath(dest);
@@ -134,12 +143,16 @@ CRarLib::CRarLib()
       m_pfnReadHeader(nullptr),
       m_pfnProcessFile(nullptr),
       m_pfnReadHeaderEx(nullptr) {
-  std::string name;
+  std::string name, why;
   for (const char* base : {"nvxzip", "nvxz"}) {
     name = platform::ModuleFileName(base);
     if ((m_hDll = platform::LoadModule(name.c_str()))) return;
+    why = platform::ModuleError();
   }
-  m_strError.Format("Load Error: %s could not be loaded", name.c_str());
+  const std::string folder = platform::ModuleFolder();
+  m_strError.Format("Load Error: %s could not be loaded (%s and %s looked for in %s%s%s)", name.c_str(),
+                    platform::ModuleFileName("nvxzip").c_str(), name.c_str(),
+                    folder.empty() ? "no known folder" : folder.c_str(), why.empty() ? "" : ": ", why.c_str());
 }
 
 CRarLib::~CRarLib() {
@@ -175,7 +188,8 @@ bool CRarLib::List(const char* archive) {
   void* handle = m_pfnOpen(&open);
   if (!handle || open.OpenResult != ERAR_SUCCESS) {
     if (handle) m_pfnClose(handle);
-    m_strError.Format("Open Error: Failed to open file: %s", archive ? archive : "");
+    m_strError.Format("Open Error: Failed to open file: %s (%s)", archive ? archive : "",
+                      OpenFailure(path, open.OpenResult));
     return false;
   }
   m_arrEntries.RemoveAll();
@@ -213,7 +227,8 @@ bool CRarLib::Extract(int verbose) {
   void* handle = m_pfnOpen(&open);
   if (!handle || open.OpenResult != ERAR_SUCCESS) {
     if (handle) m_pfnClose(handle);
-    m_strError = "Open Error: Failed to open RAR file";
+    m_strError.Format("Open Error: Failed to open RAR file %s (%s)", static_cast<const char*>(m_strArchive),
+                      OpenFailure(path, open.OpenResult));
     return false;
   }
   // The module takes paths in the system's narrow encoding: the folder's

@@ -33,8 +33,9 @@ struct CRarEntry {
 class CRarLib {
  public:
   // Members empty, then loads the module; when neither name loads,
-  // m_strError is "Load Error: <second name> could not be loaded" and every
-  // operation fails.
+  // m_strError is "Load Error: <second name> could not be loaded (<first
+  // name> and <second name> looked for in <folder>: <the system's reason>)"
+  // and every operation fails.
   CRarLib();
   // Frees the module and the entries.
   virtual ~CRarLib();
@@ -44,16 +45,18 @@ class CRarLib {
   // Opens `archive` (a library path) and fills m_arrEntries with its table
   // of contents. False without a module, when an entry point is missing,
   // when the archive cannot be opened ("Open Error: Failed to open file:
-  // <path>") or when a header cannot be read ("Read Error: <reason> in
-  // <path>"; the entries read so far stay in m_arrEntries).
+  // <path> (<reason>)", the reason "no such file" for a missing file, else
+  // what the module found, such as "not a valid archive") or when a header
+  // cannot be read ("Read Error: <reason> in <path>"; the entries read so
+  // far stay in m_arrEntries).
   bool List(const char* archive);
 
   // Extracts every entry of m_strArchive into m_strDestDir (see above).
   // With `verbose` 1 logs "Extracting: <name> .." ("Init", level 1) for each
   // entry. False without a module, when an entry point is missing, when the
-  // archive cannot be opened ("Open Error: Failed to open RAR file") and
-  // when any entry fails ("Extract Error: ..."); the destination is then
-  // unchanged.
+  // archive cannot be opened ("Open Error: Failed to open RAR file <path>
+  // (<reason>)") and when any entry fails ("Extract Error: ..."); the
+  // destination is then unchanged.
   bool Extract(int verbose);
 
   CString m_strError;    // text of the last failure

@@ -40,6 +40,7 @@ struct ModuleEntry {
   unsigned unpVer = 50;
   unsigned method = 0;
   unsigned fileCRC = 0;
+  bool hasCrc = false;  // fileCRC is the data's CRC32 as the archive carries it
   unsigned fileAttr = 0;
   unsigned perm = 0644;  // permission bits for what is extracted
   EntryTime mtime, ctime, atime;
@@ -68,5 +69,11 @@ class ModuleReader {
 // otherwise `flags` gets the archive's ROADF_* flags.
 std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int& result,
                                          unsigned& flags);
+
+// The project's own reader of stored RAR 5 archives (nvxzip_store.cpp),
+// with OpenReader's results. The store-only module opens archives with it;
+// others may walk it beside their own reader for what theirs cannot tell.
+std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result,
+                                              unsigned& flags);
 
 }  // namespace karvel::module

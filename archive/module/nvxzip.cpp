@@ -3,8 +3,14 @@
 // ModuleExports.cpp.
 //
 //  - Only RAR archives are opened; anything else gives ERAR_BAD_ARCHIVE.
-//  - The reader cannot tell packed sizes or CRCs: both are 0 in headers
-//    (listing still gives the bytes between entries, see ModuleExports.cpp).
+//  - libarchive tells no packed sizes or CRCs, and does not check the data
+//    of stored RAR 5 entries. For RAR 5 archives the project's own store
+//    reader walks the headers beside it: while both name the same entries,
+//    headers give the data CRC32, and every entry's data is checked against
+//    it (ERAR_BAD_DATA on a mismatch). Where the store reader cannot follow
+//    (headers it does not know), the walk goes on without those checks.
+//    Packed sizes are 0 (listing still gives the bytes between entries, see
+//    ModuleExports.cpp).
 //  - An entry without a name, damaged or encrypted data (ERAR_BAD_DATA,
 //    ERAR_MISSING_PASSWORD), and data shorter than the entry's size, all
 //    end the walk.
@@ -12,11 +18,13 @@
 #include <archive_entry.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "archive/RarDll.h"
+#include "archive/module/Crc32.h"
 #include "archive/module/ModuleReader.h"
 
 namespace karvel::module {
@@ -39,16 +47,20 @@ EntryTime TimeOf(bool set, time_t sec, long nsec) {
 
 class LibArchiveReader final : public ModuleReader {
  public:
-  explicit LibArchiveReader(archive* a) : reader_(a) {}
+  // `headers`: the store reader on the same archive, or null.
+  LibArchiveReader(archive* a, std::unique_ptr<ModuleReader> headers)
+      : reader_(a), headers_(std::move(headers)) {}
 
   int Next(ModuleEntry& out) override {
     archive* a = reader_.get();
+    checkCrc_ = false;
     const int r = archive_read_next_header(a, &entry_);
     if (r == ARCHIVE_EOF) return ERAR_END_ARCHIVE;
     if (r < ARCHIVE_WARN) return Failure();
     archive_entry* e = entry_;
     out.name = Utf8OrNative(archive_entry_pathname_utf8(e), archive_entry_pathname(e));
     if (out.name.empty()) return Failure();
+    TakeCrc(out);
     const auto type = archive_entry_filetype(e);
     const char* hard = archive_entry_hardlink_utf8(e);
     if (hard && *hard) {
@@ -89,18 +101,38 @@ class LibArchiveReader final : public ModuleReader {
     size_t len = 0;
     la_int64_t offset = 0;
     long long end = 0;
+    std::uint32_t crc = 0;
+    bool inOrder = true;  // the CRC covers the data only when it came in order
     for (;;) {
       const int r = archive_read_data_block(a, &buf, &len, &offset);
       if (r == ARCHIVE_EOF) break;
       if (r != ARCHIVE_OK) return Failure();
       if (sink && !(*sink)(offset, buf, len)) return ERAR_EWRITE;
+      inOrder = inOrder && offset == end;
+      if (checkCrc_ && inOrder) crc = Crc32(buf, len, crc);
       end = offset + static_cast<long long>(len);
     }
     if (archive_entry_size_is_set(entry_) && end < archive_entry_size(entry_)) return ERAR_BAD_DATA;
+    if (checkCrc_ && inOrder && crc != expectedCrc_) return ERAR_BAD_DATA;
     return ERAR_SUCCESS;
   }
 
  private:
+  // The store reader's header of the same entry gives the data CRC32; it is
+  // dropped for the rest of the walk as soon as the two readers part.
+  void TakeCrc(ModuleEntry& out) {
+    if (!headers_) return;
+    ModuleEntry h;
+    if (headers_->Next(h) != ERAR_SUCCESS || h.name != out.name) {
+      headers_.reset();
+      return;
+    }
+    out.fileCRC = h.fileCRC;
+    out.hasCrc = h.hasCrc;
+    checkCrc_ = h.hasCrc && h.kind == EntryKind::File;
+    expectedCrc_ = h.fileCRC;
+  }
+
   int Failure() {
     return archive_read_has_encrypted_entries(reader_.get()) > 0 ? ERAR_MISSING_PASSWORD
                                                                   : ERAR_BAD_DATA;
@@ -108,6 +140,9 @@ class LibArchiveReader final : public ModuleReader {
 
   std::unique_ptr<archive, ReaderDeleter> reader_;
   archive_entry* entry_ = nullptr;  // the current entry, owned by the reader
+  std::unique_ptr<ModuleReader> headers_;
+  bool checkCrc_ = false;  // the current entry's data is checked against expectedCrc_
+  std::uint32_t expectedCrc_ = 0;
 };
 
 }  // namespace
@@ -120,7 +155,9 @@ std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int&
     result = ERAR_NO_MEMORY;
     return nullptr;
   }
-  auto reader = std::make_unique<LibArchiveReader>(a);
+  int headersResult = ERAR_SUCCESS;
+  unsigned headersFlags = 0;
+  auto reader = std::make_unique<LibArchiveReader>(a, OpenStoreReader(path, headersResult, headersFlags));
   archive_read_support_format_rar(a);
   archive_read_support_format_rar5(a);
 #if defined(_WIN32)

@@ -1,7 +1,8 @@
 // The project's unpacking module without outside libraries: a reader of
 // RAR 5 archives whose entries are stored (not compressed), behind the
 // shared entry points of ModuleExports.cpp. Built where libarchive is not
-// at hand (the Windows build) and tested on every build.
+// at hand (the Windows build) and tested on every build; the libarchive
+// module walks it beside its own reader for the data CRC32s.
 //
 //  - The archive must start with the RAR 5 signature: a RAR 4 (or later)
 //    signature gives ERAR_UNKNOWN_FORMAT, anything else ERAR_BAD_ARCHIVE.
@@ -333,6 +334,7 @@ class StoreReader final : public ModuleReader {
     e.unpVer = 50;
     e.method = 0x30 + method_;
     e.fileCRC = crc_;
+    e.hasCrc = hasCrc_;
     e.fileAttr = static_cast<unsigned>(attr);
     const bool readOnly = host == 0 && (attr & 0x1);
     e.perm = host == 1 ? static_cast<unsigned>(attr) & 0777
@@ -358,8 +360,8 @@ class StoreReader final : public ModuleReader {
 
 }  // namespace
 
-std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int& result,
-                                         unsigned& flags) {
+std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result,
+                                              unsigned& flags) {
   flags = 0;
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);

@@ -59,10 +59,13 @@ set(KARVEL_STORE_READER
   ${PROJECT_SOURCE_DIR}/archive/module/nvxzip_store.cpp
   ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
 if(LibArchive_FOUND)
-  karvel_add_module(nvxzip ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/archive/module/nvxzip.cpp)
+  # The store reader walks beside libarchive's for the data CRC32s.
+  karvel_add_module(nvxzip ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/archive/module/nvxzip.cpp
+                    ${KARVEL_STORE_READER})
   target_link_libraries(nvxzip PRIVATE LibArchive::LibArchive)
 else()
-  karvel_add_module(nvxzip ${PROJECT_BINARY_DIR} ${KARVEL_STORE_READER})
+  karvel_add_module(nvxzip ${PROJECT_BINARY_DIR} ${KARVEL_STORE_READER}
+                    ${PROJECT_SOURCE_DIR}/archive/module/StoreModule.cpp)
 endif()
 install(TARGETS nvxzip
   LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -77,7 +80,8 @@ function(karvel_archive_hook_targets)
   # module is another one.
   set(store nvxzip)
   if(LibArchive_FOUND AND (TARGET karvel_tests OR TARGET bench_archive_unpack))
-    karvel_add_module(nvxzip_store ${PROJECT_BINARY_DIR}/tests/store_module ${KARVEL_STORE_READER})
+    karvel_add_module(nvxzip_store ${PROJECT_BINARY_DIR}/tests/store_module ${KARVEL_STORE_READER}
+                      ${PROJECT_SOURCE_DIR}/archive/module/StoreModule.cpp)
     set(store nvxzip_store)
   endif()
   if(TARGET karvel_tests)

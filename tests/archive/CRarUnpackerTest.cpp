@@ -128,7 +128,12 @@ TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
     const int rc = Unpack(archive, dest.path().string(), err);
     if (c.error) {
       EXPECT_EQ(-1, rc);
-      EXPECT_STREQ(c.error, err);
+      // The load error names both files and the folder they were looked for in.
+      const std::string text(err);
+      EXPECT_EQ(text.rfind(std::string(c.error) + " (" + first + " and " + second + " looked for in " +
+                               platform::ModuleFolder(), 0),
+                0u)
+          << text;
     } else {
       EXPECT_EQ(0, rc) << err.operator const char*();
       EXPECT_TRUE(fs::exists(dest.path() / "helloworld.txt"));
@@ -181,10 +186,42 @@ TEST_F(RarTest, DriveLetterPathsResolveUnderTheRoot) {
 TEST_F(RarTest, UnopenableArchivesNameThePath) {
   const std::string dest = MakeDest();
   const std::string notRar = tmp_.Write("plain.rar", "this is no archive");
-  for (const std::string& archive : {tmp_.Sub("missing.rar"), notRar}) {
+  // A missing file and a file that is no archive are told apart.
+  const std::pair<std::string, const char*> rows[] = {{tmp_.Sub("missing.rar"), "no such file"},
+                                                      {notRar, "not a valid archive"},
+                                                      {tmp_.path().string(), "a folder, not an archive"}};
+  for (const auto& [archive, why] : rows) {
     CTxt err;
     EXPECT_EQ(-1, Unpack(archive, dest, err));
-    EXPECT_EQ("Open Error: Failed to open file: " + archive, std::string(err));
+    EXPECT_EQ("Open Error: Failed to open file: " + archive + " (" + why + ")", std::string(err));
+  }
+}
+
+// Stored data whose bytes no longer match the CRC32 in their intact header
+// fails the extraction with the entry named, whichever module unpacks it
+// (this build's own and the store-only one), and nothing is put in place.
+TEST_F(RarTest, DamagedStoredDataFailsWithTheEntryNamed) {
+  const std::string good = tmp_.Sub("good.rar");
+  {
+    RarWriter w(good);
+    w.AddFile("first.txt", "first");
+    w.AddFile("second.bin", std::string(100000, 'x'));
+    ASSERT_TRUE(w.Finish());
+  }
+  std::string bytes = test::ReadAll(good);
+  bytes[bytes.size() - 8 - 5000] ^= 0x20;  // inside second.bin's data
+  const std::string damaged = tmp_.Write("damaged.rar", bytes);
+  for (const char* module : {KARVEL_MODULE_DIR, KARVEL_STORE_MODULE_DIR}) {
+    SCOPED_TRACE(module);
+    ASSERT_EQ(0, platform::SetModuleFolderSeam(module));
+    const std::string dest = MakeDest();
+    CTxt err;
+    const int rc = Unpack(good, dest, err);
+    EXPECT_EQ(0, rc) << err.operator const char*();
+    const std::string clean = MakeDest();
+    EXPECT_EQ(-3, Unpack(damaged, clean, err));
+    EXPECT_EQ(std::string(err), "Extract Error: damaged data or checksum error: second.bin");
+    ExpectCleanFailure(-3, err, clean);
   }
 }
 
