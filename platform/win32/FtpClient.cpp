@@ -8,9 +8,51 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace karvel::platform {
 namespace {
+
+// Words of the WinINet failures a connection meets, for where the module's
+// message table gives none (a Windows without it, some Wine prefixes).
+const char* OwnWords(DWORD code) {
+  switch (code) {
+    case ERROR_INTERNET_TIMEOUT: return "the operation timed out";
+    case ERROR_INTERNET_INTERNAL_ERROR: return "internal error of the internet layer";
+    case ERROR_INTERNET_INVALID_URL: return "the server address is not valid";
+    case ERROR_INTERNET_NAME_NOT_RESOLVED: return "the server name could not be resolved";
+    case ERROR_INTERNET_INCORRECT_USER_NAME: return "the server refused the user name";
+    case ERROR_INTERNET_INCORRECT_PASSWORD: return "the server refused the password";
+    case ERROR_INTERNET_LOGIN_FAILURE: return "the login failed";
+    case ERROR_INTERNET_OPERATION_CANCELLED: return "the operation was cancelled";
+    case ERROR_INTERNET_CANNOT_CONNECT: return "the connection to the server could not be made";
+    case ERROR_INTERNET_CONNECTION_ABORTED: return "the connection was ended";
+    case ERROR_INTERNET_CONNECTION_RESET: return "the connection was reset";
+    case ERROR_FTP_DROPPED: return "the server dropped the connection";
+    default: return nullptr;
+  }
+}
+
+// What went wrong, in words, never empty: the message of WinINet's own
+// message table (the codes are WinINet's, not the system's), else the
+// system's, else words of our own, else the bare code.
+std::string MessageOf(DWORD code) {
+  char text[1025] = {};
+  DWORD n = 0;
+  if (HMODULE wininet = GetModuleHandleA("wininet.dll"))
+    n = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, wininet, code, 0, text,
+                       sizeof text - 1, nullptr);
+  if (n == 0)
+    n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                       sizeof text - 1, nullptr);
+  std::string message(text, n);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+    message.pop_back();
+  if (!message.empty()) return message;
+  if (const char* words = OwnWords(code)) return std::string(words) + " (" + std::to_string(code) + ")";
+  if (code == 0) return "the internet layer gave no reason";
+  return "internet layer error " + std::to_string(code);
+}
 
 // The server's last reply (text and code) after a WinINet failure.
 void FillError(DWORD code, FtpError& err) {
@@ -31,16 +73,7 @@ void FillError(DWORD code, FtpError& err) {
       }
     }
   }
-  if (err.txtMessage.empty()) {
-    char text[1025] = {};
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   GetModuleHandleA("wininet.dll"), code, 0, text, sizeof text - 1, nullptr);
-    err.txtMessage.assign(text, n);
-  }
-  while (!err.txtMessage.empty() &&
-         (err.txtMessage.back() == '\n' || err.txtMessage.back() == '\r'))
-    err.txtMessage.pop_back();
+  if (err.txtMessage.empty()) err.txtMessage = MessageOf(code);
 }
 
 int Fail(FtpError& err) {

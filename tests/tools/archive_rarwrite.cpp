@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "archive_rarwrite: %s\n", why.c_str());
     return 1;
   }
-  if (skipped) std::fprintf(stderr, "archive_rarwrite: %d entries left out\n", skipped);
+  if (skipped)
+    std::fprintf(stderr, "archive_rarwrite: %d symbolic link(s) left out: their targets do not exist\n", skipped);
   return 0;
 }
