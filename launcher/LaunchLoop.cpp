@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "launcher/LexorinPaths.h"
-#include "platform/Path.h"
-#include "platform/FormatCheck.h"
-#include "text/CTxt.h"
+#include "karvel/platform/Path.h"
+#include "karvel/framework/FormatCheck.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

@@ -6,12 +6,12 @@
 #include "launcher/FileDigest.h"
 #include "launcher/LaunchLoop.h"
 #include "launcher/ProvisionRuntime.h"
-#include "platform/Clock.h"
-#include "platform/CurrentDir.h"
-#include "platform/MoveFile.h"
-#include "sys/FileHelpers.h"
-#include "sys/FileQuery.h"
-#include "sys/RunCommand.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/CurrentDir.h"
+#include "karvel/platform/MoveFile.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/FileQuery.h"
+#include "karvel/sys/RunCommand.h"
 
 namespace karvel {
 

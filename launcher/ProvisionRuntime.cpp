@@ -3,9 +3,9 @@
 #include <cstdarg>
 
 #include "launcher/LexorinPaths.h"
-#include "platform/Path.h"
-#include "platform/FormatCheck.h"
-#include "text/CTxt.h"
+#include "karvel/platform/Path.h"
+#include "karvel/framework/FormatCheck.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

@@ -17,7 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/FormatCheck.h"
+#include "karvel/framework/FormatCheck.h"
 
 namespace karvel {
 

@@ -1,6 +1,6 @@
 // The store-only module: archives are opened with the project's own reader
 // of stored RAR 5 archives alone.
-#include "archive/module/ModuleReader.h"
+#include "karvel/archive/module/ModuleReader.h"
 
 namespace karvel::module {
 

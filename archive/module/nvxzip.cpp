@@ -23,9 +23,9 @@
 #include <memory>
 #include <string>
 
-#include "archive/RarDll.h"
-#include "archive/module/Crc32.h"
-#include "archive/module/ModuleReader.h"
+#include "karvel/archive/RarDll.h"
+#include "karvel/archive/module/Crc32.h"
+#include "karvel/archive/module/ModuleReader.h"
 
 namespace karvel::module {
 namespace {

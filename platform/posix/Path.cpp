@@ -1,10 +1,10 @@
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Env.h"
+#include "karvel/platform/Env.h"
 
 namespace karvel::platform {
 

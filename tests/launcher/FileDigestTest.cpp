@@ -6,8 +6,8 @@
 #include <string>
 
 #include "launcher/FileDigest.h"
-#include "platform/Path.h"
-#include "platform/Sha256.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/Sha256.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 

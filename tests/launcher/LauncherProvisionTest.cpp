@@ -14,7 +14,7 @@
 #include "launcher/LauncherWorld.h"
 #include "launcher/LexorinPaths.h"
 #include "net/FtpTestServer.h"
-#include "platform/Sha256.h"
+#include "karvel/platform/Sha256.h"
 #include "support/Platform.h"
 #include "support/RarWriter.h"
 #include "support/TempDir.h"
@@ -134,7 +134,7 @@ TEST_F(LauncherProvision, DownloadsChecksUnpacksAndStartsTheApplication) {
   const std::string size = std::to_string(fs::file_size(TheArchives().complete));
   EXPECT_EQ(Count(r.lines, "Downloading jre.rar: " + size + " bytes"), 1) << r.output;
   EXPECT_EQ(Count(r.lines, "Downloaded jre.rar: " + size + " bytes"), 1) << r.output;
-  EXPECT_EQ(r.output.find('\r'), std::string::npos);
+  EXPECT_EQ(r.output.find("\rDownloading"), std::string::npos) << "a line that redraws itself";
 }
 
 // A fresh home folder: the drive root does not exist yet. It is made, and

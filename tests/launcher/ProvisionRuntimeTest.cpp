@@ -11,7 +11,7 @@
 
 #include "launcher/LexorinPaths.h"
 #include "launcher/ProvisionRuntime.h"
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel {
 namespace {
