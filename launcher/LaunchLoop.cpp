@@ -3,10 +3,10 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "launcher/LexorinPaths.h"
-#include "karvel/platform/Path.h"
 #include "karvel/framework/FormatCheck.h"
+#include "karvel/platform/Path.h"
 #include "karvel/text/CTxt.h"
+#include "launcher/LexorinPaths.h"
 
 namespace karvel {
 

@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "launcher/FileDigest.h"
-#include "launcher/LaunchLoop.h"
-#include "launcher/ProvisionRuntime.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/FileQuery.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/CurrentDir.h"
 #include "karvel/platform/MoveFile.h"
-#include "karvel/base/FileHelpers.h"
-#include "karvel/base/FileQuery.h"
 #include "karvel/sys/RunCommand.h"
+#include "launcher/FileDigest.h"
+#include "launcher/LaunchLoop.h"
+#include "launcher/ProvisionRuntime.h"
 
 namespace karvel {
 

@@ -5,18 +5,18 @@
 #include <string>
 
 #include "karvel/archive/CRarUnpacker.h"
-#include "launcher/FileDigest.h"
-#include "launcher/LexorinPaths.h"
-#include "launcher/ProvisionRuntime.h"
-#include "karvel/net/CFTPMgr.h"
-#include "karvel/platform/CurrentDir.h"
-#include "karvel/platform/FtpClient.h"
-#include "karvel/platform/Terminal.h"
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/FileQuery.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
+#include "karvel/net/CFTPMgr.h"
+#include "karvel/platform/CurrentDir.h"
+#include "karvel/platform/FtpClient.h"
+#include "karvel/platform/Terminal.h"
 #include "karvel/text/CTxt.h"
+#include "launcher/FileDigest.h"
+#include "launcher/LexorinPaths.h"
+#include "launcher/ProvisionRuntime.h"
 
 namespace karvel {
 

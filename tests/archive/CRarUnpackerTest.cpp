@@ -10,10 +10,10 @@
 #include "archive/RarTestSupport.h"
 #include "karvel/platform/DynLib.h"
 #include "karvel/platform/Path.h"
+#include "support/Platform.h"
 #include "support/RarWriter.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
-#include "support/Platform.h"
 
 namespace karvel {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "karvel/base/Settings.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/MessageBox.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
-#include "karvel/base/Settings.h"
 
 namespace karvel {
 namespace {

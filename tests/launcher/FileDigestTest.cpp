@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "launcher/FileDigest.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/Sha256.h"
+#include "launcher/FileDigest.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 

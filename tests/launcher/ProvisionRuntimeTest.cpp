@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "karvel/platform/Path.h"
 #include "launcher/LexorinPaths.h"
 #include "launcher/ProvisionRuntime.h"
-#include "karvel/platform/Path.h"
 
 namespace karvel {
 namespace {
