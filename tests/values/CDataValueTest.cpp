@@ -167,7 +167,8 @@ TEST(DataValue, CopiesOwnTheirTexts) {
   a.SetText("changed", 0);
   EXPECT_EQ(Text(b), "a text longer than eight");
   EXPECT_EQ(Text(c), "a text longer than eight");
-  c = c;  // NOLINT: self-assignment keeps the text
+  CDataValue& same = c;
+  c = same;  // self-assignment keeps the text
   EXPECT_EQ(Text(c), "a text longer than eight");
   CDataValue moved(std::move(b));
   EXPECT_EQ(Text(moved), "a text longer than eight");
