@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "values/CDataValueTable.h"
+#include "karvel/values/CDataValueTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "values/CDataValue.h"
+#include "karvel/values/CDataValue.h"
 
 #include <climits>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include <new>
 #include <utility>
 
-#include "datetime/CNVXDateTime.h"
-#include "platform/Memory.h"
-#include "platform/mfc/CString.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxt.h"
-#include "text/NoCaseFinder.h"
-#include "values/NumberText.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/framework/CString.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/NoCaseFinder.h"
+#include "karvel/values/NumberText.h"
 
 namespace karvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "values/CDataValueSet.h"
+#include "karvel/values/CDataValueSet.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTime.h"
 
 namespace karvel {
 namespace {

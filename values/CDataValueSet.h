@@ -27,9 +27,9 @@
 
 #include <cstdint>
 
-#include "text/CTxt.h"
-#include "text/SPtrArray.h"
-#include "values/CDataValue.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/SPtrArray.h"
+#include "karvel/values/CDataValue.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "values/CDataValueTable.h"
+#include "karvel/values/CDataValueTable.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/StdioFile.h"
-#include "sys/FileHelpers.h"
-#include "sys/FileQuery.h"
-#include "sys/Log.h"
-#include "sys/Settings.h"
-#include "text/NoCaseFinder.h"
-#include "values/TableRows.h"
+#include "karvel/platform/StdioFile.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/FileQuery.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
+#include "karvel/text/NoCaseFinder.h"
+#include "karvel/values/TableRows.h"
 
 namespace karvel {
 namespace {

@@ -16,11 +16,11 @@
 // so the same table gives the same bytes on every build.
 #pragma once
 
-#include "platform/mfc/CTypedPtrArray.h"
-#include "text/CTxt.h"
-#include "text/CTxtArray.h"
-#include "text/SPtrArray.h"
-#include "values/CDataValueSet.h"
+#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/CTxtArray.h"
+#include "karvel/text/SPtrArray.h"
+#include "karvel/values/CDataValueSet.h"
 
 namespace karvel {
 

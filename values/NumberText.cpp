@@ -1,4 +1,4 @@
-#include "values/NumberText.h"
+#include "karvel/values/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,14 +1,14 @@
-#include "values/TableRows.h"
+#include "karvel/values/TableRows.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "datetime/CNVXDateTime.h"
-#include "text/CTxt.h"
-#include "values/CDataValue.h"
-#include "values/CDataValueSet.h"
-#include "values/NumberText.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/values/CDataValue.h"
+#include "karvel/values/CDataValueSet.h"
+#include "karvel/values/NumberText.h"
 
 namespace karvel::values {
 namespace {

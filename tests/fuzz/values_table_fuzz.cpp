@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "datetime/CNVXDateTime.h"
-#include "values/CDataValueSet.h"
-#include "values/TableRows.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/values/CDataValueSet.h"
+#include "karvel/values/TableRows.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/CTxt.h"
-#include "values/CDataValue.h"
-#include "values/CDataValueSet.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/values/CDataValue.h"
+#include "karvel/values/CDataValueSet.h"
 
 namespace {
 

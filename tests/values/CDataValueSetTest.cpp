@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTime.h"
 #include "tests/datetime/MakeDateTime.h"
-#include "text/CTxt.h"
-#include "values/CDataValueSet.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/values/CDataValueSet.h"
 
 namespace karvel {
 namespace {

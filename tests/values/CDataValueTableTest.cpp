@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/StdioFile.h"
+#include "karvel/platform/StdioFile.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
-#include "sys/Settings.h"
+#include "karvel/base/Settings.h"
 #include "tests/datetime/MakeDateTime.h"
-#include "values/CDataValueTable.h"
+#include "karvel/values/CDataValueTable.h"
 
 namespace karvel {
 namespace {

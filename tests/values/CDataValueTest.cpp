@@ -9,11 +9,11 @@
 #include <string>
 #include <type_traits>
 
-#include "datetime/CNVXDateTime.h"
-#include "platform/mfc/CString.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/framework/CString.h"
 #include "tests/datetime/MakeDateTime.h"
-#include "text/CTxt.h"
-#include "values/CDataValue.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/values/CDataValue.h"
 
 namespace karvel {
 namespace {
