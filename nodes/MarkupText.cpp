@@ -1,4 +1,4 @@
-#include "nodes/MarkupText.h"
+#include "karvel/nodes/MarkupText.h"
 
 #include <array>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "nodes/PlainNode.h"
+#include "karvel/nodes/PlainNode.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "nodes/RootPlainNode.h"
-#include "nodes/detail/TagText.h"
-#include "sys/Log.h"
-#include "sys/TextHelpers.h"
+#include "karvel/nodes/RootPlainNode.h"
+#include "karvel/nodes/detail/TagText.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 

@@ -26,12 +26,12 @@
 #include <cstdint>
 #include <string>
 
-#include "nodes/PlainNodeAttr.h"
-#include "nodes/SaveInfo.h"
-#include "platform/mfc/CArray.h"
-#include "platform/mfc/CPtrArray.h"
-#include "platform/mfc/CTypedPtrArray.h"
-#include "text/CTxt.h"
+#include "karvel/nodes/PlainNodeAttr.h"
+#include "karvel/nodes/SaveInfo.h"
+#include "karvel/framework/CArray.h"
+#include "karvel/framework/CPtrArray.h"
+#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

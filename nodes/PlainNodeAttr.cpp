@@ -1,6 +1,6 @@
-#include "nodes/PlainNodeAttr.h"
+#include "karvel/nodes/PlainNodeAttr.h"
 
-#include "nodes/MarkupText.h"
+#include "karvel/nodes/MarkupText.h"
 
 namespace karvel {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

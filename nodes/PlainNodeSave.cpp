@@ -5,18 +5,18 @@
 #include <new>
 #include <string>
 
-#include "datetime/CNVXDateTime.h"
-#include "nodes/MarkupText.h"
-#include "nodes/PlainNode.h"
-#include "nodes/detail/AppendFormat.h"
-#include "platform/Clock.h"
-#include "platform/FileOps.h"
-#include "platform/Path.h"
-#include "platform/StdioFile.h"
-#include "platform/mfc/CString.h"
-#include "sys/FileHelpers.h"
-#include "sys/Log.h"
-#include "sys/Settings.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/nodes/MarkupText.h"
+#include "karvel/nodes/PlainNode.h"
+#include "karvel/nodes/detail/AppendFormat.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/StdioFile.h"
+#include "karvel/framework/CString.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
 
 namespace karvel {
 namespace {

@@ -1,14 +1,14 @@
-#include "nodes/RootPlainNode.h"
+#include "karvel/nodes/RootPlainNode.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "nodes/detail/AppendFormat.h"
-#include "nodes/detail/TagText.h"
-#include "platform/StdioFile.h"
-#include "sys/Log.h"
-#include "sys/RunCommand.h"
+#include "karvel/nodes/detail/AppendFormat.h"
+#include "karvel/nodes/detail/TagText.h"
+#include "karvel/platform/StdioFile.h"
+#include "karvel/base/Log.h"
+#include "karvel/sys/RunCommand.h"
 
 namespace karvel {
 

@@ -11,9 +11,9 @@
 // paired through a stack per tag name, texts are collected and assigned once).
 #pragma once
 
-#include "nodes/PlainNode.h"
-#include "text/CTxt.h"
-#include "text/SPtrArray.h"
+#include "karvel/nodes/PlainNode.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/SPtrArray.h"
 
 namespace karvel {
 

@@ -26,8 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "nodes/RootPlainNode.h"
-#include "sys/TextHelpers.h"
+#include "karvel/nodes/RootPlainNode.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 namespace {

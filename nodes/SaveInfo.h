@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxtArray.h"
 
 namespace karvel {
 

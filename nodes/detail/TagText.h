@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sys/TextHelpers.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel::detail {
 

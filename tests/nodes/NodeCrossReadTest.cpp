@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "nodes/NodeFixture.h"
-#include "nodes/PlainNode.h"
-#include "nodes/RootPlainNode.h"
+#include "NodeFixture.h"
+#include "karvel/nodes/PlainNode.h"
+#include "karvel/nodes/RootPlainNode.h"
 
 #if defined(KARVEL_HAVE_PUGIXML)
 #include <pugixml.hpp>

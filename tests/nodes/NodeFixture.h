@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "nodes/RootPlainNode.h"
-#include "platform/Clock.h"
-#include "platform/Env.h"
-#include "platform/MessageBox.h"
+#include "karvel/nodes/RootPlainNode.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/MessageBox.h"
 #include "support/TempDir.h"
 
 namespace karvel::test {

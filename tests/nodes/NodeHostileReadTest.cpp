@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "nodes/RootPlainNode.h"
+#include "karvel/nodes/RootPlainNode.h"
 
 namespace karvel {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "nodes/NodeFixture.h"
-#include "nodes/PlainNode.h"
-#include "nodes/RootPlainNode.h"
-#include "platform/mfc/CString.h"
-#include "platform/StdioFile.h"
+#include "NodeFixture.h"
+#include "karvel/nodes/PlainNode.h"
+#include "karvel/nodes/RootPlainNode.h"
+#include "karvel/framework/CString.h"
+#include "karvel/platform/StdioFile.h"
 
 namespace karvel {
 namespace {

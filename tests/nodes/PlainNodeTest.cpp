@@ -1,4 +1,4 @@
-#include "nodes/PlainNode.h"
+#include "karvel/nodes/PlainNode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "nodes/RootPlainNode.h"
-#include "nodes/NodeFixture.h"
+#include "karvel/nodes/RootPlainNode.h"
+#include "NodeFixture.h"
 
 namespace karvel {
 namespace {
