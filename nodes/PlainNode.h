@@ -219,8 +219,11 @@ class PlainNode {
 
  private:
   PlainNode* InsertChildAt(int at);
-  // Writes `buf` to the save's file; false (logged) on a short write.
-  static bool WritePart(SAVE_INFO* info, const PlainNode* node);
+  // SaveXMLPersistSaveIterate without the final hand-over to the file.
+  static int SaveSubtree(PlainNode* node, int level, SAVE_INFO* info);
+  // Hands the gathered parts to the save's file once they fill a block (or
+  // with `force`); false (logged) on a short write.
+  static bool WritePart(SAVE_INFO* info, const PlainNode* node, bool force);
 };
 
 }  // namespace karvel

@@ -1,4 +1,5 @@
 // Saving a node tree as markup, and the text forms of the writer.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -30,7 +31,8 @@ std::string_view View(const CTxt& t) {
 // The content up to its first carriage return or line feed.
 std::string_view FirstLine(const CTxt& content) {
   const std::string_view all = View(content);
-  return all.substr(0, std::min(all.find_first_of("\r\n"), all.size()));
+  const auto end = std::find_if(all.begin(), all.end(), [](char c) { return c == '\r' || c == '\n'; });
+  return all.substr(0, static_cast<std::size_t>(end - all.begin()));
 }
 
 void AppendIndent(std::string& buf, int level) { buf.append(static_cast<std::size_t>(3 * level), ' '); }
@@ -75,6 +77,7 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
   }
   std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
   si->m_pFile = f;
+  si->m_bufPart.clear();
   int rc = SaveXMLPersistSaveIterate(node, 0, si);
   si->m_pFile = nullptr;
   if (rc < 0) msg.Format("Save: Error %d in file '%s'", rc, target);
@@ -105,21 +108,35 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
   return si->m_nSaved;
 }
 
-bool PlainNode::WritePart(SAVE_INFO* info, const PlainNode* node) {
-  const std::string& part = info->m_bufPart;
-  if (platform::WriteBytes(info->m_pFile, part.data(), part.size()) == part.size()) return true;
+bool PlainNode::WritePart(SAVE_INFO* info, const PlainNode* node, bool force) {
+  std::string& part = info->m_bufPart;
+  // Parts are gathered and handed to the file in blocks of this size.
+  constexpr std::size_t kBlock = 1 << 18;
+  if (part.empty() || (!force && part.size() < kBlock)) return true;
+  const bool whole = platform::WriteBytes(info->m_pFile, part.data(), part.size()) == part.size();
+  part.clear();
+  if (whole) return true;
   LogTrace("Persist", 0, "PersistSaveIt: Write error in Node '%s'", node->GetTag());
   return false;
 }
 
 int PlainNode::SaveXMLPersistSaveIterate(PlainNode* node, int level, SAVE_INFO* info) {
   if (!node || !info) return 0;
+  const int rc = SaveSubtree(node, level, info);
+  if (rc < 0) {
+    info->m_bufPart.clear();
+    return rc;
+  }
+  return WritePart(info, node, true) ? 0 : kSaveWriteError;
+}
+
+int PlainNode::SaveSubtree(PlainNode* node, int level, SAVE_INFO* info) {
+  if (!node) return 0;
   if (node->m_txtTag.IsEmpty()) node->SetTag("NOTAG");
   if (info->m_arrSkipTag.FindString(node->GetTag()) >= 0) return 0;
   if (info->m_nFlags & 2) LogTrace("Persist", 0, "PersistSaveIt: [%d] %s", level, node->GetTag());
   std::string& part = info->m_bufPart;
   try {
-    part.clear();
     node->SaveOpen(part, level);
     for (int i = 0; i < node->GetNumAttr(); ++i) {
       const PlainNodeAttr* attr = node->GetAttr(static_cast<unsigned long>(i));
@@ -131,16 +148,15 @@ int PlainNode::SaveXMLPersistSaveIterate(PlainNode* node, int level, SAVE_INFO* 
     return -1;
   }
   ++info->m_nSaved;
-  if (!WritePart(info, node)) return kSaveWriteError;
+  if (!WritePart(info, node, false)) return kSaveWriteError;
   if (level < info->m_nMaxLevel || info->m_nMaxLevel < 0) {
     for (int i = 0; i < node->GetNumChildren(); ++i) {
-      const int rc = SaveXMLPersistSaveIterate(node->GetChild(static_cast<unsigned long>(i)), level + 1, info);
+      const int rc = SaveSubtree(node->GetChild(static_cast<unsigned long>(i)), level + 1, info);
       if (rc < 0) return rc;
     }
   }
-  part.clear();
   node->SaveClose(part, level);
-  return part.empty() || WritePart(info, node) ? 0 : kSaveWriteError;
+  return WritePart(info, node, false) ? 0 : kSaveWriteError;
 }
 
 int PlainNode::SaveOpen(std::string& buf, int level) const {

@@ -128,6 +128,11 @@ class TagScanner {
   }
 
  private:
+  struct Entry {
+    std::uint32_t id;
+    bool counted;
+  };
+
   void Collect(State state, const char* s, std::size_t n) {
     switch (state) {
       case kText:
@@ -135,9 +140,9 @@ class TagScanner {
         break;
       case kTag: tag_.append(s, n); break;
       case kBetween:
-      case kName: name_.append(s, n); break;
+      case kName: attrs_[current_].first.append(s, n); break;
       case kAfterEquals:
-      case kQuoted: value_.append(s, n); break;
+      case kQuoted: attrs_[current_].second.append(s, n); break;
     }
   }
 
@@ -149,28 +154,24 @@ class TagScanner {
     return true;
   }
 
+  // Attributes are gathered for the node and created when it is finished.
   void StartAttr() {
-    FinishAttr();
-    attr_ = node_->AddAttr(nullptr, nullptr);
+    current_ = attrCount_++;
+    if (attrs_.size() < attrCount_) attrs_.resize(attrCount_);
+    attrs_[current_].first.clear();
+    attrs_[current_].second.clear();
   }
 
-  void FinishAttr() {
-    if (!attr_) return;
-    if (!name_.empty()) attr_->m_txtName.ReadFromRam(name_.data(), static_cast<int>(name_.size()));
-    if (!value_.empty()) attr_->m_txtValue.ReadFromRam(value_.data(), static_cast<int>(value_.size()));
-    name_.clear();
-    value_.clear();
-    attr_ = nullptr;
-  }
+  void FinishAttr() { current_ = kNoAttr; }
 
   // '>' outside a quoted value.
   void EndTag() {
     FinishAttr();
     if (!node_ || tag_.empty() || tag_[0] != '/' || node_->m_nParentID != 0) return;
-    const auto it = open_.find(std::string_view(tag_).substr(1));
-    if (it == open_.end() || it->second.empty()) return;
-    const Entry partner = it->second.back();
-    it->second.pop_back();
+    std::vector<Entry>* stack = Stack(std::string_view(tag_).substr(1), false);
+    if (!stack || stack->empty()) return;
+    const Entry partner = stack->back();
+    stack->pop_back();
     if (partner.counted) --openElements_;
     tree_.GetNode(partner.id)->m_nParentID = node_->m_nPlainID;
     node_->m_nParentID = partner.id;
@@ -183,26 +184,48 @@ class TagScanner {
     FinishAttr();
     if (!tag_.empty()) node_->m_txtTag.ReadFromRam(tag_.data(), static_cast<int>(tag_.size()));
     if (!content_.empty()) node_->m_txtContent.ReadFromRam(content_.data(), static_cast<int>(content_.size()));
+    if (attrCount_ > 0) {
+      node_->m_arrAttr.SetSize(static_cast<int>(attrCount_));
+      for (std::size_t i = 0; i < attrCount_; ++i) {
+        auto* attr = new PlainNodeAttr;
+        node_->m_arrAttr.SetAt(static_cast<int>(i), attr);
+        const auto& [name, value] = attrs_[i];
+        if (!name.empty()) attr->m_txtName.ReadFromRam(name.data(), static_cast<int>(name.size()));
+        if (!value.empty()) attr->m_txtValue.ReadFromRam(value.data(), static_cast<int>(value.size()));
+      }
+    }
     bool ok = true;
     if (node_->m_nParentID == 0) {
       const bool counted = OpensElement();
-      auto it = open_.find(std::string_view(tag_));
-      if (it == open_.end()) it = open_.emplace(tag_, std::vector<Entry>{}).first;
-      it->second.push_back({node_->m_nPlainID, counted});
+      Stack(tag_, true)->push_back({node_->m_nPlainID, counted});
       if (counted && ++openElements_ > RootPlainNode::kMaxOpenElements) ok = false;
     }
     tag_.clear();
     content_.clear();
+    attrCount_ = 0;
     node_ = nullptr;
     return ok;
+  }
+
+  // The stack of unpaired nodes of the tag `key`; made when `make`, else null
+  // when there is none. The last one asked for is kept at hand.
+  std::vector<Entry>* Stack(std::string_view key, bool make) {
+    if (last_ && NoCaseEqual{}(lastKey_, key)) return last_;
+    auto it = open_.find(key);
+    if (it == open_.end()) {
+      if (!make) return nullptr;
+      it = open_.emplace(std::string(key), std::vector<Entry>{}).first;
+    }
+    lastKey_.assign(key);
+    last_ = &it->second;
+    return last_;
   }
 
   // An opening tag that still waits for its closing tag: not a closing tag,
   // comment or declaration, not self-closed ("x/" or an attribute "/").
   bool OpensElement() const {
     if (tag_.empty() || tag_[0] == '/' || tag_[0] == '!' || tag_[0] == '?' || tag_.back() == '/') return false;
-    const int n = node_->GetNumAttr();
-    return n == 0 || CompareText(node_->m_arrAttr.GetAt(n - 1)->m_txtName, "/", 1) != 0;
+    return attrCount_ == 0 || attrs_[attrCount_ - 1].first != "/";
   }
 
   int Refuse(CTxt& msg, const unsigned char* at) {
@@ -213,16 +236,16 @@ class TagScanner {
     return -2;
   }
 
-  struct Entry {
-    std::uint32_t id;
-    bool counted;
-  };
-
   RootPlainNode& tree_;
   const char* text_;
   PlainNode* node_ = nullptr;
-  PlainNodeAttr* attr_ = nullptr;
-  std::string tag_, content_, name_, value_;
+  static constexpr std::size_t kNoAttr = static_cast<std::size_t>(-1);
+  std::vector<std::pair<std::string, std::string>> attrs_;
+  std::size_t attrCount_ = 0;
+  std::size_t current_ = kNoAttr;
+  std::string tag_, content_;
+  std::string lastKey_;
+  std::vector<Entry>* last_ = nullptr;
   std::unordered_map<std::string, std::vector<Entry>, NoCaseHash, NoCaseEqual> open_;
   long long openElements_ = 0;
 };

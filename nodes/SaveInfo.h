@@ -43,7 +43,7 @@ struct SAVE_INFO {
   CTxtArray m_arrSkipTag;
   // The open output file during a save.
   std::FILE* m_pFile = nullptr;
-  // Scratch space for one node's markup; it grows to the largest part.
+  // Markup gathered for the file, handed over in blocks.
   std::string m_bufPart;
 };
 
