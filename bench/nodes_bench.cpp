@@ -152,7 +152,7 @@ std::string Repeat(const std::string& unit, std::size_t bytes) {
   return s;
 }
 const std::string& Unmatched() {
-  static const std::string s = Repeat("</item></b>", kHostileBytes);
+  static const std::string s = Repeat("</a></b>", kHostileBytes);
   return s;
 }
 const std::string& StrayQuote() {
@@ -170,11 +170,17 @@ const std::string& Deep() {
 }
 
 void BM_HostileUnmatched_Karvel(benchmark::State& state) { LoadKarvel(state, Unmatched()); }
-void BM_HostileUnmatched_Peer(benchmark::State& state) { LoadKarvel(state, Plain(Unmatched().size())); }
+// Well-formed markup of the same size and tags: "<a></a>" over and over.
+const std::string& Balanced(std::size_t bytes) {
+  static std::string s;
+  if (s.size() != bytes) s = Repeat("<a></a>", bytes).substr(0, bytes);
+  return s;
+}
+void BM_HostileUnmatched_Peer(benchmark::State& state) { LoadKarvel(state, Balanced(Unmatched().size())); }
 void BM_HostileStrayQuote_Karvel(benchmark::State& state) { LoadKarvel(state, StrayQuote()); }
-void BM_HostileStrayQuote_Peer(benchmark::State& state) { LoadKarvel(state, Plain(StrayQuote().size())); }
+void BM_HostileStrayQuote_Peer(benchmark::State& state) { LoadKarvel(state, StrayQuote().substr(1)); }
 void BM_HostileDeep_Karvel(benchmark::State& state) { LoadKarvel(state, Deep()); }
-void BM_HostileDeep_Peer(benchmark::State& state) { LoadKarvel(state, Plain(Deep().size())); }
+void BM_HostileDeep_Peer(benchmark::State& state) { LoadKarvel(state, Balanced(Deep().size())); }
 
 BENCHMARK(BM_Load100MB_Karvel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Load100MB_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);

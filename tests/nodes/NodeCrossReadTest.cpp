@@ -54,6 +54,7 @@ Element Expected(const PlainNode& node, int level) {
   return e;
 }
 
+#if defined(KARVEL_HAVE_PUGIXML) || defined(KARVEL_HAVE_LIBXML2)
 // Parsers give characters as UTF-8; the writer's references name bytes.
 std::string Bytes(const char* utf8) {
   std::string out;
@@ -67,6 +68,7 @@ std::string Bytes(const char* utf8) {
   }
   return out;
 }
+#endif
 
 // Random trees whose names are XML names. Content and values draw on every
 // byte the parsers accept: with `allControls` all bytes from 1, otherwise

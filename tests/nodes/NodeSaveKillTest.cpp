@@ -18,7 +18,7 @@
 namespace karvel {
 namespace {
 
-constexpr int kItems = 20000;
+constexpr int kItems = 10000;
 
 // The version a saved file holds, or -1 when it is not one whole version.
 int WholeVersion(const std::string& path) {
@@ -48,25 +48,27 @@ TEST(NodeSaveKillTest, KilledWriterLeavesAWholeFile) {
   const std::string path = dir.Sub("tree.xml");
   const std::string tool = std::string(KARVEL_TOOLS_DIR) + "/nodes_saver";
   std::mt19937 rng(20240131);
-  int lastVersion = 0;
   for (int round = 0; round < 12; ++round) {
+    const int first = (round + 1) * 100000;
+    const std::string items = std::to_string(kItems), from = std::to_string(first);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      execl(tool.c_str(), tool.c_str(), path.c_str(), std::to_string(kItems).c_str(), static_cast<char*>(nullptr));
+      execl(tool.c_str(), tool.c_str(), path.c_str(), items.c_str(), from.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(20000 + rng() % 60000));
+    // Once this run's first save is in place, the kill falls at a random
+    // moment of the saves that follow.
+    int waited = 0;
+    while (WholeVersion(path) < first && waited++ < 3000 && waitpid(pid, nullptr, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself (status " << status << ")";
-    if (round == 0 && !test::ReadAll(path).size()) continue;  // killed before its first save
-    const int version = WholeVersion(path);
-    EXPECT_GE(version, 1) << "round " << round << ": the file is not whole";
-    lastVersion = version;
+    EXPECT_GE(WholeVersion(path), first) << "round " << round << ": the file is not one whole version";
   }
-  EXPECT_GE(lastVersion, 1);
 #endif
 }
 

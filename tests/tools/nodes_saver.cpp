@@ -1,5 +1,5 @@
-// A small program the node tree's save test kills: nodes_saver PATH COUNT
-// saves version 1, 2, 3 ... of a tree to PATH without end. Version v is a top
+// A small program the node tree's save test kills: nodes_saver PATH COUNT FIRST
+// saves version FIRST, FIRST + 1, ... of a tree to PATH without end. Version v is a top
 // node with the attribute v="<v>" and COUNT children "item" with the same
 // attribute and some content, so a reader can tell a whole file by its
 // version marks and its closing tag.
@@ -14,11 +14,11 @@
 
 int main(int argc, char** argv) {
   using namespace karvel;
-  if (argc < 3) return 100;
+  if (argc < 4) return 100;
   const int count = std::atoi(argv[2]);
   platform::SetEnv("USERDOMAIN", "SAVER");
   platform::SetClockSeam([] { return platform::ClockReading{1700000000LL * 1000000, 0}; });
-  for (int version = 1;; ++version) {
+  for (int version = std::atoi(argv[3]);; ++version) {
     RootPlainNode tree;
     tree.m_RootNode.SetRootPlain(&tree);
     PlainNode* top = tree.m_RootNode.AddNode();
