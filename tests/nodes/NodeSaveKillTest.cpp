@@ -18,6 +18,7 @@
 namespace karvel {
 namespace {
 
+#if !defined(_WIN32)
 constexpr int kItems = 10000;
 
 // The version a saved file holds, or -1 when it is not one whole version.
@@ -40,6 +41,7 @@ int WholeVersion(const std::string& path) {
   if (marked != kItems + 1) return -1;
   return version;
 }
+#endif
 
 TEST(NodeSaveKillTest, KilledWriterLeavesAWholeFile) {
   KARVEL_POSIX_ONLY("the writer is killed with SIGKILL");
