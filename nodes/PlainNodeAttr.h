@@ -1,0 +1,27 @@
+// PlainNodeAttr: one name/value attribute of a node, owned by its node.
+#pragma once
+
+#include <string>
+
+#include "karvel/text/CTxt.h"
+
+namespace karvel {
+
+class PlainNodeAttr {
+ public:
+  PlainNodeAttr() = default;
+  PlainNodeAttr(const char* name, const char* value);
+  PlainNodeAttr(const PlainNodeAttr& src);
+  // Copies both texts.
+  PlainNodeAttr& operator=(const PlainNodeAttr& src);
+
+  // Appends " name=\"" with the escaped value and a closing double quote to
+  // `buf` (which grows as needed); returns the number of bytes appended.
+  // `level` and `index` have no effect.
+  int SaveAttr(std::string& buf, int level, int index) const;
+
+  CTxt m_txtName;
+  CTxt m_txtValue;
+};
+
+}  // namespace karvel
