@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graph/CNVXGraph.h"
+#include "karvel/graph/CNVXGraph.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "graph/CNVXChartDataPar.h"
+#include "karvel/graph/CNVXChartDataPar.h"
 
-#include "sys/FileQuery.h"
+#include "karvel/base/FileQuery.h"
 
 namespace karvel {
 

@@ -6,8 +6,8 @@
 // frame indices and the parameters A and B are equal.
 #pragma once
 
-#include "platform/mfc/CGeometry.h"
-#include "platform/mfc/CString.h"
+#include "karvel/framework/CGeometry.h"
+#include "karvel/framework/CString.h"
 
 namespace karvel {
 

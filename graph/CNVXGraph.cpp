@@ -1,4 +1,4 @@
-#include "graph/CNVXGraph.h"
+#include "karvel/graph/CNVXGraph.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@
 #include <new>
 #include <string_view>
 
-#include "platform/Graphics.h"
-#include "sys/Fields.h"
-#include "sys/Log.h"
-#include "sys/TextHelpers.h"
+#include "karvel/platform/Graphics.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 

@@ -27,15 +27,15 @@
 #include <memory>
 #include <vector>
 
-#include "graph/CNVXChartDataPar.h"
-#include "graph/CNVX_Color.h"
-#include "graph/CNVX_Font.h"
-#include "graph/CNVX_Pen.h"
-#include "graph/NamedRecords.h"
-#include "platform/mfc/CDC.h"
-#include "platform/mfc/CMenu.h"
-#include "text/CTxt.h"
-#include "text/SPtrArray.h"
+#include "karvel/graph/CNVXChartDataPar.h"
+#include "karvel/graph/CNVX_Color.h"
+#include "karvel/graph/CNVX_Font.h"
+#include "karvel/graph/CNVX_Pen.h"
+#include "karvel/graph/NamedRecords.h"
+#include "karvel/framework/CDC.h"
+#include "karvel/framework/CMenu.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/SPtrArray.h"
 
 namespace karvel {
 

@@ -1,6 +1,6 @@
 // The registry's data sets: owned value sets of the chart windows.
-#include "graph/CNVXGraph.h"
-#include "values/CDataValueSet.h"
+#include "karvel/graph/CNVXGraph.h"
+#include "karvel/values/CDataValueSet.h"
 
 namespace karvel {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "graph/CNVXGraph.h"
-#include "platform/MessageBox.h"
-#include "sys/Fields.h"
-#include "sys/Settings.h"
-#include "sys/TextHelpers.h"
+#include "karvel/graph/CNVXGraph.h"
+#include "karvel/platform/MessageBox.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "graph/CNVX_Color.h"
+#include "karvel/graph/CNVX_Color.h"
 
 #include <algorithm>
 #include <cstring>

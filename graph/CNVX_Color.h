@@ -5,7 +5,7 @@
 // records ever share one.
 #pragma once
 
-#include "platform/mfc/GdiObjects.h"
+#include "karvel/framework/GdiObjects.h"
 
 namespace karvel {
 

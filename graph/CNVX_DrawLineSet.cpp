@@ -1,4 +1,4 @@
-#include "graph/CNVX_DrawLineSet.h"
+#include "karvel/graph/CNVX_DrawLineSet.h"
 
 namespace karvel {
 

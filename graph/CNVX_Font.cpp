@@ -1,9 +1,9 @@
-#include "graph/CNVX_Font.h"
+#include "karvel/graph/CNVX_Font.h"
 
 #include <cstring>
 
-#include "platform/Graphics.h"
-#include "sys/TextHelpers.h"
+#include "karvel/platform/Graphics.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 

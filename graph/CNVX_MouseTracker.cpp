@@ -1,6 +1,6 @@
-#include "graph/CNVX_MouseTracker.h"
+#include "karvel/graph/CNVX_MouseTracker.h"
 
-#include "sys/Settings.h"
+#include "karvel/base/Settings.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "graph/CNVX_Pen.h"
+#include "karvel/graph/CNVX_Pen.h"
 
 #include <cstring>
 

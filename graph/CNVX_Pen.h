@@ -4,7 +4,7 @@
 // share one.
 #pragma once
 
-#include "graph/CNVX_Color.h"
+#include "karvel/graph/CNVX_Color.h"
 
 namespace karvel {
 

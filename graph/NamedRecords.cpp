@@ -1,4 +1,4 @@
-#include "graph/NamedRecords.h"
+#include "karvel/graph/NamedRecords.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graph/CNVX_Color.h"
+#include "karvel/graph/CNVX_Color.h"
 
 namespace karvel {
 

@@ -1,8 +1,8 @@
-#include "platform/Graphics.h"
+#include "karvel/platform/Graphics.h"
 
 #include <atomic>
 
-#include "platform/GraphicsTable.h"
+#include "karvel/platform/GraphicsTable.h"
 
 namespace karvel::platform {
 

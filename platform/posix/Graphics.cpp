@@ -1,10 +1,10 @@
-#include "platform/Graphics.h"
+#include "karvel/platform/Graphics.h"
 
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/GraphicsTable.h"
+#include "karvel/platform/GraphicsTable.h"
 
 namespace karvel::platform {
 

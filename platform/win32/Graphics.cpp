@@ -1,10 +1,10 @@
-#include "platform/Graphics.h"
+#include "karvel/platform/Graphics.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "platform/GraphicsTable.h"
+#include "karvel/platform/GraphicsTable.h"
 
 namespace karvel::platform {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "graph/CNVXGraph.h"
-#include "platform/Env.h"
-#include "platform/Graphics.h"
+#include "karvel/graph/CNVXGraph.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/Graphics.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graph/CNVXGraph.h"
+#include "karvel/graph/CNVXGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "graph/CNVX_MouseTracker.h"
-#include "platform/Env.h"
-#include "platform/Graphics.h"
-#include "platform/MessageBox.h"
+#include "karvel/graph/CNVX_MouseTracker.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/Graphics.h"
+#include "karvel/platform/MessageBox.h"
 #include "support/TempDir.h"
-#include "sys/Log.h"
-#include "sys/Settings.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
 
 namespace karvel {
 namespace {
