@@ -1,0 +1,22 @@
+#include "karvel/platform/Graphics.h"
+
+#include <atomic>
+
+#include "karvel/platform/GraphicsTable.h"
+
+namespace karvel::platform {
+
+namespace {
+
+std::atomic<long> g_live{0};
+std::atomic<bool> g_fail{false};
+
+}  // namespace
+
+void CountGraphicObject(long delta) { g_live += delta; }
+bool GraphicCreationFails() { return g_fail.load(); }
+
+long LiveGraphicObjects() { return g_live.load(); }
+void FailGraphicCreation(bool fail) { g_fail = fail; }
+
+}  // namespace karvel::platform
