@@ -1,5 +1,6 @@
 #include "karvel/calc/CPatRec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +32,6 @@ int BarCount(float v) {
 CPatRec::CPatRec() = default;
 
 CPatRec::~CPatRec() {
-  for (int i = 0; i < m_arrXY.GetSize(); ++i) delete static_cast<PatRecXY*>(m_arrXY.GetAt(i));
   for (int i = 0; i < m_arrStep.GetSize(); ++i) delete static_cast<CPatRecStep*>(m_arrStep.GetAt(i));
 }
 
@@ -104,12 +104,12 @@ CPatRecStep* CPatRec::AddStep(const char* line, int lineNo, CTxt& err) {
 }
 
 int CPatRec::CalcPat(float first, float second, float third, CNVXDateTime* t, float* out) {
-  auto point = std::make_unique<PatRecXY>();
-  if (t) point->m_dtXY = *t;
-  point->m_fVal0 = first;
-  point->m_fValY = second;
-  point->m_fVal2 = third;
-  if (m_arrXY.Add(point.get()) >= 0) point.release();
+  PatRecXY& point = m_points.emplace_back();
+  if (t) point.m_dtXY = *t;
+  point.m_fVal0 = first;
+  point.m_fValY = second;
+  point.m_fVal2 = third;
+  if (m_arrXY.Add(&point) < 0) m_points.pop_back();
   m_nCur = m_nCursor = m_arrXY.GetSize() - 1;
   if (m_nVerbose > 2)
     LogTrace("PatRec", 0, "PatRec[%5d] Time=%06d, Val=%10.4f/%.4f/%.4f -------- (%s)", m_nCur,
@@ -131,19 +131,6 @@ int CPatRec::CalcPat(float first, float second, float third, CNVXDateTime* t, fl
   }
   if (out) *out = m_fOutput;
   return 1;
-}
-
-CPatRecStep* CPatRec::GetPatRecStep(int i) const {
-  return i >= 0 && i < m_arrStep.GetSize() ? static_cast<CPatRecStep*>(m_arrStep.GetAt(i)) : nullptr;
-}
-
-PatRecXY* CPatRec::GetXY(int i) const {
-  return i >= 0 && i < m_arrXY.GetSize() ? static_cast<PatRecXY*>(m_arrXY.GetAt(i)) : nullptr;
-}
-
-float CPatRec::GetValY(int i) const {
-  const PatRecXY* point = GetXY(i);
-  return point ? point->m_fValY : kNoValue;
 }
 
 int CPatRec::IsReservedStepName(const char* name) {
@@ -195,16 +182,47 @@ int CPatRec::ScanStep(CPatRecStep* s) {
   const bool condition = s->m_nObj == PatRecObjValue || s->m_nObj == PatRecObjValueNow ||
                          s->m_nObj == PatRecObjTime;
   if (!pivot && !condition) return 0;
-  for (int i = m_nCursor; i >= 0; --i) {
-    const bool match = pivot ? CheckPivot(s->m_nObj == PatRecObjPivotMin, i, left, right) == 1
-                             : s->CheckCond(i) == 1;
-    if (!match) continue;
-    s->m_fResult = pivot ? GetValY(i) : GetObjVal(s, i);
-    s->m_nResultIdx = i;
-    MoveCursor(i);
-    return 1;
+  int found = -1;
+  if (pivot) {
+    found = FindSwing(s, left, right);
+  } else {
+    for (int i = m_nCursor; i >= 0 && found < 0; --i)
+      if (s->CheckCond(i) == 1) found = i;
   }
-  return 0;
+  if (found < 0) return 0;
+  s->m_fResult = pivot ? GetValY(found) : GetObjVal(s, found);
+  s->m_nResultIdx = found;
+  MoveCursor(found);
+  return 1;
+}
+
+int CPatRec::FindSwing(CPatRecStep* s, int left, int right) {
+  const int isMin = s->m_nObj == PatRecObjPivotMin;
+  auto fixedCount = [s](int i) {
+    const CDataValue* v = s->GetVal(i);
+    return !v || !(v->m_wFlags & CDataValue::kPtr);
+  };
+  // Counts read from other steps change from run to run, and the trace
+  // lines name every swing found: those scans test each point again.
+  if (m_nVerbose > 0 || !fixedCount(0) || !fixedCount(1)) {
+    for (int i = m_nCursor; i >= 0; --i)
+      if (CheckPivot(isMin, i, left, right) == 1) return i;
+    return -1;
+  }
+  auto entry = std::find_if(m_memo.begin(), m_memo.end(), [s](const auto& e) { return e.first == s; });
+  if (entry == m_memo.end()) entry = m_memo.insert(m_memo.end(), {s, PivotMemo{left, right, {}}});
+  PivotMemo& memo = entry->second;
+  if (memo.left != left || memo.right != right) memo = PivotMemo{left, right, {}};
+  // Points before `settled` have every right neighbour they can have.
+  const int settled = std::max(0, std::min(m_nCur + 1, m_nCur + 1 - right));
+  for (int i = static_cast<int>(memo.lastSwing.size()); i < settled; ++i) {
+    const int before = i > 0 ? memo.lastSwing[static_cast<std::size_t>(i - 1)] : -1;
+    memo.lastSwing.push_back(CheckPivot(isMin, i, left, right) == 1 ? i : before);
+  }
+  for (int i = m_nCursor; i >= settled; --i)
+    if (CheckPivot(isMin, i, left, right) == 1) return i;
+  const int from = std::min(m_nCursor, settled - 1);
+  return from >= 0 ? memo.lastSwing[static_cast<std::size_t>(from)] : -1;
 }
 
 int CPatRec::TimeDiffStep(CPatRecStep* s) {

@@ -6,13 +6,20 @@
 // the last step that passed, or the value a SetOutput step set.
 //
 // Missing points and values read as the no-value marker 1e9, which makes
-// conditions fail. Points accumulate for the life of the object; step
+// conditions fail. A swing scan whose neighbour counts are plain numbers
+// remembers the swings that can no longer change, so each run looks at only
+// the newest few points: a run costs about the number of steps, whatever
+// the length of the series. Points accumulate for the life of the object; step
 // results persist between runs. Messages go to the log ("PatRec", level 0)
 // when m_nVerbose reaches their level.
 //
 // The step names "$TimeNow" and "$TimeCur" are reserved: they cannot be
 // defined, and a reference to them is accepted but reads no value.
 #pragma once
+
+#include <deque>
+#include <utility>
+#include <vector>
 
 #include "karvel/calc/CPatRecStep.h"
 #include "karvel/calc/PatRec.h"
@@ -49,10 +56,17 @@ class CPatRec {
   int GetNumStep() const { return m_arrStep.GetSize(); }
   int GetNumXY() const { return m_arrXY.GetSize(); }
   // Element `i`, or null.
-  CPatRecStep* GetPatRecStep(int i) const;
-  PatRecXY* GetXY(int i) const;
+  CPatRecStep* GetPatRecStep(int i) const {
+    return i >= 0 && i < m_arrStep.GetSize() ? static_cast<CPatRecStep*>(m_arrStep.GetAt(i)) : nullptr;
+  }
+  PatRecXY* GetXY(int i) const {
+    return i >= 0 && i < m_arrXY.GetSize() ? static_cast<PatRecXY*>(m_arrXY.GetAt(i)) : nullptr;
+  }
   // Point `i`'s second value; 1e9 when there is no point `i`.
-  float GetValY(int i) const;
+  float GetValY(int i) const {
+    const PatRecXY* point = GetXY(i);
+    return point ? point->m_fValY : 1e9f;
+  }
   // The first step named `name` (without regard to case), or null.
   CPatRecStep* FindStepName(const char* name) const;
   // 1 for the reserved names "$TimeNow" and "$TimeCur".
@@ -79,7 +93,7 @@ class CPatRec {
 
   int m_nVerbose = 0;
   int m_nCur = -1;
-  SPtrArray m_arrXY;    // owned PatRecXY points, in the order added
+  SPtrArray m_arrXY;    // the points, in the order added (held by this object)
   SPtrArray m_arrStep;  // owned steps, in file order
   int m_bHasSetOutput = 0;
   int m_nBarLen = 0;
@@ -89,8 +103,22 @@ class CPatRec {
   float m_fOutput = 0;
 
  private:
+  // What a pivot scan with fixed neighbour counts knows of the points whose
+  // swing test can no longer change (all their right neighbours are there):
+  // for each, the newest swing at or before it (-1: none).
+  struct PivotMemo {
+    int left = 0;
+    int right = 0;
+    std::vector<int> lastSwing;
+  };
+
   int ScanStep(CPatRecStep* s);
+  // The newest swing at or before the cursor for a Scan step, or -1.
+  int FindSwing(CPatRecStep* s, int left, int right);
   int TimeDiffStep(CPatRecStep* s);
+
+  std::deque<PatRecXY> m_points;  // where the points of m_arrXY live
+  std::vector<std::pair<const CPatRecStep*, PivotMemo>> m_memo;
 };
 
 }  // namespace karvel

@@ -193,6 +193,29 @@ TEST_F(PatRecTest, BarByBarAndRerunsGiveTheSameOutputs) {
   }
 }
 
+TEST_F(PatRecTest, RememberedSwingsGiveWhatTestingEveryPointGives) {
+  const std::string file = "$Top Scan PivotMax 3 2\n$Low Scan PivotMin 2 3\nCheck $Top GT $Low\n"
+                           "$Next Scan PivotMax 1 1\nCheck Value LT $Top\n";
+  CPatRec remembered, tested;
+  ASSERT_EQ(Load(remembered, file), 0);
+  ASSERT_EQ(Load(tested, file), 0);
+  tested.m_nVerbose = 1;  // traces every swing found, so it tests every point
+  std::uint32_t seed = 7;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const float v = (seed >> 16) % 50 == 0 ? 1e9f : static_cast<float>((seed >> 16) % 23);
+    float a = 0, b = 0;
+    remembered.CalcPat(0, v, 0, nullptr, &a);
+    tested.CalcPat(0, v, 0, nullptr, &b);
+    ASSERT_EQ(a, b) << "bar " << i;
+    for (int s = 0; s < remembered.GetNumStep(); ++s)
+      ASSERT_EQ(remembered.GetPatRecStep(s)->m_nResultIdx, tested.GetPatRecStep(s)->m_nResultIdx)
+          << "bar " << i << " step " << s;
+  }
+  testing::internal::GetCapturedStdout();
+}
+
 TEST_F(PatRecTest, DefinitionFolder) {
   CPatRec pat;
   WriteIniString("SYS", "Library", (dir.Sub("lib") + "\\").c_str());
