@@ -1,4 +1,4 @@
-#include "calc/CalcExactSum.h"
+#include "karvel/calc/CalcExactSum.h"
 
 #include <bit>
 #include <cmath>

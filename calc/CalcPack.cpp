@@ -1,11 +1,11 @@
-#include "calc/CalcPack.h"
+#include "karvel/calc/CalcPack.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
-#include "sys/Log.h"
+#include "karvel/base/Log.h"
 
 namespace karvel {
 

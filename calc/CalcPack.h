@@ -43,9 +43,9 @@
 #include <concepts>
 #include <cstdint>
 
-#include "calc/CalcExactSum.h"
-#include "calc/CalcNoValue.h"
-#include "text/CTxt.h"
+#include "karvel/calc/CalcExactSum.h"
+#include "karvel/calc/CalcNoValue.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "calc/CalcPackRegr.h"
+#include "karvel/calc/CalcPackRegr.h"
 
 #include <algorithm>
 #include <cfloat>

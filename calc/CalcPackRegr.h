@@ -22,8 +22,8 @@
 // Reset, Copy and the destructor). No messages are written; results are codes.
 #pragma once
 
-#include "calc/CalcPack.h"
-#include "text/SPtrArray.h"
+#include "karvel/calc/CalcPack.h"
+#include "karvel/text/SPtrArray.h"
 
 namespace karvel {
 

@@ -21,8 +21,8 @@
 #include <cmath>
 #include <vector>
 
-#include "calc/CalcPack.h"
-#include "calc/CalcPackRegr.h"
+#include "karvel/calc/CalcPack.h"
+#include "karvel/calc/CalcPackRegr.h"
 #include "tests/calc/PriceSeries.h"
 #include "tests/calc/TaLibOracle.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "calc/CalcPackRegr.h"
+#include "karvel/calc/CalcPackRegr.h"
 
 namespace karvel {
 namespace {

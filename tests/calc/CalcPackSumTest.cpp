@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "calc/CalcPack.h"
+#include "karvel/calc/CalcPack.h"
 #include "tests/calc/PriceSeries.h"
 
 namespace karvel {

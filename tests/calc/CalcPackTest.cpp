@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/CalcPack.h"
+#include "karvel/calc/CalcPack.h"
 
 namespace karvel {
 namespace {
