@@ -1,7 +1,6 @@
 #include "karvel/calc/CalcPackRegr.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -67,13 +66,8 @@ int CalcPackRegr::Recalc() {
   m_bSolved = 0;
   const int m = m_nMaxOrder;
   auto& a = m_fMatrix;
-  // The scale of each column, against which a pivot is told from noise.
-  double scale[kMaxOrder + 1] = {};
   for (int i = 0; i <= m; ++i) {
-    for (int j = 0; j <= m; ++j) {
-      a[i][j] = m_fSumX[i + j];
-      scale[j] = std::max(scale[j], std::fabs(static_cast<double>(a[i][j])));
-    }
+    for (int j = 0; j <= m; ++j) a[i][j] = m_fSumX[i + j];
     a[i][m + 1] = m_fSumXY[i];
   }
   for (int j = 0; j <= m; ++j) {
@@ -83,9 +77,8 @@ int CalcPackRegr::Recalc() {
     if (pivot != j)
       for (int c = j; c <= m + 1; ++c) std::swap(a[j][c], a[pivot][c]);
     const double p = a[j][j];
-    // Singular at float precision: no larger than the rounding of its column
-    // (also every pivot of a system with sums that are not finite).
-    if (!(std::fabs(p) > scale[j] * (m + 1) * FLT_EPSILON)) return -3;
+    // A zero pivot: singular; one that is not finite: sums beyond float range.
+    if (p == 0 || !std::isfinite(p)) return -3;
     for (int k = j + 1; k <= m; ++k) {
       const float factor = static_cast<float>(a[k][j] / p);
       a[k][j] = 0;

@@ -11,11 +11,15 @@
 //
 // Solving builds the normal equations from the sums and eliminates with
 // partial pivoting (the first row wins on equal magnitudes; pivot rows are
-// not normalised), then substitutes back. A system that is singular at float
-// precision (a pivot no larger than the rounding noise of its column, as
-// with fewer distinct x values than m + 1) or whose coefficients are not
-// finite is a failure: Recalc returns -3 and the fit stays unsolved, so
-// CalcPoint reports no value rather than a NaN.
+// not normalised), then substitutes back. A singular system (a zero pivot,
+// as with fewer distinct x values than m + 1 when the sums are exact) and
+// one whose pivots or coefficients are not finite (sums beyond the float
+// range) is a failure: Recalc returns -3 and the fit stays unsolved, so
+// CalcPoint reports no value rather than a NaN. A system that is singular
+// only up to float rounding is solved: its coefficients along the missing
+// directions are noise, its fitted values at the points added are sound.
+// High orders over large x are badly conditioned in float (fit x scaled to
+// about -1 .. 1 for orders above 3).
 //
 // Ownership: the regression owns its two stacks and the range records in
 // m_arrRange (allocated by the program with `new CalcPackRegrRange`; freed by
