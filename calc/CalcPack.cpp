@@ -26,6 +26,11 @@ bool SortsBefore(float a, float b) { return a < b || (!std::isnan(a) && std::isn
 
 CalcPack::~CalcPack() { Release(); }
 
+void CalcPack::Changed() {
+  m_sums.Invalidate();
+  m_lowest.known = m_highest.known = false;
+}
+
 // --- Sizing and copying -----------------------------------------------------
 
 void CalcPack::DropValues() {
@@ -33,11 +38,11 @@ void CalcPack::DropValues() {
   m_pVal = nullptr;
   m_nPos = m_nCnt = m_nWrap = 0;
   m_nMax = 0;
-  m_sums.Invalidate();
+  Changed();
 }
 
 int CalcPack::Init(int n) {
-  m_sums.Invalidate();
+  Changed();
   if (!(m_pVal && n == m_nMax)) {
     const int oldMax = m_nMax;
     DropValues();
@@ -110,7 +115,7 @@ void CalcPack::Reset(unsigned short n) {
   if (!m_pVal || n != m_nMax) Init(n);
   m_nPos = m_nCnt = 0;
   m_fVal = m_fMax = m_fMin = 0;
-  m_sums.Invalidate();
+  Changed();
 }
 
 void CalcPack::SetWrap(unsigned short n) {
@@ -118,7 +123,7 @@ void CalcPack::SetWrap(unsigned short n) {
   const std::uint32_t want = std::max<std::uint32_t>(n, 1);
   m_nCnt = std::min(want, static_cast<std::uint32_t>(std::max(m_nMax, 0)));
   m_nWrap = m_nCnt;
-  m_sums.Invalidate();
+  Changed();
 }
 
 void CalcPack::Copy(CalcPack* src) {
@@ -131,7 +136,7 @@ void CalcPack::Copy(CalcPack* src) {
   m_fStoch = src->m_fStoch;
   m_fStochLo = src->m_fStochLo;
   m_fStochHi = src->m_fStochHi;
-  m_sums.Invalidate();
+  Changed();
   if (!src->m_pVal || src->m_nMax <= 0) {
     // Nothing to copy from: no storage here either, whatever the counts say.
     DropValues();
@@ -183,6 +188,12 @@ bool CalcPack::Append(float v, const char* op) {
   if (m_fMax < v) m_fMax = v;
   if (m_fMin > v) m_fMin = v;
   if (m_nPos >= m_nWrap) m_nPos = 0;
+  if (std::isnan(v)) {
+    m_lowest.known = m_highest.known = false;
+  } else {
+    Keep(m_lowest, v, m_nPos, [](float a, float b) { return a < b; });
+    Keep(m_highest, v, m_nPos, [](float a, float b) { return a > b; });
+  }
   if (m_nCnt < m_nWrap) {
     m_pVal[m_nPos++] = v;
     ++m_nCnt;
@@ -334,7 +345,7 @@ int CalcPack::SetStackVal(float v, unsigned long k) {
   }
   if (k >= m_nCnt) k = m_nCnt - 1;
   m_pVal[SlotOfAge(static_cast<std::uint32_t>(k))] = v;
-  m_sums.Invalidate();
+  Changed();
   return 1;
 }
 
@@ -353,7 +364,7 @@ int CalcPack::RemoveLastVal(int n) {
     m_pVal[m_nPos] = 0;
     if (m_nCnt < m_nWrap) --m_nCnt;
   }
-  m_sums.Invalidate();
+  Changed();
   return 0;
 }
 
@@ -494,22 +505,45 @@ int CalcPack::AvgChg(float* out) const {
 }
 
 template <class Better>
-float CalcPack::Extreme(Better better) const {
+void CalcPack::Keep(KeptExtreme& e, float v, std::uint32_t slot, Better better) {
+  if (!e.known) return;
+  if (better(v, e.value)) {  // beats every value held: the one extreme
+    e.value = v;
+    e.slot = slot;
+  } else if (e.slot == slot) {  // the extreme leaves the ring
+    e.known = false;
+  }
+}
+
+template <class Better>
+float CalcPack::Extreme(KeptExtreme& e, Better better) const {
+  if (e.known) return e.value;
   std::uint32_t slot = OldestSlot();
   float best = m_pVal[slot];
+  std::uint32_t bestSlot = slot;
+  bool nan = std::isnan(best);
   for (std::uint32_t i = 1; i < m_nCnt; ++i) {
     if (++slot >= m_nCnt) slot = 0;
-    if (better(m_pVal[slot], best)) best = m_pVal[slot];
+    const float v = m_pVal[slot];
+    nan = nan || std::isnan(v);
+    if (better(v, best)) {
+      best = v;
+      bestSlot = slot;
+    }
   }
+  e = KeptExtreme{best, bestSlot, !nan};
   return best;
 }
+
+float CalcPack::Lowest() const { return Extreme(m_lowest, [](float a, float b) { return a < b; }); }
+float CalcPack::Highest() const { return Extreme(m_highest, [](float a, float b) { return a > b; }); }
 
 int CalcPack::FindMin(float* out) const {
   if (!m_pVal) {
     LogTrace(kCategory, 0, "MinMax: Stack not initialized");
     return 0;
   }
-  *out = m_nCnt ? Extreme([](float a, float b) { return a < b; }) : 0.0f;
+  *out = m_nCnt ? Lowest() : 0.0f;
   return 1;
 }
 
@@ -518,7 +552,7 @@ int CalcPack::FindMax(float* out) const {
     LogTrace(kCategory, 0, "MinMax: Stack not initialized");
     return 0;
   }
-  *out = m_nCnt ? Extreme([](float a, float b) { return a > b; }) : 0.0f;
+  *out = m_nCnt ? Highest() : 0.0f;
   return 1;
 }
 
@@ -541,8 +575,8 @@ int CalcPack::CalcStoch(CalcPack* other) {
     LogTrace(kCategory, 0, "Stoch: Stack not initialized");
     return 0;
   }
-  const float lo = m_nCnt ? Extreme([](float a, float b) { return a < b; }) : m_pVal[0];
-  const float hi = other->m_nCnt ? other->Extreme([](float a, float b) { return a > b; }) : other->m_pVal[0];
+  const float lo = m_nCnt ? Lowest() : m_pVal[0];
+  const float hi = other->m_nCnt ? other->Highest() : other->m_pVal[0];
   const double range = std::fabs(static_cast<double>(hi) - lo);
   const double close = m_pVal[0];
   m_fStochLo = lo;

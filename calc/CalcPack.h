@@ -273,11 +273,27 @@ class CalcPack {
   double DevSQAround(float centre) const;
   // Frees the value array and zeroes every count and length.
   void DropValues();
-  // The extreme of the values held by `better` (scan from the oldest).
+  // Forgets what is carried across adds (after any change but an append).
+  void Changed();
+  // An extreme of the values held as FindMin / FindMax define it (the oldest
+  // of the equal extremes), kept across adds: an add that beats it takes its
+  // place, one that overwrites its slot makes it unknown, and an unknown one
+  // is found by a scan from the oldest. A ring holding a NaN is scanned.
+  struct KeptExtreme {
+    float value = 0;
+    std::uint32_t slot = 0;
+    bool known = false;
+  };
   template <class Better>
-  float Extreme(Better better) const;
+  static void Keep(KeptExtreme& e, float v, std::uint32_t slot, Better better);
+  template <class Better>
+  float Extreme(KeptExtreme& e, Better better) const;
+  float Lowest() const;   // m_nCnt > 0
+  float Highest() const;  // m_nCnt > 0
 
   mutable CalcExactSum m_sums;
+  mutable KeptExtreme m_lowest;
+  mutable KeptExtreme m_highest;
 };
 
 }  // namespace karvel

@@ -143,5 +143,41 @@ TEST(CalcPackCarriedSum, FollowsEveryOtherChangeOfTheRing) {
   }
 }
 
+// FindMin / FindMax (and the stochastic's L and H) keep their extremes across
+// adds; they must be what a scan from the oldest value gives, bit for bit:
+// the oldest of equal extremes (-0 before +0), NaN when the oldest is NaN.
+TEST(CalcPackCarriedSum, KeptExtremesAreThoseOfAScan) {
+  std::mt19937 gen(13);
+  const std::vector<float> pool{0.0f, -0.0f, 1.0f, -1.0f, 2.0f, 2.0f, NAN, 3.5f, -7.0f};
+  auto scan = [](const CalcPack& p, bool low) {
+    std::uint32_t slot = p.m_nCnt < p.m_nWrap || p.m_nPos >= p.m_nWrap ? 0 : p.m_nPos;
+    float best = p.GetVal(static_cast<int>(slot));
+    for (std::uint32_t i = 1; i < p.m_nCnt; ++i) {
+      if (++slot >= p.m_nCnt) slot = 0;
+      const float v = p.GetVal(static_cast<int>(slot));
+      if (low ? v < best : v > best) best = v;
+    }
+    return best;
+  };
+  for (int n : {1, 3, 8}) {
+    CalcPack p;
+    p.Init(n);
+    for (int i = 0; i < 5000; ++i) {
+      const unsigned op = gen() % 50;
+      if (op == 0) p.SetStackVal(pool[gen() % pool.size()], gen() % 9);
+      else if (op == 1) p.RemoveLastVal(1);
+      else if (op == 2) p.Reset(static_cast<unsigned short>(n));
+      else p.Add(op < 10 ? pool[gen() % pool.size()] : static_cast<float>(static_cast<int>(gen() % 9) - 4));
+      float lo = 0;
+      float hi = 0;
+      p.FindMin(&lo);
+      p.FindMax(&hi);
+      if (p.m_nCnt == 0) continue;
+      ASSERT_PRED2(SameBits, lo, scan(p, true)) << "N " << n << ", step " << i;
+      ASSERT_PRED2(SameBits, hi, scan(p, false)) << "N " << n << ", step " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace karvel
