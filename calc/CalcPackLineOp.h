@@ -179,9 +179,21 @@ class CalcPackLineOp {
   LineOpType GetLineOpType() const;
   int IsSameClass(const CalcPackLineOp* other) const;
 
-  // Results (computed for every new value).
+  // --- Results (computed for every new value) ------------------------------
+  // The result of the newest bar by the main operation (with a link: the
+  // linked result): 1 with `*out`, 0 for none. Pivots: a swing confirmed
+  // `right` bars after it, with its whole window on both sides and no
+  // missing value in it. Accumulation: the sum of the current run.
+  // Zero cross: the value that crossed. Regression: the fit of the window
+  // before the last `period` bars, projected one bar past it (missing
+  // values left out).
   int CalcResult(float* out);
+  // Facts about the source's pivots (last pivot of a side, n-th last
+  // pivot) or accumulation runs (average, signed count, age, start
+  // difference, trigger, sum).
   int CalcResultLink(float* out);
+  // Confirms pivot `p` (Fix) and the most extreme opposite pivot between
+  // it and the previous anchor.
   void SetPivot(CalcPackIdxPt* p);
 
   CString m_strTitle;
@@ -219,6 +231,13 @@ class CalcPackLineOp {
  private:
   friend class LineOpLink;
   static LineOpType TypeOfFlags(std::uint32_t flags);
+  int PivotResult(float* out);
+  // The angle test of one side (-1 left, +1 right) of the pivot at `mid`:
+  // 1 passed; the widest angle into `*widest`.
+  int AngleTest(int mid, float midValue, int side, float threshold, float* widest) const;
+  int AccuResult(float* out);
+  int ZeroCrossResult(float* out);
+  int RegressionResult(float* out);
   std::vector<LineOpLink*> m_arrLinked;  // links that name this operation
 };
 
