@@ -176,6 +176,36 @@ class CalcPackLineOp {
   // single point at bar `i`, 0).
   int GetShadowCnt(int i) const;
 
+  // --- Envelope and triangle search ------------------------------------------
+  // Builds the envelope of bars `iMin` to `iMax` on the operation's side (a
+  // line above the values with the upper side, below with the lower side)
+  // as points at its turning points; breakouts of m_fEnvPct percent (0:
+  // off) fix vertices. Points from `iMin` on are built anew, so the list
+  // stays in index order and bounded by the envelope's vertices. 0; for a
+  // bad range -2 "No Data", -3/-4 iMin, -5/-6 iMax, -7 reversed (logged with
+  // the prefix "FindEnvelope: "); -6 when a cross-over search fails.
+  int FindEnvelope(int iMin, int iMax);
+  // The first bar of `iMin` to `iMax` where the point line crosses
+  // start + slope * (i - iMin) (lower side: falls below it, upper: rises
+  // above it); -99 for none; range errors as FindEnvelope with the prefix
+  // "CheckCrosOver: ".
+  int CheckCrossOver(int iMin, int iMax, float start, float slope);
+  // Flags Gone the points before `p` that the line to `p` leaves on the
+  // wrong side (null: for every point); 0.
+  int AdjustCrossOver(CalcPackIdxPt* p);
+  // Runs the triangle search over bars `start` to `end`, drawing triangle
+  // lines into m_arrTri; 0, or the error of an envelope search.
+  int FindTriangles(int start, int end);
+  // Sets element `i` of the triangle line to `v` (at or past the end: appends);
+  // the element's position.
+  int AddTriPt(int i, float v);
+  // Element `i` of the triangle line: 1; 0 for the marker 1e9 or past the end.
+  int GetTriVal(int i, float* out) const;
+  // Draws the line of the longest segment between consecutive points over
+  // bars `from` to `to`: 0; 1 with fewer than two points; -2 when no segment
+  // has a positive length.
+  int SetTriangleLine(int from, int to, float* out);
+
   LineOpType GetLineOpType() const;
   int IsSameClass(const CalcPackLineOp* other) const;
 
@@ -238,6 +268,9 @@ class CalcPackLineOp {
   int AccuResult(float* out);
   int ZeroCrossResult(float* out);
   int RegressionResult(float* out);
+  // The range checks of FindEnvelope and CheckCrossOver: 0 or the error.
+  int CheckRange(const char* prefix, int iMin, int iMax) const;
+  bool LowerSide() const { return (m_nFlags & kLow) != 0; }
   std::vector<LineOpLink*> m_arrLinked;  // links that name this operation
 };
 

@@ -14,22 +14,31 @@ namespace {
 // Entries of m_fState.
 enum : int {
   // Pivot
-  kRightLength = 0,
-  kAngleLeft = 1,
-  kAngleRight = 2,
+  kStRightLength = 0,
+  kStAngleLeft = 1,
+  kStAngleRight = 2,
   // Accumulation
-  kDirection = 0,
-  kCount = 1,
-  kSum = 2,
-  kPrevCount = 3,
-  kPrevSum = 4,
-  kTrigger = 5,
-  kStart = 6,
-  kPrevStart = 7,
-  kPrevPrevStart = 8,
+  kStDirection = 0,
+  kStCount = 1,
+  kStSum = 2,
+  kStPrevCount = 3,
+  kStPrevSum = 4,
+  kStTrigger = 5,
+  kStStart = 6,
+  kStPrevStart = 7,
+  kStPrevPrevStart = 8,
 };
 
 constexpr unsigned short kAnyPivot = CalcPackIdxPt::kPivMin | CalcPackIdxPt::kPivMax;
+
+// A parameter as an integer, cut toward zero and held to the int range
+// (NaN reads as 0).
+int ParInt(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483520.0f) return 2147483520;
+  if (v <= -2147483520.0f) return -2147483520;
+  return static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -57,7 +66,7 @@ int CalcPackLineOp::AngleTest(int mid, float midValue, int side, float threshold
     *widest = 0;
     return 0;
   }
-  const int length = side < 0 ? m_nPeriod : static_cast<int>(m_fState[kRightLength]);
+  const int length = side < 0 ? m_nPeriod : ParInt(m_fState[kStRightLength]);
   double aMax = 0;
   double aMin = 100000;
   for (int k = 1; k <= length; ++k) {
@@ -83,17 +92,17 @@ int CalcPackLineOp::PivotResult(float* out) {
       if (a1 < 1) a1 = 1;
       float a2 = std::fabs(m_fPar[3]);
       if (a2 < 1) a2 = a1;
-      m_fState[kAngleLeft] = a1;
-      m_fState[kAngleRight] = a2;
+      m_fState[kStAngleLeft] = a1;
+      m_fState[kStAngleRight] = a2;
     }
   }
   if (m_nPeriod == 0) {
-    m_nPeriod = Bars(static_cast<int>(m_fPar[0]));
-    m_fState[kRightLength] = static_cast<float>(m_fPar[1] != 0 ? Bars(static_cast<int>(m_fPar[1])) : m_nPeriod);
+    m_nPeriod = Bars(ParInt(m_fPar[0]));
+    m_fState[kStRightLength] = static_cast<float>(m_fPar[1] != 0 ? Bars(ParInt(m_fPar[1])) : m_nPeriod);
   }
-  const int right = static_cast<int>(m_fState[kRightLength]);
+  const int right = ParInt(m_fState[kStRightLength]);
   // A swing needs its whole window on both sides.
-  if (n < m_nPeriod + right + 1) return 0;
+  if (static_cast<long long>(n) < static_cast<long long>(m_nPeriod) + right + 1) return 0;
   const int mid = n - right - 1;
   const float m = GetEnvValDirect(mid);
   if (IsCalcNoValue(m)) return 0;
@@ -125,15 +134,15 @@ int CalcPackLineOp::PivotResult(float* out) {
   }
   if (m_nFlags & kAngle) {
     float widest = 0;
-    const int left = AngleTest(mid, m, -1, m_fState[kAngleLeft], &widest);
+    const int left = AngleTest(mid, m, -1, m_fState[kStAngleLeft], &widest);
     if (m_nVerbose > 0)
       LogTrace("LineOp", 0, "Pivot AngleL [%5d] bAngle=%d, Mid=%8.4f, Angle=%6.1f/%6.1f", mid, left,
-               static_cast<double>(m), static_cast<double>(widest), static_cast<double>(m_fState[kAngleLeft]));
+               static_cast<double>(m), static_cast<double>(widest), static_cast<double>(m_fState[kStAngleLeft]));
     if (!left) return 0;
-    const int rightPass = AngleTest(mid, m, 1, m_fState[kAngleRight], &widest);
+    const int rightPass = AngleTest(mid, m, 1, m_fState[kStAngleRight], &widest);
     if (m_nVerbose > 0)
       LogTrace("LineOp", 0, "Pivot AngleR [%5d] bAngle=%d, Mid=%8.4f, Angle=%6.1f/%6.1f", mid, rightPass,
-               static_cast<double>(m), static_cast<double>(widest), static_cast<double>(m_fState[kAngleRight]));
+               static_cast<double>(m), static_cast<double>(widest), static_cast<double>(m_fState[kStAngleRight]));
     if (!rightPass) return 0;
   }
   if (previous->m_fPtVal == m) return 0;
@@ -190,47 +199,47 @@ void CalcPackLineOp::SetPivot(CalcPackIdxPt* p) {
 
 int CalcPackLineOp::AccuResult(float* out) {
   float* s = m_fState;
-  s[kTrigger] = 0;
+  s[kStTrigger] = 0;
   const int n = GetNumEnvVal();
   if (n == 1) std::fill(std::begin(m_fState), std::end(m_fState), 0.0f);
   if (m_fPar[0] == kCalcNoValue) return 0;
   const float x = GetEnvValDirect(n - 1);
   const double d = static_cast<double>(x) - m_fPar[0];
   auto newRun = [s, x](float direction) {
-    s[kPrevCount] = s[kCount];
-    s[kPrevSum] = s[kSum];
-    s[kPrevPrevStart] = s[kPrevStart];
-    s[kPrevStart] = s[kStart];
-    s[kDirection] = direction;
-    s[kTrigger] = direction;
-    s[kCount] = 0;
-    s[kSum] = 0;
-    s[kStart] = x;
+    s[kStPrevCount] = s[kStCount];
+    s[kStPrevSum] = s[kStSum];
+    s[kStPrevPrevStart] = s[kStPrevStart];
+    s[kStPrevStart] = s[kStStart];
+    s[kStDirection] = direction;
+    s[kStTrigger] = direction;
+    s[kStCount] = 0;
+    s[kStSum] = 0;
+    s[kStStart] = x;
   };
   if (m_nFlags & kSync) {
     if (m_fPar[1] != 0 && m_fPar[1] != kCalcNoValue) {
       newRun(1);
     } else {
-      s[kCount] += 1;
-      s[kSum] = static_cast<float>(s[kSum] + d);
+      s[kStCount] += 1;
+      s[kStSum] = static_cast<float>(s[kStSum] + d);
     }
   } else {
     const float sign = d > 0 ? 1.0f : (d < 0 ? -1.0f : 0.0f);
-    if (s[kDirection] == 0) {
+    if (s[kStDirection] == 0) {
       if (sign == 0) return 0;
-      s[kDirection] = sign;
-      s[kTrigger] = sign;
-      s[kStart] = x;
-    } else if (sign != s[kDirection] && sign != 0 && std::fabs(d) >= m_fPar[1]) {
+      s[kStDirection] = sign;
+      s[kStTrigger] = sign;
+      s[kStStart] = x;
+    } else if (sign != s[kStDirection] && sign != 0 && std::fabs(d) >= m_fPar[1]) {
       newRun(sign);
     }
-    s[kCount] += 1;
-    s[kSum] = static_cast<float>(s[kSum] + d);
+    s[kStCount] += 1;
+    s[kStSum] = static_cast<float>(s[kStSum] + d);
   }
   if (m_nVerbose > 0)
-    LogTrace("LineOp", 0, "[%5d] Dir=%2.0f, Cnt=%5.0f, Accu=%7.3f", n - 1, static_cast<double>(s[kDirection]),
-             static_cast<double>(s[kCount]), static_cast<double>(s[kSum]));
-  *out = s[kSum];
+    LogTrace("LineOp", 0, "[%5d] Dir=%2.0f, Cnt=%5.0f, Accu=%7.3f", n - 1, static_cast<double>(s[kStDirection]),
+             static_cast<double>(s[kStCount]), static_cast<double>(s[kStSum]));
+  *out = s[kStSum];
   return 1;
 }
 
@@ -266,11 +275,11 @@ int CalcPackLineOp::ZeroCrossResult(float* out) {
 int CalcPackLineOp::RegressionResult(float* out) {
   const int n = GetNumEnvVal();
   if (n == 1) {
-    m_nPeriod = Bars(static_cast<int>(m_fPar[1]));
-    m_Regr.SetMaxOrder(std::max(1, static_cast<int>(m_fPar[0])));
+    m_nPeriod = Bars(ParInt(m_fPar[1]));
+    m_Regr.SetMaxOrder(std::max(1, ParInt(m_fPar[0])));
   }
   const int p = m_nPeriod;
-  if (p < 1 || n < 2 * p) return 0;
+  if (p < 1 || static_cast<long long>(n) < 2LL * p) return 0;
   // The window is fitted on bar positions counted from its first bar (the
   // same polynomial, shifted), so long series lose no precision in x.
   m_Regr.Reset();
@@ -304,7 +313,7 @@ int CalcPackLineOp::CalcResultLink(float* out) {
       }
     }
     if (m_nFlags & kLastPivot) {
-      const int wanted = static_cast<int>(m_fPar[0]);
+      const int wanted = ParInt(m_fPar[0]);
       int seen = 0;
       for (int i = count - 1; i >= 0; --i) {
         const CalcPackIdxPt* q = source->GetEnvPt(i);
@@ -323,16 +332,16 @@ int CalcPackLineOp::CalcResultLink(float* out) {
   }
   if (!(m_nFlags & kAccu)) return 0;
   const float* s = source->m_fState;
-  if (s[kDirection] == 0) return 0;
+  if (s[kStDirection] == 0) return 0;
   const bool last = (m_nFlags & kLast) != 0;
   if (m_nFlags & kAvg) {
-    const float count = last ? s[kPrevCount] : s[kCount];
+    const float count = last ? s[kStPrevCount] : s[kStCount];
     if (count < 1) return 0;
-    *out = static_cast<float>(static_cast<double>(last ? s[kPrevSum] : s[kSum]) / count);
+    *out = static_cast<float>(static_cast<double>(last ? s[kStPrevSum] : s[kStSum]) / count);
     return 1;
   }
-  const double run = last ? static_cast<double>(s[kDirection]) * s[kPrevCount] * -1.0
-                          : static_cast<double>(s[kDirection]) * s[kCount];
+  const double run = last ? static_cast<double>(s[kStDirection]) * s[kStPrevCount] * -1.0
+                          : static_cast<double>(s[kStDirection]) * s[kStCount];
   if (m_nFlags & kCnt) {
     *out = static_cast<float>(run);
     return 1;
@@ -342,17 +351,17 @@ int CalcPackLineOp::CalcResultLink(float* out) {
     return 1;
   }
   if (m_nFlags & kDiff) {
-    const float subtracted = last ? s[kPrevPrevStart] : s[kPrevStart];
+    const float subtracted = last ? s[kStPrevPrevStart] : s[kStPrevStart];
     if (subtracted == 0) return 0;
-    *out = static_cast<float>(static_cast<double>(last ? s[kPrevStart] : s[kStart]) - subtracted);
+    *out = static_cast<float>(static_cast<double>(last ? s[kStPrevStart] : s[kStStart]) - subtracted);
     return 1;
   }
   if (m_nFlags & kTrigger) {
-    if (s[kTrigger] == 0) return 0;
-    *out = s[kTrigger];
+    if (s[kStTrigger] == 0) return 0;
+    *out = s[kStTrigger];
     return 1;
   }
-  *out = last ? s[kPrevSum] : s[kSum];
+  *out = last ? s[kStPrevSum] : s[kStSum];
   return 1;
 }
 

@@ -93,6 +93,14 @@ TEST(LineOpPivot, AngleWithoutABarLengthDividesByNothing) {
 }
 
 TEST(LineOpAccu, RunsAndTheirLinkedFacts) {
+  CalcPackLineOp turning;
+  Feed(turning, "Accu", {0, 0}, {1, 2, -1});
+  EXPECT_EQ(turning.m_fState[5], -1) << "the trigger on the bar where the run turns";
+  CalcPackLineOp synced;
+  Feed(synced, "Accu/Sync", {0, 1}, {1, 2});
+  EXPECT_EQ(synced.m_fState[5], 1);
+  EXPECT_EQ(synced.m_fState[7], 1) << "each bar starts a run while the signal is set";
+
   CalcPackLineOp op;
   const std::vector<Bar> bars = Feed(op, "Accu", {0, 0}, {1, 2, -1, -3});
   std::vector<float> sums;
