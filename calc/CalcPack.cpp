@@ -28,7 +28,8 @@ CalcPack::~CalcPack() { Release(); }
 
 void CalcPack::Changed() {
   m_sums.Invalidate();
-  m_lowest.known = m_highest.known = false;
+  m_lowest.Stop();
+  m_highest.Stop();
 }
 
 // --- Sizing and copying -----------------------------------------------------
@@ -188,21 +189,19 @@ bool CalcPack::Append(float v, const char* op) {
   if (m_fMax < v) m_fMax = v;
   if (m_fMin > v) m_fMin = v;
   if (m_nPos >= m_nWrap) m_nPos = 0;
-  if (std::isnan(v)) {
-    m_lowest.known = m_highest.known = false;
-  } else {
-    Keep(m_lowest, v, m_nPos, [](float a, float b) { return a < b; });
-    Keep(m_highest, v, m_nPos, [](float a, float b) { return a > b; });
-  }
-  if (m_nCnt < m_nWrap) {
-    m_pVal[m_nPos++] = v;
+  const std::uint32_t slot = m_nPos++;
+  const bool replaced = m_nCnt >= m_nWrap;  // the slot held the oldest value
+  if (!replaced) {
+    m_pVal[slot] = v;
     ++m_nCnt;
     m_sums.Grow(v, m_nCnt);
   } else {
-    const float old = m_pVal[m_nPos];
-    m_pVal[m_nPos++] = v;
+    const float old = m_pVal[slot];
+    m_pVal[slot] = v;
     m_sums.Replace(old, v, m_nCnt);
   }
+  m_lowest.Append(m_pVal, v, slot, replaced);
+  m_highest.Append(m_pVal, v, slot, replaced);
   return true;
 }
 
@@ -505,38 +504,26 @@ int CalcPack::AvgChg(float* out) const {
 }
 
 template <class Better>
-void CalcPack::Keep(KeptExtreme& e, float v, std::uint32_t slot, Better better) {
-  if (!e.known) return;
-  if (better(v, e.value)) {  // beats every value held: the one extreme
-    e.value = v;
-    e.slot = slot;
-  } else if (e.slot == slot) {  // the extreme leaves the ring
-    e.known = false;
-  }
-}
-
-template <class Better>
-float CalcPack::Extreme(KeptExtreme& e, Better better) const {
-  if (e.known) return e.value;
-  std::uint32_t slot = OldestSlot();
-  float best = m_pVal[slot];
-  std::uint32_t bestSlot = slot;
-  bool nan = std::isnan(best);
-  for (std::uint32_t i = 1; i < m_nCnt; ++i) {
-    if (++slot >= m_nCnt) slot = 0;
-    const float v = m_pVal[slot];
-    nan = nan || std::isnan(v);
-    if (better(v, best)) {
-      best = v;
-      bestSlot = slot;
-    }
-  }
-  e = KeptExtreme{best, bestSlot, !nan};
+float CalcPack::Scan(Better better) const {
+  // From the oldest slot to the end, then from slot 0 up to it.
+  const std::uint32_t oldest = OldestSlot();
+  float best = m_pVal[oldest];
+  for (std::uint32_t i = oldest + 1; i < m_nCnt; ++i)
+    if (better(m_pVal[i], best)) best = m_pVal[i];
+  for (std::uint32_t i = 0; i < oldest; ++i)
+    if (better(m_pVal[i], best)) best = m_pVal[i];
   return best;
 }
 
-float CalcPack::Lowest() const { return Extreme(m_lowest, [](float a, float b) { return a < b; }); }
-float CalcPack::Highest() const { return Extreme(m_highest, [](float a, float b) { return a > b; }); }
+float CalcPack::Lowest() const {
+  if (m_lowest.IsOn() || m_lowest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_lowest.Value(m_pVal);
+  return Scan([](float a, float b) { return a < b; });
+}
+
+float CalcPack::Highest() const {
+  if (m_highest.IsOn() || m_highest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_highest.Value(m_pVal);
+  return Scan([](float a, float b) { return a > b; });
+}
 
 int CalcPack::FindMin(float* out) const {
   if (!m_pVal) {

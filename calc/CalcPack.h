@@ -26,12 +26,16 @@
 // instead (CalcExactSum) while those carried sums are provably the same
 // doubles as the fresh ones, and fall back to summing afresh otherwise: the
 // results are bit for bit those of the fresh sums, at O(1) per add in the
-// common case.
+// common case. Likewise the smallest and largest value held (FindMin,
+// FindMax, CalcStoch) are followed from add to add (CalcExtremeTrack) once
+// asked for, with the results of the defined scan.
 //
 // Ownership: the pack owns both arrays alone (ordinary heap) and frees them
 // in Release and in its destructor. It is duplicated through Copy only; two
 // packs never share an array. Storage is allocated only by Init, InitExpWgt,
-// SetWgtVal and Copy (CalcMedian uses a scratch copy); adding never allocates.
+// SetWgtVal and Copy (besides: CalcMedian sorts a scratch copy, and the first
+// FindMin / FindMax / CalcStoch after a change of length makes a queue of
+// m_nWrap slot numbers); adding never allocates.
 //
 // Failures: a pack without storage (m_pVal null) refuses every operation that
 // reads or writes values; the operation returns 0 (-1 where listed) and leaves
@@ -44,6 +48,7 @@
 #include <cstdint>
 
 #include "karvel/calc/CalcExactSum.h"
+#include "karvel/calc/CalcExtremeTrack.h"
 #include "karvel/calc/CalcNoValue.h"
 #include "karvel/text/CTxt.h"
 
@@ -275,25 +280,17 @@ class CalcPack {
   void DropValues();
   // Forgets what is carried across adds (after any change but an append).
   void Changed();
-  // An extreme of the values held as FindMin / FindMax define it (the oldest
-  // of the equal extremes), kept across adds: an add that beats it takes its
-  // place, one that overwrites its slot makes it unknown, and an unknown one
-  // is found by a scan from the oldest. A ring holding a NaN is scanned.
-  struct KeptExtreme {
-    float value = 0;
-    std::uint32_t slot = 0;
-    bool known = false;
-  };
+  // The smallest / largest value held as FindMin / FindMax define them (a
+  // scan from the oldest, taking a value only when strictly better), through
+  // the tracks while they can follow the ring, else by that scan.
   template <class Better>
-  static void Keep(KeptExtreme& e, float v, std::uint32_t slot, Better better);
-  template <class Better>
-  float Extreme(KeptExtreme& e, Better better) const;
+  float Scan(Better better) const;
   float Lowest() const;   // m_nCnt > 0
   float Highest() const;  // m_nCnt > 0
 
   mutable CalcExactSum m_sums;
-  mutable KeptExtreme m_lowest;
-  mutable KeptExtreme m_highest;
+  mutable CalcExtremeTrack m_lowest{true};
+  mutable CalcExtremeTrack m_highest{false};
 };
 
 }  // namespace karvel

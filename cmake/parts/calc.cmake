@@ -40,6 +40,17 @@ function(karvel_calc_hook_targets)
   if(NOT users)
     return()
   endif()
+  if(TARGET bench_calc_bench)
+    # The benchmark runs the numpy reference as the tests do.
+    target_sources(bench_calc_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/calc/PolyfitOracle.cpp
+                                            ${PROJECT_SOURCE_DIR}/tests/support/ServerProcess.cpp
+                                            ${PROJECT_SOURCE_DIR}/tests/support/TempDir.cpp)
+    target_include_directories(bench_calc_bench PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(bench_calc_bench PRIVATE KARVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    if(WIN32)
+      target_link_libraries(bench_calc_bench PRIVATE ws2_32)
+    endif()
+  endif()
   karvel_find_talib(talib)
   if(NOT talib)
     message(STATUS "TA-Lib sources not found (run scripts/fetch-talib): the comparisons with them are skipped")

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct AverageCase {
   std::vector<float> values;
   int (CalcPack::*add)(float);
   std::vector<float> want;  // m_fVal after each add
+  friend void PrintTo(const AverageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CalcPackAverage : public testing::TestWithParam<AverageCase> {};
