@@ -337,9 +337,11 @@ float Along(const CalcPackIdxPt& a, const CalcPackIdxPt& b, int i) {
 
 }  // namespace
 
-int CalcPackLineOp::GetEnvVal(int i, float* out) const {
+int CalcPackLineOp::GetEnvVal(int i, float* out) const { return GetEnvValFrom(0, i, out); }
+
+int CalcPackLineOp::GetEnvValFrom(int from, int i, float* out) const {
   const int count = GetNumEnvPt();
-  for (int j = 0; j < count; ++j) {
+  for (int j = std::max(0, from); j < count; ++j) {
     const CalcPackIdxPt& a = *GetEnvPt(j);
     if (j == count - 1) {
       if (a.m_nPtIdx != i) return 0;

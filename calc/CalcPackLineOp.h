@@ -268,6 +268,8 @@ class CalcPackLineOp {
   int AccuResult(float* out);
   int ZeroCrossResult(float* out);
   int RegressionResult(float* out);
+  // GetEnvVal with the search for the segment starting at point `from`.
+  int GetEnvValFrom(int from, int i, float* out) const;
   // The range checks of FindEnvelope and CheckCrossOver: 0 or the error.
   int CheckRange(const char* prefix, int iMin, int iMax) const;
   bool LowerSide() const { return (m_nFlags & kLow) != 0; }

@@ -50,9 +50,22 @@ int CalcPackLineOp::CheckRange(const char* prefix, int iMin, int iMax) const {
 
 int CalcPackLineOp::CheckCrossOver(int iMin, int iMax, float start, float slope) {
   if (const int code = CheckRange("CheckCrosOver: ", iMin, iMax)) return code;
+  // Points in index order (as the envelope search keeps them) are walked
+  // along with the bars; other lists are looked up bar by bar.
+  const int count = GetNumEnvPt();
+  bool ordered = true;
+  for (int j = 1; j < count && ordered; ++j) ordered = GetEnvPt(j - 1)->m_nPtIdx <= GetEnvPt(j)->m_nPtIdx;
+  int segment = 0;
   for (int i = iMin; i <= iMax; ++i) {
     float line = 0;
-    if (!GetEnvVal(i, &line)) continue;
+    if (ordered) {
+      while (segment + 1 < count && GetEnvPt(segment + 1)->m_nPtIdx <= i) ++segment;
+      // The first point whose segment holds bar i: among points at the same
+      // bar the first one's segment is empty, so the last of them leads.
+      if (!GetEnvValFrom(segment, i, &line)) continue;
+    } else if (!GetEnvVal(i, &line)) {
+      continue;
+    }
     const double straight = static_cast<double>(start) + static_cast<double>(slope) * (i - iMin);
     if (LowerSide() ? line < straight : line > straight) return i;
   }
