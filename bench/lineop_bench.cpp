@@ -1,0 +1,90 @@
+// Line operations: a pivot operation over 1 million bars against a
+// hand-written window test, and the triangle search over growing series.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "karvel/calc/CalcPackLineOp.h"
+
+namespace {
+
+constexpr int kSide = 5;
+
+std::vector<float> Walk(int bars) {
+  std::vector<float> v(static_cast<std::size_t>(bars));
+  std::uint32_t seed = 3;
+  float price = 100;
+  for (float& x : v) {
+    seed = seed * 1103515245u + 12345u;
+    price += static_cast<float>(static_cast<int>((seed >> 16) % 21) - 10) * 0.1f;
+    x = price;
+  }
+  return v;
+}
+
+void BM_LineOpPivot1M_Karvel(benchmark::State& state) {
+  const std::vector<float> series = Walk(1000000);
+  for (auto _ : state) {
+    karvel::CalcPackLineOp op;
+    float par[5] = {kSide, kSide, 0, 0, 0};
+    karvel::CString err;
+    op.InitLineOp("Pivot", par, "P", 0, 0, nullptr, err);
+    int found = 0;
+    float out = 0;
+    for (const float v : series) found += op.AddEnvVal(v, &out);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["ns_per_bar"] =
+      benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LineOpPivot1M_Karvel)->Unit(benchmark::kMillisecond);
+
+// The same window test written out: a bar is a swing when no neighbour of
+// the kSide bars on either side lies beyond it.
+void BM_LineOpPivot1M_Peer(benchmark::State& state) {
+  const std::vector<float> series = Walk(1000000);
+  for (auto _ : state) {
+    std::vector<float> seen;
+    std::vector<float> pivots{series[0]};
+    seen.reserve(series.size());
+    int found = 0;
+    for (const float v : series) {
+      seen.push_back(v);
+      const int n = static_cast<int>(seen.size());
+      if (n < 2 * kSide + 1) continue;
+      const int mid = n - kSide - 1;
+      const float m = seen[static_cast<std::size_t>(mid)];
+      bool low = true, high = true;
+      for (int k = -kSide; k <= kSide && (low || high); ++k) {
+        const float d = seen[static_cast<std::size_t>(mid + k)] - m;
+        if (d < 0) low = false;
+        if (d > 0) high = false;
+      }
+      if ((low || high) && pivots.back() != m) {
+        pivots.push_back(m);
+        ++found;
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_LineOpPivot1M_Peer)->Unit(benchmark::kMillisecond);
+
+// The triangle search with its trace off (m_nVerbose 0).
+void BM_TriangleSearch(benchmark::State& state) {
+  const std::vector<float> series = Walk(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    karvel::CalcPackLineOp op;
+    float par[5] = {};
+    karvel::CString err;
+    op.InitLineOp("Cross/Low", par, "T", 0, 0, nullptr, err);
+    float out = 0;
+    for (const float v : series) op.AddEnvVal(v, &out);
+    benchmark::DoNotOptimize(op.FindTriangles(0, op.GetNumEnvVal() - 1));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TriangleSearch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

@@ -1,0 +1,124 @@
+// CPatRec: recognises a price pattern while a series is fed to it point by
+// point. The pattern is a small program in a definition file, one step per
+// line (see PatRec.h); on every new point the steps run in file order, each
+// may move the cursor back through the points and remember a result, and the
+// run stops at the first step that fails. The output is the line number of
+// the last step that passed, or the value a SetOutput step set.
+//
+// Missing points and values read as the no-value marker 1e9, which makes
+// conditions fail. A swing scan whose neighbour counts are plain numbers
+// remembers the swings that can no longer change, so each run looks at only
+// the newest few points: a run costs about the number of steps, whatever
+// the length of the series. Points accumulate for the life of the object; step
+// results persist between runs. Messages go to the log ("PatRec", level 0)
+// when m_nVerbose reaches their level.
+//
+// The step names "$TimeNow" and "$TimeCur" are reserved: they cannot be
+// defined, and a reference to them is accepted but reads no value.
+#pragma once
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "karvel/calc/CPatRecStep.h"
+#include "karvel/calc/PatRec.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/SPtrArray.h"
+
+namespace karvel {
+
+class CPatRec {
+ public:
+  CPatRec();
+  ~CPatRec();
+  CPatRec(const CPatRec&) = delete;
+  CPatRec& operator=(const CPatRec&) = delete;
+
+  void SetFnDef(const char* name) { m_txtFnDef = name; }
+  // The folder of definition files: the setting "SYS"/"Library" when it is
+  // not empty, else "<parent of the application folder>/Definitions";
+  // forward slashes, no trailing one.
+  void GetDefFolder(CTxt& out);
+  // Loads the steps of the definition file: m_txtFnDef when such a file
+  // exists, else that name in the definition folder. 0; -1 with `err` set:
+  // "PatRecInit: Cannot open <path> (<reason>)", or "Line#<n>: <message>"
+  // for a line that does not parse (steps before it stay). Steps are
+  // appended to those of earlier loads.
+  int Init(CTxt& err, int barLen, int barRef);
+  // Parses one line into a new step and appends it; null for a comment or
+  // empty line (`err` empty) and for an error (`err` set).
+  CPatRecStep* AddStep(const char* line, int lineNo, CTxt& err);
+  // Adds a point (a null `t` gives an empty time) and runs the steps;
+  // returns 1 with `*out` the output of the run.
+  int CalcPat(float first, float second, float third, CNVXDateTime* t, float* out);
+
+  int GetNumStep() const { return m_arrStep.GetSize(); }
+  int GetNumXY() const { return m_arrXY.GetSize(); }
+  // Element `i`, or null.
+  CPatRecStep* GetPatRecStep(int i) const {
+    return i >= 0 && i < m_arrStep.GetSize() ? static_cast<CPatRecStep*>(m_arrStep.GetAt(i)) : nullptr;
+  }
+  PatRecXY* GetXY(int i) const {
+    return i >= 0 && i < m_arrXY.GetSize() ? static_cast<PatRecXY*>(m_arrXY.GetAt(i)) : nullptr;
+  }
+  // Point `i`'s second value; 1e9 when there is no point `i`.
+  float GetValY(int i) const {
+    const PatRecXY* point = GetXY(i);
+    return point ? point->m_fValY : 1e9f;
+  }
+  // The first step named `name` (without regard to case), or null.
+  CPatRecStep* FindStepName(const char* name) const;
+  // 1 for the reserved names "$TimeNow" and "$TimeCur".
+  static int IsReservedStepName(const char* name);
+  // Value of `s`'s object at point `i` (the cursor when `i` < 0); 1e9 when
+  // there is no point `i`, for the pivot objects, and for a step object
+  // without a referenced step.
+  float GetObjVal(CPatRecStep* s, int i) const;
+  // Runs one step: 1 passed, 0 failed.
+  int CheckStep(CPatRecStep* s);
+  // 1 when point `i` is a swing low (`isMin`) or high: no neighbour among
+  // the `left` before it lower (higher), and none among the `right` after it
+  // up to the newest point; a side passes with one neighbour fewer than
+  // asked for (it may run out at the first or newest point or at a point
+  // without a value). A point without a value is never a swing.
+  int CheckPivot(int isMin, int i, int left, int right) const;
+  // A count of bars: `v` >= 0 as it is; a negative `v` is a time span in
+  // seconds, divided by the bar length (by a third of the reference length
+  // when the bar length is 0), rounded half up; at least 1.
+  int TranslateScope(int v) const;
+  void MoveCursor(int i);
+  // Ignored for 1e9.
+  void SetOutputLevel(float v);
+
+  int m_nVerbose = 0;
+  int m_nCur = -1;
+  SPtrArray m_arrXY;    // the points, in the order added (held by this object)
+  SPtrArray m_arrStep;  // owned steps, in file order
+  int m_bHasSetOutput = 0;
+  int m_nBarLen = 0;
+  int m_nBarRef = 0;
+  int m_nCursor = -1;
+  CTxt m_txtFnDef;
+  float m_fOutput = 0;
+
+ private:
+  // What a pivot scan with fixed neighbour counts knows of the points whose
+  // swing test can no longer change (all their right neighbours are there):
+  // for each, the newest swing at or before it (-1: none).
+  struct PivotMemo {
+    int left = 0;
+    int right = 0;
+    std::vector<int> lastSwing;
+  };
+
+  int ScanStep(CPatRecStep* s);
+  // The newest swing at or before the cursor for a Scan step, or -1.
+  int FindSwing(CPatRecStep* s, int left, int right);
+  int TimeDiffStep(CPatRecStep* s);
+
+  std::deque<PatRecXY> m_points;  // where the points of m_arrXY live
+  std::vector<std::pair<const CPatRecStep*, PivotMemo>> m_memo;
+};
+
+}  // namespace karvel

@@ -1,0 +1,73 @@
+// CPatRecStep: one step of a pattern, parsed from one line of a pattern
+// definition file (see PatRec.h for the grammar).
+//
+// Operands are data values: a float; a time of day (for the Time object),
+// held as the integer HHMMSS; or a reference to an earlier step (a pointer),
+// whose value is that step's result. The step owns its operands.
+#pragma once
+
+#include "karvel/base/Log.h"
+#include "karvel/calc/PatRec.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/SPtrArray.h"
+#include "karvel/values/CDataValue.h"
+
+namespace karvel {
+
+class CPatRec;
+
+class CPatRecStep {
+ public:
+  // Option bits of m_nOpt.
+  enum : unsigned { kOptForward = 0x1, kOptTimeSpans = 0x4 };
+
+  CPatRecStep() = default;
+  ~CPatRecStep();
+  CPatRecStep(const CPatRecStep&) = delete;
+  CPatRecStep& operator=(const CPatRecStep&) = delete;
+
+  // Parses `line`: 0; 1 for a comment (";") or an empty line; negative with
+  // `err` set: -1 unknown operation, -2 unknown object, -3 unknown
+  // condition, -4 invalid time value, -5 unknown step reference (object),
+  // -6 a name already used, or an operand naming an undefined step. Steps
+  // are looked up in the owner (m_pPatRec, which must be set).
+  int InitFromTxt(const char* line, CTxt& err);
+
+  // Keyword to value; 0 when it is none of the keywords.
+  static PatRecCond GetPatRecCondFromTxt(const char* text);
+  static PatRecOp GetPatRecOpFromTxt(const char* text);
+  static PatRecObj GetPatRecObjFromTxt(const char* text);
+
+  // The condition on the object at point `i` (the cursor when `i` < 0)
+  // against operand 0 (and 1 for the ranges): 1 or 0; 0 when a value is
+  // missing (1e9) or the condition is no comparison.
+  int CheckCond(int i);
+  // The Calc computation at the cursor into m_fResult: 1 passed, 0 when the
+  // object value or operand 0 is missing.
+  int CalcStep();
+
+  // Operand `i`, or null.
+  CDataValue* GetVal(int i) const;
+  // Operand `i`'s value (a step reference: that step's result); 1e9 when
+  // there is no operand `i` or nothing to read.
+  float GetFloatVal(int i) const;
+  int GetNumObj() const { return m_arrVal.GetSize(); }
+
+  PatRecOp m_nOp = PatRecOpNone;
+  PatRecCond m_nCond = PatRecCondNone;
+  PatRecObj m_nObj = PatRecObjNone;
+  CTxt m_txtName;
+  float m_fResult = 1e9f;
+  int m_nResultIdx = -1;
+  unsigned m_nOpt = 0;
+  CPatRec* m_pPatRec = nullptr;
+  CPatRecStep* m_pRef = nullptr;
+  SPtrArray m_arrVal;  // owned CDataValue operands
+  int m_nLine = -1;
+  CTxt m_txtDef;
+
+ private:
+  int AddOperand(const char* field, const char* line, CTxt& err);
+};
+
+}  // namespace karvel

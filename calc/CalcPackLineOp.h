@@ -1,0 +1,279 @@
+// CalcPackLineOp: a line operation. A program defines it once with a short
+// text of '/'-separated keywords (InitLineOp), five parameters and a bar
+// size, then feeds it one series value per bar (AddEnvVal). For each value
+// it reports whether the bar yields a result and its value: a confirmed
+// swing high or low, an accumulation in runs, a zero crossing, a regression
+// projection, or a fact read from a linked operation. Beside the values it
+// keeps indexed points (pivots, envelope vertices) from which line values
+// between and beyond the points are interpolated.
+//
+// Definition keywords (any case, whole fields; blanks and tabs around a
+// field are trimmed, empty fields are passed over):
+//   main operations  Pivot, LastPivot, Accu, Line, Cross, ZeroCross,
+//                    Regression, Pattern@<file> (precedence in this order)
+//   sides            + Max High (upper), - Min Low (lower)
+//   linked results   Avg Cnt Last Trigger Diff Age Fixed Index
+//   other            Sync Positive Negative Angle... IncludeZero SkipEmpty
+//                    Empty0 Verbose<n>
+// A pattern file is a bare name (no folder part, no ".."), read from the
+// definition folder of pattern recognition (see CPatRec::GetDefFolder).
+// Each definition replaces the flags of an earlier one.
+//
+// Series values are floats kept in pointer arrays (the 32 bits of the float
+// in each element); lookups out of range give the no-value marker 1e9.
+// Diagnostics go to the log ("LineOp", level 0) when m_nVerbose reaches
+// their level: 1 point listings, 2 single pivots, 3 every input value.
+//
+// Ownership: the operation owns its points and an attached pack (m_pPack).
+// m_pLink names a source operation without owning it; when the source is
+// destroyed, every operation linked to it is unlinked.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "karvel/calc/CPatRec.h"
+#include "karvel/calc/CalcPack.h"
+#include "karvel/calc/CalcPackIdxPt.h"
+#include "karvel/calc/CalcPackRegr.h"
+#include "karvel/framework/CString.h"
+#include "karvel/text/SPtrArray.h"
+
+namespace karvel {
+
+enum LineOpType : int {
+  LineOpNone = 0,
+  LineOpPivot = 1,
+  LineOpAccu = 2,
+  LineOpLine = 3,
+  LineOpCross = 4,
+  LineOpZeroCross = 5,
+  LineOpRegression = 6,
+  LineOpPattern = 7,
+};
+
+class CalcPackLineOp;
+
+// The link of a line operation to its source: a pointer that the source
+// knows about, so that it can clear it when it goes.
+class LineOpLink {
+ public:
+  explicit LineOpLink(CalcPackLineOp* owner) : m_pOwner(owner) {}
+  ~LineOpLink();
+  LineOpLink(const LineOpLink&) = delete;
+  LineOpLink& operator=(const LineOpLink&) = delete;
+  LineOpLink& operator=(CalcPackLineOp* source);
+  operator CalcPackLineOp*() const { return m_pSource; }  // NOLINT(google-explicit-constructor)
+  CalcPackLineOp* operator->() const { return m_pSource; }
+
+ private:
+  friend class CalcPackLineOp;
+  CalcPackLineOp* m_pOwner;
+  CalcPackLineOp* m_pSource = nullptr;
+};
+
+class CalcPackLineOp {
+ public:
+  // Definition flags of m_nFlags.
+  enum : std::uint32_t {
+    kLine = 0x1,
+    kCross = 0x2,
+    kPivot = 0x4,
+    kLastPivot = 0x8,
+    kAccu = 0x10,
+    kAvg = 0x20,
+    kCnt = 0x40,
+    kLast = 0x80,
+    kTrigger = 0x100,
+    kSync = 0x200,
+    kDiff = 0x400,
+    kZeroCross = 0x800,
+    kAge = 0x1000,
+    kPositive = 0x2000,
+    kNegative = 0x4000,
+    kAngle = 0x8000,
+    kHigh = 0x10000,
+    kLow = 0x20000,
+    kFixed = 0x40000,
+    kIndex = 0x80000,
+    kIncludeZero = 0x100000,
+    kRegression = 0x200000,
+    kPattern = 0x400000,
+    kSkipEmpty = 0x800000,
+    kEmpty0 = 0x1000000,
+  };
+
+  CalcPackLineOp();
+  ~CalcPackLineOp();
+  CalcPackLineOp(const CalcPackLineOp&) = delete;
+  CalcPackLineOp& operator=(const CalcPackLineOp&) = delete;
+
+  // Defines the operation from `def` with the five parameters at `par`.
+  // 0; -1 an unknown keyword ("LineOp: Unknown command '%s' in %s"); -2 no
+  // main operation ("LineOp: Missing Main Operation in %s"); -10 the
+  // pattern file cannot be loaded (or is no bare name). On failure `err`
+  // holds the message and the flags of the earlier definition stay.
+  int InitLineOp(const char* def, float* par, const char* name, int barLen, int barRef,
+                 const char* title, CString& err);
+
+  // --- Values ---------------------------------------------------------------
+  // Adds the value of the next bar and computes its result: 1 when `*out`
+  // holds a result for this bar, 0 otherwise. With a link the value is not
+  // stored and the result is the linked one; a pattern operation stores
+  // nothing. The marker 1e9 is dropped with SkipEmpty and stored as 0 with
+  // Empty0.
+  int AddEnvVal(float v, float* out);
+  float GetEnvValDirect(int i) const;
+  float GetEnvVal2Direct(int i) const;
+  // Element `i` of m_arrEma into `*out`: 1; 0 when out of range.
+  int GetEmaVal(int i, float* out) const;
+  int GetNumEnvVal() const { return m_arrEnvVal.GetSize(); }
+  int GetNumEnvVal2() const { return m_arrEnvVal2.GetSize(); }
+  int GetNumEnvPt() const { return m_arrEnvPt.GetSize(); }
+  // Empties the input series and the second series (the arguments are unused).
+  void ReleaseEnvVal(int reserve, int grow);
+
+  // --- Points ---------------------------------------------------------------
+  // Appends a point (no flags); null when it cannot be stored.
+  CalcPackIdxPt* AddEnvPt(int idx, float v);
+  // Frees every point; with `reserve` > 0 the list reserves that many,
+  // growing by `grow`.
+  void ReleaseEnvPt(int reserve, int grow);
+  // Removes and frees the points flagged Gone, keeping the order of the rest.
+  void DeleteGone();
+  CalcPackIdxPt* GetEnvPt(int i) const;
+  CalcPackIdxPt* GetLastEnvPt() const;
+  // List position of `p` (searched from the end); -1 when absent.
+  int FindEnvPtIdx(const CalcPackIdxPt* p) const;
+  // The last point at bar `idx`, or null.
+  CalcPackIdxPt* FindEnvPtByIdx(int idx) const;
+  // From the last point back, the first one other than `skip` with any of
+  // (Exact: all of) the flags `flg`; null when none.
+  CalcPackIdxPt* FindEnvPtByFlg(unsigned short flg, const CalcPackIdxPt* skip) const;
+  CalcPackIdxPt* FindEnvPtByFlgExact(unsigned short flg, const CalcPackIdxPt* skip) const;
+  // Logs point `i` (past the end: the last; negative: every point) when
+  // m_nVerbose >= 1.
+  void ShowEnvPt(int i) const;
+
+  // --- The line through the points -------------------------------------------
+  // The segment of point j runs from its index to one bar before the next
+  // point's; the last point covers its own index. Each returns 1 with
+  // `*out`, or 0 (`*out` untouched). A slope between points whose indexes
+  // do not increase is 0.
+  int GetEnvVal(int i, float* out) const;
+  // The last segment extended to bar `i`; 0 with fewer than two points.
+  int GetEnvValContinued(int i, float* out) const;
+  // The straight line through `a` and `b` at bar `i`; 0 when either is null.
+  int GetExtendedLine(const CalcPackIdxPt* a, const CalcPackIdxPt* b, int i, float* out) const;
+  // The line through the newest point not at bar `i` (A, its index into
+  // `*outIdx`, else -1) and the point after it in the backward search (B),
+  // points flagged Gone passed over; 0 when there is no such pair.
+  int GetExtendedLine(int i, float* out, int* outIdx) const;
+  // Index of the first point whose segment holds bar `i` (the second-last
+  // segment reaching the last point's index); -1 when none.
+  int GetLastBegin(int i) const;
+  // Bars since the newest point before bar `i` (0 without points; for a
+  // single point at bar `i`, 0).
+  int GetShadowCnt(int i) const;
+
+  // --- Envelope and triangle search ------------------------------------------
+  // Builds the envelope of bars `iMin` to `iMax` on the operation's side (a
+  // line above the values with the upper side, below with the lower side)
+  // as points at its turning points; breakouts of m_fEnvPct percent (0:
+  // off) fix vertices. Points from `iMin` on are built anew, so the list
+  // stays in index order and bounded by the envelope's vertices. 0; for a
+  // bad range -2 "No Data", -3/-4 iMin, -5/-6 iMax, -7 reversed (logged with
+  // the prefix "FindEnvelope: "); -6 when a cross-over search fails.
+  int FindEnvelope(int iMin, int iMax);
+  // The first bar of `iMin` to `iMax` where the point line crosses
+  // start + slope * (i - iMin) (lower side: falls below it, upper: rises
+  // above it); -99 for none; range errors as FindEnvelope with the prefix
+  // "CheckCrosOver: ".
+  int CheckCrossOver(int iMin, int iMax, float start, float slope);
+  // Flags Gone the points before `p` that the line to `p` leaves on the
+  // wrong side (null: for every point); 0.
+  int AdjustCrossOver(CalcPackIdxPt* p);
+  // Runs the triangle search over bars `start` to `end`, drawing triangle
+  // lines into m_arrTri; 0, or the error of an envelope search.
+  int FindTriangles(int start, int end);
+  // Sets element `i` of the triangle line to `v` (at or past the end: appends);
+  // the element's position.
+  int AddTriPt(int i, float v);
+  // Element `i` of the triangle line: 1; 0 for the marker 1e9 or past the end.
+  int GetTriVal(int i, float* out) const;
+  // Draws the line of the longest segment between consecutive points over
+  // bars `from` to `to`: 0; 1 with fewer than two points; -2 when no segment
+  // has a positive length.
+  int SetTriangleLine(int from, int to, float* out);
+
+  LineOpType GetLineOpType() const;
+  int IsSameClass(const CalcPackLineOp* other) const;
+
+  // --- Results (computed for every new value) ------------------------------
+  // The result of the newest bar by the main operation (with a link: the
+  // linked result): 1 with `*out`, 0 for none. Pivots: a swing confirmed
+  // `right` bars after it, with its whole window on both sides and no
+  // missing value in it. Accumulation: the sum of the current run.
+  // Zero cross: the value that crossed. Regression: the fit of the window
+  // before the last `period` bars, projected one bar past it (missing
+  // values left out).
+  int CalcResult(float* out);
+  // Facts about the source's pivots (last pivot of a side, n-th last
+  // pivot) or accumulation runs (average, signed count, age, start
+  // difference, trigger, sum).
+  int CalcResultLink(float* out);
+  // Confirms pivot `p` (Fix) and the most extreme opposite pivot between
+  // it and the previous anchor.
+  void SetPivot(CalcPackIdxPt* p);
+
+  CString m_strTitle;
+  CString m_strDef;
+  CString m_strName;
+  float m_fPar[5] = {};
+  float m_fState[10] = {};
+  std::uint32_t m_nFlags = 0;
+  CalcPack* m_pPack = nullptr;
+  LineOpLink m_pLink{this};
+  int m_nLinkCalls = -1;
+  int m_nLinkSeen = 0;
+  LineOpType m_nType = LineOpNone;
+  int m_nPeriod = 0;
+  int m_nBarLen = 0;
+  int m_nBarRef = 0;
+  SPtrArray m_arrTri;
+  SPtrArray m_arrEnvVal;
+  SPtrArray m_arrEnvVal2;
+  SPtrArray m_arrEma;
+  float m_fEnvPct = 0;
+  int m_nTriMin = 0;
+  int m_nVerbose = 0;
+  CalcPackRegr m_Regr;
+  CPatRec m_PatRec;
+  SPtrArray m_arrEnvPt;  // owned points, in the order added
+
+  // The float stored in element `i` of a value list, or 1e9 out of range.
+  static float FloatAt(const SPtrArray& list, int i);
+  // Appends `v` to a value list; the new count, or -1.
+  static int AddFloat(SPtrArray& list, float v);
+  // bars(p): ResolveCount(p, m_nBarLen, m_nBarRef, 0).
+  int Bars(int p) const;
+
+ private:
+  friend class LineOpLink;
+  static LineOpType TypeOfFlags(std::uint32_t flags);
+  int PivotResult(float* out);
+  // The angle test of one side (-1 left, +1 right) of the pivot at `mid`:
+  // 1 passed; the widest angle into `*widest`.
+  int AngleTest(int mid, float midValue, int side, float threshold, float* widest) const;
+  int AccuResult(float* out);
+  int ZeroCrossResult(float* out);
+  int RegressionResult(float* out);
+  // GetEnvVal with the search for the segment starting at point `from`.
+  int GetEnvValFrom(int from, int i, float* out) const;
+  // The range checks of FindEnvelope and CheckCrossOver: 0 or the error.
+  int CheckRange(const char* prefix, int iMin, int iMax) const;
+  bool LowerSide() const { return (m_nFlags & kLow) != 0; }
+  std::vector<LineOpLink*> m_arrLinked;  // links that name this operation
+};
+
+}  // namespace karvel

@@ -1,0 +1,291 @@
+// The envelope and triangle search of line and cross operations.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "karvel/base/Log.h"
+#include "karvel/calc/CalcNoValue.h"
+#include "karvel/calc/CalcPackLineOp.h"
+
+namespace karvel {
+
+namespace {
+
+// |a - b| in percent of b; false when b is 0 (no share of nothing).
+bool PercentOff(double a, double b, double* out) {
+  if (b == 0) return false;
+  *out = std::fabs((a - b) * 100.0 / b);
+  return true;
+}
+
+}  // namespace
+
+int CalcPackLineOp::CheckRange(const char* prefix, int iMin, int iMax) const {
+  const int n = GetNumEnvVal();
+  int code = 0;
+  CString message;
+  if (n < 1) {
+    code = -2;
+    message = "No Data";
+  } else if (iMin < 0) {
+    code = -3;
+    message.Format("iIdxMin invalid: %d", iMin);
+  } else if (iMin >= n) {
+    code = -4;
+    message.Format("iIdxMin invalid: %d (Max %d)", iMin, n);
+  } else if (iMax < 0) {
+    code = -5;
+    message.Format("iIdxMax invalid: %d", iMax);
+  } else if (iMax >= n) {
+    code = -6;
+    message.Format("iIdxMax invalid: %d (Max %d)", iMax, n);
+  } else if (iMax < iMin) {
+    code = -7;
+    message.Format("Invalid Range Min=%d, Max=%d", iMin, iMax);
+  }
+  if (code) LogTrace("CalcPack", 0, "%s%s", prefix, static_cast<const char*>(message));
+  return code;
+}
+
+int CalcPackLineOp::CheckCrossOver(int iMin, int iMax, float start, float slope) {
+  if (const int code = CheckRange("CheckCrosOver: ", iMin, iMax)) return code;
+  // Points in index order (as the envelope search keeps them) are walked
+  // along with the bars; other lists are looked up bar by bar.
+  const int count = GetNumEnvPt();
+  bool ordered = true;
+  for (int j = 1; j < count && ordered; ++j) ordered = GetEnvPt(j - 1)->m_nPtIdx <= GetEnvPt(j)->m_nPtIdx;
+  int segment = 0;
+  for (int i = iMin; i <= iMax; ++i) {
+    float line = 0;
+    if (ordered) {
+      while (segment + 1 < count && GetEnvPt(segment + 1)->m_nPtIdx <= i) ++segment;
+      // The first point whose segment holds bar i: among points at the same
+      // bar the first one's segment is empty, so the last of them leads.
+      if (!GetEnvValFrom(segment, i, &line)) continue;
+    } else if (!GetEnvVal(i, &line)) {
+      continue;
+    }
+    const double straight = static_cast<double>(start) + static_cast<double>(slope) * (i - iMin);
+    if (LowerSide() ? line < straight : line > straight) return i;
+  }
+  return -99;
+}
+
+int CalcPackLineOp::AdjustCrossOver(CalcPackIdxPt* p) {
+  if (!p) {
+    for (int j = 1; j < GetNumEnvPt(); ++j)
+      if (!GetEnvPt(j)->IsGone()) AdjustCrossOver(GetEnvPt(j));
+    return 0;
+  }
+  int k = FindEnvPtIdx(p);
+  if (k < 0) k = GetNumEnvPt() - 1;
+  for (int j = k - 1; j >= 1; --j) {
+    CalcPackIdxPt* q = GetEnvPt(j);
+    if ((q->m_nPtFlg & CalcPackIdxPt::kFix) || q->IsGone()) break;
+    float line = 0;
+    GetExtendedLine(GetEnvPt(j - 1), p, q->m_nPtIdx, &line);
+    if (LowerSide() ? line < q->m_fPtVal : line > q->m_fPtVal) q->SetGone();
+  }
+  return 0;
+}
+
+int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
+  if (const int code = CheckRange("FindEnvelope: ", iMin, iMax)) return code;
+  float w = 0;
+  if (!GetEnvVal(iMin, &w)) w = GetEnvValDirect(iMin);
+  // What lies from iMin on is built anew.
+  for (int j = 0; j < GetNumEnvPt(); ++j)
+    if (GetEnvPt(j)->m_nPtIdx >= iMin) GetEnvPt(j)->SetGone();
+  DeleteGone();
+  CalcPackIdxPt* s = AddEnvPt(iMin, w);
+  if (!s) return -8;
+  s->m_nPtFlg |= CalcPackIdxPt::kFix;
+  CalcPackIdxPt* e = AddEnvPt(iMin, w);
+  if (!e || iMax == iMin) return e ? 0 : -8;
+  e->m_nPtIdx = iMin + 1;
+  bool first = true;
+  double prevSlope = 0;
+  for (int i = iMin + 1; i <= iMax; ++i) {
+    e->m_nPtIdx = i;
+    bool breakout = false;
+    float x = 0;
+    float before = 0;
+    double q = 0;
+    double q2 = 0;
+    if (m_fEnvPct > 0 && GetExtendedLine(i, &x, nullptr) && PercentOff(e->m_fPtVal, x, &q) && q >= m_fEnvPct &&
+        GetEnvVal(i - 1, &before) && PercentOff(e->m_fPtVal, before, &q2) && q2 >= m_fEnvPct)
+      breakout = true;
+    const double slope = (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / std::max(1, i - s->m_nPtIdx);
+    int turn = -1;
+    if (breakout) {
+      turn = i - 1;
+    } else if (!first && (LowerSide() ? slope > prevSlope : slope < prevSlope)) {
+      turn = i - 1;
+    }
+    first = false;
+    if (turn < 0) {
+      prevSlope = slope;
+      const int r = CheckCrossOver(s->m_nPtIdx, i, s->m_fPtVal, static_cast<float>(slope));
+      if (r == -99) continue;
+      if (r < 0) {
+        LogTrace("CalcPack", 0, "FindEnvelope: CheckCrossOver Error%d ir Idx=%d", r, i);
+        return -6;
+      }
+      turn = r;
+    }
+    // The vertex of the turn: the value at its bar (on the extended line
+    // for a breakout).
+    e->m_nPtIdx = turn;
+    e->m_fPtVal = GetEnvValDirect(turn);
+    float extended = 0;
+    if (breakout && GetExtendedLine(turn, &extended, nullptr)) e->m_fPtVal = extended;
+    s = e;
+    DeleteGone();
+    AdjustCrossOver(s);
+    DeleteGone();
+    e = AddEnvPt(i, GetEnvValDirect(i));
+    if (!e) return -8;
+    if (breakout) {
+      s->m_nPtFlg |= CalcPackIdxPt::kFix;
+      e->m_nPtFlg |= CalcPackIdxPt::kFix;
+      s = e;
+      if (i < iMax) {
+        e = AddEnvPt(i, GetEnvValDirect(i));
+        if (!e) return -8;
+      }
+      first = true;
+    }
+    prevSlope = i == s->m_nPtIdx ? 0 : (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / (i - s->m_nPtIdx);
+  }
+  DeleteGone();
+  AdjustCrossOver(nullptr);
+  DeleteGone();
+  return 0;
+}
+
+int CalcPackLineOp::AddTriPt(int i, float v) {
+  if (i >= 0 && i < m_arrTri.GetSize()) {
+    void* slot = nullptr;
+    std::memcpy(&slot, &v, sizeof v);
+    m_arrTri.SetAt(i, slot);
+    return i;
+  }
+  return AddFloat(m_arrTri, v) - 1;
+}
+
+int CalcPackLineOp::GetTriVal(int i, float* out) const {
+  if (i < 0 || i >= m_arrTri.GetSize()) return 0;
+  const float v = FloatAt(m_arrTri, i);
+  if (out) *out = v;
+  return v == kCalcNoValue ? 0 : 1;
+}
+
+int CalcPackLineOp::SetTriangleLine(int from, int to, float* out) {
+  if (GetNumEnvPt() < 2) return 1;
+  int best = -1;
+  int bestSpan = 0;
+  for (int j = 0; j + 1 < GetNumEnvPt(); ++j) {
+    const int span = GetEnvPt(j + 1)->m_nPtIdx - GetEnvPt(j)->m_nPtIdx;
+    if (span > bestSpan) {
+      bestSpan = span;
+      best = j;
+    }
+  }
+  if (best < 0) return -2;
+  const CalcPackIdxPt& a = *GetEnvPt(best);
+  const CalcPackIdxPt& b = *GetEnvPt(best + 1);
+  const double slope = (static_cast<double>(b.m_fPtVal) - a.m_fPtVal) / bestSpan;
+  for (int k = from; k <= to; ++k) {
+    const float v = static_cast<float>(b.m_fPtVal + slope * (k - b.m_nPtIdx));
+    AddTriPt(k, v);
+    if (out) *out = v;
+  }
+  return 0;
+}
+
+int CalcPackLineOp::FindTriangles(int start, int end) {
+  // The search's trace lines, written while m_nVerbose is 1 or more.
+  auto Trace = [this](const char* format, auto... args) {
+    if (m_nVerbose > 0) LogTrace("Triangle", 0, format, args...);
+  };
+  if (GetNumEnvVal() < 1) {
+    LogTrace("CalcPack", 0, "FindEnvelope: No Data");
+    return -2;
+  }
+  int triStart = -1;
+  int envStart = 0;
+  int result = 0;
+  float e1 = 0;
+  double angle = 0;
+  double prevAngle = 0;
+  float lastTri = kCalcNoValue;
+  for (int i = start; i <= end; ++i) {
+    const float v = GetEnvValDirect(i);
+    Trace( "[%4d] Flag=%p, Val=%.4f", i, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_nFlags)),
+             static_cast<double>(v));
+    float t = kCalcNoValue;
+    if (i >= 10 && GetTriVal(i, &t)) {
+      const bool crossed = LowerSide() ? v < t : v > t;
+      if (crossed) Trace( "[%4d] Crossover detected (Tri=%.4f)", i, static_cast<double>(t));
+      const int len = triStart > 0 ? i - triStart : 0;
+      if (len < m_nTriMin) {
+        Trace( "[%4d] Crossover too short (%d min %d)", i, len, m_nTriMin);
+      } else if (crossed) {
+        Trace( "[%4d] Crossover found - resetting (Len=%d, Tri=%.4f)", i, len, static_cast<double>(t));
+        AddTriPt(i, t);
+        envStart = i;
+        triStart = -1;
+        continue;
+      }
+    }
+    const int pointsBefore = GetNumEnvPt();
+    result = FindEnvelope(envStart, i);
+    if (result < 0) return result;
+    if (GetNumEnvPt() > pointsBefore) ShowEnvPt(-1);
+    t = kCalcNoValue;
+    if (i == 0) {
+      e1 = GetEnvValDirect(0);
+      angle = 0;
+    } else {
+      float e0 = kCalcNoValue;
+      e1 = kCalcNoValue;
+      GetEnvVal(i, &e0);
+      GetEnvVal(i - 1, &e1);
+      prevAngle = angle;
+      // Without both line values, or from a line value of 0, the envelope's
+      // change cannot be measured, and nothing converges.
+      const bool measured = !IsCalcNoValue(e0) && !IsCalcNoValue(e1) && e1 != 0;
+      angle = measured ? (static_cast<double>(e0) - e1) * 100.0 / e1 : 0;
+      const int use = measured && (LowerSide() ? angle >= 0 : angle <= 0) ? 1 : 0;
+      Trace( "[%4d] bUse=%d, Angle=%.4f(%.4f), Env=%.4f(%.4f)", i, use, angle, prevAngle,
+               static_cast<double>(e0), static_cast<double>(e1));
+      if (i >= 10 && use) {
+        if (triStart < 0) {
+          triStart = envStart = i - 1;
+          AddTriPt(i - 1, e1);
+          Trace( "[%4d] Start triangle at [%d] %.4f", i, i - 1, static_cast<double>(e1));
+          t = e0;
+        } else {
+          SetTriangleLine(triStart, i + 1, &e0);
+          lastTri = e0;
+          continue;
+        }
+      } else if (triStart >= 0) {
+        Trace( "[%4d] Erase triangle [%d to %d] %.4f", i, triStart, i, static_cast<double>(lastTri));
+        for (int k = triStart; k <= i; ++k) AddTriPt(k, kCalcNoValue);
+        triStart = -1;
+      }
+    }
+    AddTriPt(i, t);
+    if (t != kCalcNoValue) {
+      lastTri = t;
+      float x = 0;
+      if (GetEnvValContinued(i + 1, &x)) AddTriPt(i + 1, x);
+      Trace( "[%4d] Add Tripoint %.4f", i, static_cast<double>(t));
+    }
+  }
+  return result;
+}
+
+}  // namespace karvel

@@ -1,0 +1,251 @@
+#include "karvel/calc/CPatRec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "karvel/base/Settings.h"
+#include "karvel/platform/Env.h"
+#include "support/TempDir.h"
+
+namespace karvel {
+namespace {
+
+// Pattern files in a folder of the test's own, with a settings file there too.
+class PatRecTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedIni = platform::GetEnv("KARVEL_SETTINGS");
+    platform::SetEnv("KARVEL_SETTINGS", dir.Sub("pat.ini").c_str());
+  }
+  void TearDown() override { platform::SetEnv("KARVEL_SETTINGS", savedIni ? savedIni->c_str() : nullptr); }
+
+  // Loads `text` as a pattern file: Init's result, with `err`.
+  int Load(CPatRec& pat, const std::string& text, int barLen = 0, int barRef = 0) {
+    pat.SetFnDef(dir.Write("pattern.txt", text).c_str());
+    return pat.Init(err, barLen, barRef);
+  }
+  // Feeds the second values and returns the outputs.
+  static std::vector<float> Feed(CPatRec& pat, const std::vector<float>& values) {
+    std::vector<float> outputs;
+    for (const float v : values) {
+      float out = -1;
+      EXPECT_EQ(pat.CalcPat(0, v, 0, nullptr, &out), 1);
+      outputs.push_back(out);
+    }
+    return outputs;
+  }
+
+  test::TempDir dir;
+  CTxt err;
+  std::optional<std::string> savedIni;
+};
+
+TEST_F(PatRecTest, CommentsAndEmptyLinesLoadNoStepAndTheOutputIsTheLastLinePassed) {
+  CPatRec pat;
+  ASSERT_EQ(Load(pat, "; a comment\r\n\r\nCheck Value GT 100\r\n"), 0) << static_cast<const char*>(err);
+  ASSERT_EQ(pat.GetNumStep(), 1);
+  EXPECT_EQ(pat.GetPatRecStep(0)->m_nLine, 3);
+  EXPECT_EQ(Feed(pat, {150, 50}), (std::vector<float>{3, 0}));
+}
+
+TEST_F(PatRecTest, LoadErrorsNameTheLineAndTheField) {
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"Check Value = 100", "Line#1: Unknown Condition '100' in Check Value = 100"},
+      {"Look Value GT 1", "Line#1: Unknown Operation 'Look' in Look Value GT 1"},
+      {"Check Volume GT 1", "Line#1: Unknown Object 'Volume' in Check Volume GT 1"},
+      {"Check Time GT 25:99", "Line#1: Invalid Time Value in '25:99' in Check Time GT 25:99"},
+      {"Calc $Nope + 1", "Line#1: Unknown Step Reference '$Nope' in Calc $Nope + 1"},
+      {"Check Value GT $Nope", "Line#1: Name '$Nope' not defined in Check Value GT $Nope"},
+      {"$A Scan PivotMax 2\n$A Check Value GT 1", "Line#2: Name '$A' already used in $A Check Value GT 1"},
+      {"$TimeNow Check Value GT 1", "Line#1: Name '$TimeNow' already used in $TimeNow Check Value GT 1"},
+      {"Check\tValue\tGT\t1\nCheck Value GE", ""},
+  };
+  for (const Case& c : cases) {
+    CPatRec pat;
+    const int result = Load(pat, c.file);
+    EXPECT_EQ(result, *c.message ? -1 : 0) << c.file;
+    EXPECT_STREQ(err, c.message) << c.file;
+  }
+  CPatRec pat;
+  EXPECT_EQ(Load(pat, "Check Value EQ 100"), 0);
+  EXPECT_EQ(Feed(pat, {100, 99}), (std::vector<float>{1, 0}));
+}
+
+TEST_F(PatRecTest, StepsBeforeAFaultyLineStay) {
+  CPatRec pat;
+  EXPECT_EQ(Load(pat, "Check Value GT 1\nCheck Value GT 2\nBad\n"), -1);
+  EXPECT_EQ(pat.GetNumStep(), 2);
+}
+
+TEST_F(PatRecTest, ScanForASwingHighMovesTheCursor) {
+  CPatRec pat;
+  ASSERT_EQ(Load(pat, "$Top Scan PivotMax 2 2\n"), 0);
+  const std::vector<float> out = Feed(pat, {1, 3, 5, 4});
+  EXPECT_EQ(out.back(), 1) << "one right neighbour is enough at the newest end";
+  CPatRecStep* top = pat.FindStepName("$top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->m_fResult, 5);
+  EXPECT_EQ(top->m_nResultIdx, 2);
+  Feed(pat, {2});
+  EXPECT_EQ(top->m_nResultIdx, 2);
+  EXPECT_EQ(pat.m_nCursor, 2);
+}
+
+TEST_F(PatRecTest, SwingTests) {
+  CPatRec pat;
+  for (const float v : {1.f, 3.f, 5.f, 4.f, 2.f, 1e9f, 7.f, 6.f}) pat.CalcPat(0, v, 0, nullptr, nullptr);
+  struct Case {
+    int isMin, i, left, right, expected;
+  } cases[] = {
+      {0, 2, 2, 2, 1},  // 5 over 1, 3 and 4, 2
+      {0, 1, 2, 2, 0},  // 3 is below 5
+      {0, 0, 1, 1, 0},  // 1 is below 3
+      {1, 0, 1, 1, 1},  // a low at the first point: no left neighbour, one fewer than asked
+      {1, 0, 2, 1, 0},  // two asked on the left, none there
+      {0, 6, 1, 1, 1},  // the marker before it ends the left side early
+      {0, 6, 3, 1, 0},  // ... but not two bars short
+      {0, 5, 1, 1, 0},  // a point without a value is never a swing high
+      {1, 5, 1, 1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pat.CheckPivot(c.isMin, c.i, c.left, c.right), c.expected)
+        << "isMin " << c.isMin << " at " << c.i << " " << c.left << "/" << c.right;
+}
+
+TEST_F(PatRecTest, SetOutputReplacesLineNumbers) {
+  CPatRec pat;
+  ASSERT_EQ(Load(pat, "Check Value GT 10\nSetOutput 7\n"), 0);
+  EXPECT_EQ(pat.m_bHasSetOutput, 1);
+  EXPECT_EQ(Feed(pat, {11, 9}), (std::vector<float>{7, 0}));
+}
+
+TEST_F(PatRecTest, CalculationsAndReferences) {
+  CPatRec pat;
+  ASSERT_EQ(Load(pat, "$D Calc Value / 0\n$E Calc Value - 5\n$F Calc $E * 2\n$G Calc Value GT $E\n"
+                      "Check $F Range 9 11\n$H Calc Value Range 1 2\n"),
+            0)
+      << static_cast<const char*>(err);
+  float out = 0;
+  pat.CalcPat(0, 10, 0, nullptr, &out);
+  EXPECT_TRUE(std::isinf(pat.FindStepName("$D")->m_fResult));
+  EXPECT_EQ(pat.FindStepName("$E")->m_fResult, 5);
+  EXPECT_EQ(pat.FindStepName("$F")->m_fResult, 10);
+  EXPECT_EQ(pat.FindStepName("$G")->m_fResult, 1);
+  EXPECT_EQ(pat.FindStepName("$H")->m_fResult, 1e9f);
+  EXPECT_EQ(out, 6);
+}
+
+TEST_F(PatRecTest, TimeSpansBecomeBarsForPivots) {
+  CPatRec pat;
+  ASSERT_EQ(Load(pat, "Scan PivotMin 5Min 120sec\nCheck Value LT 2Min\n", 60), 0);
+  EXPECT_EQ(pat.GetPatRecStep(0)->GetFloatVal(0), 5);
+  EXPECT_EQ(pat.GetPatRecStep(0)->GetFloatVal(1), 2);
+  EXPECT_EQ(pat.GetPatRecStep(1)->GetFloatVal(0), 120) << "seconds where the operands are no spans";
+}
+
+TEST_F(PatRecTest, StepNamesAreReadBeforeTimeWords) {
+  CPatRec pat;
+  ASSERT_EQ(Load(pat, "$MinLow Calc Value + 0\n$SecHigh Calc Value * 2\nCheck Value LT $SecHigh\n"), 0)
+      << static_cast<const char*>(err);
+  EXPECT_EQ(Feed(pat, {3}), (std::vector<float>{3}));
+  EXPECT_EQ(pat.GetPatRecStep(2)->GetFloatVal(0), 6);
+}
+
+TEST_F(PatRecTest, TimeObjectsAndDifferences) {
+  CPatRec pat;
+  ASSERT_EQ(Load(pat, "$T Scan Value GT 4\nTimeDifferenceNow $T\nCheck Time GE 9:29\n"
+                      "$Now Calc $TimeNow + 1\n"),
+            0)
+      << static_cast<const char*>(err);
+  std::vector<float> outputs;
+  const float values[] = {5, 1, 2};
+  for (int i = 0; i < 3; ++i) {
+    CNVXDateTime t;
+    t.SetDT(20240102u, static_cast<std::uint32_t>(92900 + i * 100));
+    float out = 0;
+    pat.CalcPat(0, values[i], 0, &t, &out);
+    outputs.push_back(out);
+  }
+  EXPECT_EQ(outputs, (std::vector<float>{3, 3, 3})) << "the last step reads nothing from a reserved name";
+  EXPECT_EQ(pat.GetPatRecStep(1)->m_fResult, 120);
+}
+
+TEST_F(PatRecTest, BarByBarAndRerunsGiveTheSameOutputs) {
+  const std::string file = "$Top Scan PivotMax 2 2\n$Low Scan PivotMin 2 2\nCheck $Top GT $Low\n"
+                           "$Gap Calc $Top - 0\nCheck ValueNow GT 3\n";
+  std::vector<float> series;
+  for (int i = 0; i < 60; ++i) series.push_back(static_cast<float>((i * 37) % 11) + (i % 7 == 0 ? 1e9f : 0));
+  CPatRec fed;
+  ASSERT_EQ(Load(fed, file), 0);
+  const std::vector<float> byBar = Feed(fed, series);
+  for (std::size_t n = 1; n <= series.size(); n += 7) {
+    CPatRec again;
+    ASSERT_EQ(Load(again, file), 0);
+    const std::vector<float> rerun = Feed(again, std::vector<float>(series.begin(), series.begin() + n));
+    EXPECT_EQ(rerun.back(), byBar[n - 1]) << "bar " << n;
+  }
+}
+
+TEST_F(PatRecTest, RememberedSwingsGiveWhatTestingEveryPointGives) {
+  const std::string file = "$Top Scan PivotMax 3 2\n$Low Scan PivotMin 2 3\nCheck $Top GT $Low\n"
+                           "$Next Scan PivotMax 1 1\nCheck Value LT $Top\n";
+  CPatRec remembered, tested;
+  ASSERT_EQ(Load(remembered, file), 0);
+  ASSERT_EQ(Load(tested, file), 0);
+  tested.m_nVerbose = 1;  // traces every swing found, so it tests every point
+  std::uint32_t seed = 7;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const float v = (seed >> 16) % 50 == 0 ? 1e9f : static_cast<float>((seed >> 16) % 23);
+    float a = 0, b = 0;
+    remembered.CalcPat(0, v, 0, nullptr, &a);
+    tested.CalcPat(0, v, 0, nullptr, &b);
+    ASSERT_EQ(a, b) << "bar " << i;
+    for (int s = 0; s < remembered.GetNumStep(); ++s)
+      ASSERT_EQ(remembered.GetPatRecStep(s)->m_nResultIdx, tested.GetPatRecStep(s)->m_nResultIdx)
+          << "bar " << i << " step " << s;
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(PatRecTest, DefinitionFolder) {
+  CPatRec pat;
+  WriteIniString("SYS", "Library", (dir.Sub("lib") + "\\").c_str());
+  CTxt folder;
+  pat.GetDefFolder(folder);
+  EXPECT_EQ(std::string(folder), dir.Sub("lib"));
+  dir.Write("lib/bare.pat", "Check Value GT 0\n");
+  pat.SetFnDef("bare.pat");
+  EXPECT_EQ(pat.Init(err, 0, 0), 0) << static_cast<const char*>(err);
+  EXPECT_EQ(pat.GetNumStep(), 1);
+
+  pat.SetFnDef("missing.pat");
+  EXPECT_EQ(pat.Init(err, 0, 0), -1);
+  EXPECT_EQ(std::string(err).rfind("PatRecInit: Cannot open " + dir.Sub("lib") + "/missing.pat (", 0), 0u)
+      << static_cast<const char*>(err);
+
+  WriteIniString("SYS", "Library", "");
+  pat.GetDefFolder(folder);
+  EXPECT_EQ(std::string(folder).substr(std::string(folder).size() - 12), "/Definitions");
+}
+
+TEST(PatRecKeywords, Tables) {
+  EXPECT_EQ(CPatRecStep::GetPatRecOpFromTxt("timedifferencenow"), PatRecOpTimeDiffNow);
+  EXPECT_EQ(CPatRecStep::GetPatRecOpFromTxt("Checks"), PatRecOpNone);
+  EXPECT_EQ(CPatRecStep::GetPatRecObjFromTxt("$x"), PatRecObjStep);
+  EXPECT_EQ(CPatRecStep::GetPatRecObjFromTxt("PIVOTMAX"), PatRecObjPivotMax);
+  EXPECT_EQ(CPatRecStep::GetPatRecCondFromTxt(">="), PatRecCondGE);
+  EXPECT_EQ(CPatRecStep::GetPatRecCondFromTxt("norange"), PatRecCondNoRange);
+  EXPECT_EQ(CPatRecStep::GetPatRecCondFromTxt(nullptr), PatRecCondNone);
+}
+
+}  // namespace
+}  // namespace karvel
