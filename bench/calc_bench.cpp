@@ -159,35 +159,35 @@ int Register() {
     [[maybe_unused]] const auto& close = Bars().close;
     pair(
         "Sma", [n](b::State& s) { PackPass(s, n, [](CalcPack& p, float v) { return p.AddMa(v), p.m_fVal; }); },
-        [n, &close](b::State& s) {
+        [n, &close]([[maybe_unused]] b::State& s) {
 #if KARVEL_TALIB_ORACLE
           PeerPass(s, [&] { return karvel::test::talib::Sma(close, n); });
 #endif
         });
     pair(
         "Ema", [n](b::State& s) { PackPass(s, n, [](CalcPack& p, float v) { return p.AddEma(v), p.m_fVal; }); },
-        [n, &close](b::State& s) {
+        [n, &close]([[maybe_unused]] b::State& s) {
 #if KARVEL_TALIB_ORACLE
           PeerPass(s, [&] { return karvel::test::talib::Ema(close, n, true); });
 #endif
         });
     pair(
         "Wma", [n](b::State& s) { PackPass(s, n, [](CalcPack& p, float v) { return p.AddWAvg(v), p.m_fVal; }); },
-        [n, &close](b::State& s) {
+        [n, &close]([[maybe_unused]] b::State& s) {
 #if KARVEL_TALIB_ORACLE
           PeerPass(s, [&] { return karvel::test::talib::Wma(close, n); });
 #endif
         });
     pair(
         "StdDev", [n](b::State& s) { PackPass(s, n, [](CalcPack& p, float v) { return p.Add(v), p.CalcStdDev(0, 1); }); },
-        [n, &close](b::State& s) {
+        [n, &close]([[maybe_unused]] b::State& s) {
 #if KARVEL_TALIB_ORACLE
           PeerPass(s, [&] { return karvel::test::talib::StdDev(close, n); });
 #endif
         });
     pair(
         "Stoch", [n](b::State& s) { StochPass(s, n); },
-        [n](b::State& s) {
+        [n]([[maybe_unused]] b::State& s) {
 #if KARVEL_TALIB_ORACLE
           const auto& bars = Bars();
           PeerPass(s, [&] { return karvel::test::talib::FastK(bars.high, bars.low, bars.close, n); });
