@@ -26,22 +26,27 @@ struct FtpError {
   std::string txtMessage;
 };
 
+// How a connection behaves. The caller sets every member: the defaults
+// belong to the FTP manager (net/CFTPMgr.cpp).
 struct FtpOptions {
-  int nPort = 21;
-  int bPassive = 1;            // 1 passive data connections, 0 active ones
-  int nConnectTimeout = 15;    // seconds to connect and log in
-  int nReplyTimeout = 30;      // seconds to wait for each reply of the server
-  int nStallTimeout = 60;      // seconds a transfer may go without any data
+  int nPort = 0;
+  int bPassive = 0;         // 1 passive data connections, 0 active ones
+  int nConnectTimeout = 0;  // seconds to connect and log in
+  int nReplyTimeout = 0;    // seconds to wait for each reply of the server
+  int nStallTimeout = 0;    // seconds a transfer may go without any data
 };
 
 // Account used by FtpConnection::Open. An empty user is an anonymous login.
-// With a user and an empty password the password comes from the netrc file
-// ($NETRC, else $HOME/.netrc) on systems that read it.
+// Which password a login uses is the caller's rule; this layer only takes
+// txtPassword, or with an empty one looks the account up in txtNetrcFile on
+// systems whose FTP layer reads netrc files (others log in with an empty
+// password).
 struct FtpAccount {
   std::string txtHost;     // name as the caller gave it (matched against netrc)
   std::string txtAddress;  // dotted IPv4 address actually connected to
   std::string txtUser;
   std::string txtPassword;
+  std::string txtNetrcFile;  // "" none
 };
 
 // Received bytes and the whole size (-1 when the server does not say).

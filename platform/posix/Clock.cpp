@@ -35,7 +35,7 @@ int RealSetLocalTime(const SysTime& t) {
   if (secs == static_cast<time_t>(-1)) return EINVAL;
   struct timeval tv {};
   tv.tv_sec = secs;
-  tv.tv_usec = t.millisecond * 1000;
+  tv.tv_usec = static_cast<suseconds_t>(t.millisecond) * 1000;
   return settimeofday(&tv, nullptr) == 0 ? 0 : errno;
 }
 

@@ -47,12 +47,6 @@ std::string EncodePath(CURL* h, const std::string& path) {
   return out;
 }
 
-std::string NetrcFile() {
-  if (auto f = GetEnv("NETRC"); f && !f->empty()) return *f;
-  if (auto home = GetEnv("HOME"); home && !home->empty()) return *home + "/.netrc";
-  return {};
-}
-
 size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<FtpFileSink*>(user);
   const size_t n = size * count;
@@ -134,7 +128,6 @@ struct FtpConnection::Impl {
   FtpOptions options;
   std::string txtBase;  // "ftp://host:port/"
   curl_slist* pResolve = nullptr;
-  std::string txtNetrc;
 
   Impl(FtpSession::Impl& s, const FtpAccount& a, const FtpOptions& o)
       : session(s), account(a), options(o) {
@@ -155,7 +148,6 @@ struct FtpConnection::Impl {
           account.txtHost + ":" + std::to_string(options.nPort) + ":" + account.txtAddress;
       pResolve = curl_slist_append(nullptr, pin.c_str());
     }
-    if (!account.txtUser.empty() && account.txtPassword.empty()) txtNetrc = NetrcFile();
   }
   ~Impl() { curl_slist_free_all(pResolve); }
 
@@ -178,7 +170,7 @@ struct FtpConnection::Impl {
       if (!account.txtUser.empty()) curl_easy_setopt(h, CURLOPT_PASSWORD, account.txtPassword.c_str());
     } else {
       curl_easy_setopt(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-      if (!txtNetrc.empty()) curl_easy_setopt(h, CURLOPT_NETRC_FILE, txtNetrc.c_str());
+      if (!account.txtNetrcFile.empty()) curl_easy_setopt(h, CURLOPT_NETRC_FILE, account.txtNetrcFile.c_str());
     }
     if (noBody) {
       curl_easy_setopt(h, CURLOPT_NOBODY, 1L);

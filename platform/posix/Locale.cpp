@@ -1,7 +1,7 @@
 #include "karvel/platform/Locale.h"
 
 #include <langinfo.h>
-#include <locale.h>
+#include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not in <clocale>
 
 namespace karvel::platform::detail {
 namespace {
@@ -35,8 +35,8 @@ std::string Picture(const char* fmt) {
 }  // namespace
 
 int RealShortDateFormat(std::string& format) {
-  locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) return -1;
+  locale_t loc = newlocale(LC_TIME_MASK, "", locale_t{});
+  if (loc == locale_t{}) return -1;
   const char* fmt = nl_langinfo_l(D_FMT, loc);
   const std::string picture = fmt ? Picture(fmt) : std::string();
   freelocale(loc);

@@ -124,6 +124,7 @@ bool FormatInserts(const char* fmt, va_list args, std::string& out) {
   va_list ap;
   va_copy(ap, args);
   for (int i = 1; i <= highest; ++i) {
+    // NOLINTNEXTLINE(bugprone-branch-clone): long and long long differ on other systems
     switch (kinds[i].value_or(Kind::Pointer)) {
       case Kind::Int: values[i] = static_cast<long long>(va_arg(ap, int)); break;
       case Kind::Long: values[i] = static_cast<long long>(va_arg(ap, long)); break;

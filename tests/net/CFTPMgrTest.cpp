@@ -340,6 +340,37 @@ TEST_F(FtpMgrTest, PasswordFromArgumentEnvironmentOrNetrc) {
   }
 }
 
+// The defaults the README gives: a new manager has them, and reading a file
+// without the keys keeps them and writes them there; data connections are
+// active unless "FTPPassive" says YES.
+TEST_F(FtpMgrTest, DefaultsAreTheDocumentedOnesWithActiveDataConnections) {
+  const std::string ini = tmp.Write("karvel.ini", "[INTERNET]\r\n");
+  CFTPMgr fresh, read;
+  read.ReadSettings(ini.c_str());
+  const std::string written = test::ReadAll(ini);
+  struct Case {
+    const char* key;
+    int CFTPMgr::*member;
+    int value;
+    const char* text;
+  } cases[] = {
+      {"FTPPort", &CFTPMgr::m_nPort, 21, "21"},
+      {"FTPPassive", &CFTPMgr::m_bPassive, 0, "NO"},
+      {"FTPConnectTimeout", &CFTPMgr::m_nConnectTimeout, 15, "15"},
+      {"FTPReplyTimeout", &CFTPMgr::m_nReplyTimeout, 30, "30"},
+      {"FTPStallTimeout", &CFTPMgr::m_nStallTimeout, 60, "60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(fresh.*c.member, c.value);
+    EXPECT_EQ(read.*c.member, c.value);
+    EXPECT_THAT(written, HasSubstr(std::string(c.key) + "=" + c.text));
+  }
+  tmp.Write("karvel.ini", "[INTERNET]\r\nFTPPassive=YES\r\n");
+  read.ReadSettings(ini.c_str());
+  EXPECT_EQ(read.m_bPassive, 1);
+}
+
 // Server, port, account and timeouts come from "INTERNET"; the file fills
 // itself with the keys read, and never with the password.
 TEST_F(FtpMgrTest, ConnectFromSettingsFillsTheFileWithoutThePassword) {
