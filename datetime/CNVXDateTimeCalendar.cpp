@@ -262,7 +262,7 @@ int CNVXDateTime::SetDTFloat(double serial) {
   const double day = whole + 2415019.0 - dtdetail::kJulian1970;
   if (!(day >= dtdetail::kFirstDay && day <= dtdetail::kLastDay)) return -1;
   SetDay(*this, static_cast<std::int32_t>(day));
-  SetTimeSec(static_cast<int>((serial - whole) * 86400.0 + 0.5));
+  SetTimeSec(static_cast<int>((serial - whole) * 86400.0 + 0.5));  // NOLINT(bugprone-incorrect-roundings): never negative
   return IsValid() ? 0 : -1;
 }
 
@@ -437,7 +437,7 @@ float CNVXDateTime::GetDiffMonth(CNVXDateTime* other) const {
       // The next step would leave the range, so it passes this value: the
       // rest lies in t's month (forward) or in the December before (backward).
       const float d = GetDiffDays(&t);
-      return d == 0.0f ? static_cast<float>(n) : static_cast<float>(n) - d / (dir > 0 ? DayMonth(t.GetYear(), t.m_nMonth) : 31);
+      return d == 0.0f ? static_cast<float>(n) : static_cast<float>(n) - d / static_cast<float>(dir > 0 ? DayMonth(t.GetYear(), t.m_nMonth) : 31);
     }
     t.ShiftMonth(dir);
     n += dir;
