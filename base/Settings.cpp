@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "karvel/core/Calendar.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/framework/CString.h"
 #include "karvel/platform/Env.h"
@@ -213,12 +214,7 @@ int GetESTOffsetAt(long long utcSeconds) {
   const int year = platform::SecondsToCivil(utcSeconds).year;
   // Day of the month of the n-th Sunday of a month.
   const auto nthSunday = [year](int month, int n) {
-    platform::SysTime first;
-    first.year = year;
-    first.month = month;
-    first.day = 1;
-    const long long days = platform::CivilToSeconds(first) / 86400;
-    const int dow = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+    const int dow = calendar::WeekDay(calendar::DaysFromCivil(year, month, 1));
     return 1 + (7 - dow) % 7 + 7 * (n - 1);
   };
   const auto at = [year](int month, int day, int hourUtc) {

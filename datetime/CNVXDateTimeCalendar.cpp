@@ -30,14 +30,14 @@ constexpr std::uint32_t kSeqLen[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 3
 
 constexpr std::int32_t LastWeekday() {
   std::int32_t d = dtdetail::kLastDay;
-  while (dtdetail::WeekDaySun(d) == 0 || dtdetail::WeekDaySun(d) == 6) --d;
+  while (calendar::WeekDay(d) == 0 || calendar::WeekDay(d) == 6) --d;
   return d;
 }
 constexpr std::int32_t kFirstWeekday = dtdetail::kFirstDay;  // 1900-01-01 was a Monday
 constexpr std::int32_t kLastWeekday = LastWeekday();
-static_assert(dtdetail::WeekDaySun(kFirstWeekday) == 1, "the range starts on a Monday");
+static_assert(calendar::WeekDay(kFirstWeekday) == 1, "the range starts on a Monday");
 
-int MonWeekDay(std::int32_t days) { return (dtdetail::WeekDaySun(days) + 6) % 7; }
+int MonWeekDay(std::int32_t days) { return (calendar::WeekDay(days) + 6) % 7; }
 
 // The day reached after `n` trading days (Monday to Friday) from `d`.
 std::int64_t TradingTarget(std::int64_t d, std::int64_t n) {
@@ -118,9 +118,9 @@ bool StableUnderMonths(const CNVXDateTime& v) { return v.IsValid() && v.m_nDay <
 // on, day 0 counts as the 1st, a month above 12 as the next January.
 std::int32_t WeekDayNumber(const CNVXDateTime& v) {
   const int y = v.GetYear();
-  const std::int32_t first = v.m_nMonth == 0   ? dtdetail::DaysFromCivil(y, 1, 1)
-                             : v.m_nMonth > 12 ? dtdetail::DaysFromCivil(y + 1, 1, 1)
-                                               : dtdetail::DaysFromCivil(y, v.m_nMonth, 1);
+  const std::int32_t first = v.m_nMonth == 0   ? calendar::DaysFromCivil(y, 1, 1)
+                             : v.m_nMonth > 12 ? calendar::DaysFromCivil(y + 1, 1, 1)
+                                               : calendar::DaysFromCivil(y, v.m_nMonth, 1);
   return first + std::max<std::int32_t>(v.m_nDay, 1) - 1;
 }
 
@@ -162,7 +162,7 @@ int CNVXDateTime::Jan1(int year) const {
 }
 
 int CNVXDateTime::GetWeekDay(int mode) const {
-  const int w = dtdetail::WeekDaySun(WeekDayNumber(*this));
+  const int w = calendar::WeekDay(WeekDayNumber(*this));
   return mode == 0 ? w : (w + 6) % 7;
 }
 
@@ -190,9 +190,9 @@ int CNVXDateTime::GetQtrDate(int last) const {
 
 int CNVXDateTime::GetWeekSeq(int mode) const {
   const std::int32_t start = WeekDayNumber(*this) - GetWeekDay(mode);
-  const dtdetail::Civil c = dtdetail::CivilFromDays(start);
+  const calendar::CivilDate c = calendar::CivilFromDays(start);
   int k = 1;
-  if (c.year == GetYear()) k += (start - dtdetail::DaysFromCivil(c.year, 1, 1)) / 7;
+  if (c.year == GetYear()) k += (start - calendar::DaysFromCivil(c.year, 1, 1)) / 7;
   return GetYear() * 100 + k;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "karvel/core/Calendar.h"
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
@@ -203,7 +204,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
   if (FieldCount(s.c_str(), '-') >= 3 && monthField == 2) {
     const int day = std::atoi(Field(s, '-', 1).c_str());
     const int month = MonthOfField(Field(s, '-', 2), named);
-    const int year = dtdetail::FullYear(std::atoi(Field(s, '-', 3).c_str()));
+    const int year = calendar::FullYear(std::atoi(Field(s, '-', 3).c_str()));
     s = Printed("%d/%d/%d", year, month, day);
     yearField = 1;
     monthField = 2;
@@ -218,7 +219,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
     yearField = 1;
   }
   const std::string yearText = Trimmed(Field(s, sep, yearField));
-  const int year = yearText.empty() ? platform::LocalTime().year : dtdetail::FullYear(std::atoi(yearText.c_str()));
+  const int year = yearText.empty() ? platform::LocalTime().year : calendar::FullYear(std::atoi(yearText.c_str()));
   if (year < 1900 || year > 2999) return 1;
   const int month = MonthOfField(Field(s, sep, monthField), named);
   if (!named && (month < 1 || month > 12)) return 2;

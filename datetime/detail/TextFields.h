@@ -38,13 +38,6 @@ inline std::string Field(const std::string& text, char sep, int first, int last 
   return out;
 }
 
-// Two-digit years: below 70 are 2000 onward, then below 100 are 1900 onward.
-inline int FullYear(int year) {
-  if (year < 70) year += 2000;
-  if (year < 100) year += 1900;
-  return year;
-}
-
 // ParseTimeText (sys/DateText.h) extended by two readings: digits with a
 // leading zero are read by their count ("0015" is 00:15, "001530" 00:15:30),
 // and with ':' an "AM" makes hour 12 midnight ("12:15 AM" is 00:15).
