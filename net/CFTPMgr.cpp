@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Path.h"
@@ -241,8 +242,7 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
   }
   std::string local = Str(localPath);
   std::replace(local.begin(), local.end(), '\\', '/');
-  const std::size_t slash = local.rfind('/');
-  const std::string remote = slash == std::string::npos ? local : local.substr(slash + 1);
+  const std::string remote = PathParts(local).Part(5);
   if (!IsFileName(remote)) {
     err.Format("Invalid remote file name %s", Printable(remote).c_str());
     return -4;

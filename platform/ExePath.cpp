@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "karvel/core/PathParts.h"
+
 namespace karvel::platform {
 namespace {
 std::optional<std::string>& Seam() {
@@ -11,10 +13,7 @@ std::optional<std::string>& Seam() {
 }  // namespace
 
 std::string ExeFolder() {
-  const std::string path = SystemExecutablePath();
-  const auto slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return {};
-  return path.substr(0, slash == 0 ? 1 : slash);
+  return PathParts(SystemExecutablePath()).Parent();
 }
 
 std::string ExecutablePath() { return Seam() ? *Seam() : SystemExecutablePath(); }
