@@ -104,22 +104,22 @@ void SleepMillis(int ms) {
   if (ms > 0) detail::RealSleep(ms);
 }
 
-void SetClockSeam(std::function<ClockReading()> now) {
+std::function<ClockReading()> SetClockSeam(std::function<ClockReading()> now) {
   auto& s = TheSeams();
   std::lock_guard<std::mutex> g(s.lock);
-  s.now = std::move(now);
+  return std::exchange(s.now, std::move(now));
 }
 
-void SetClockSetterSeam(std::function<int(const SysTime&)> setter) {
+std::function<int(const SysTime&)> SetClockSetterSeam(std::function<int(const SysTime&)> setter) {
   auto& s = TheSeams();
   std::lock_guard<std::mutex> g(s.lock);
-  s.setter = std::move(setter);
+  return std::exchange(s.setter, std::move(setter));
 }
 
-void SetSleepSeam(std::function<void(int)> sleeper) {
+std::function<void(int)> SetSleepSeam(std::function<void(int)> sleeper) {
   auto& s = TheSeams();
   std::lock_guard<std::mutex> g(s.lock);
-  s.sleeper = std::move(sleeper);
+  return std::exchange(s.sleeper, std::move(sleeper));
 }
 
 }  // namespace karvel::platform

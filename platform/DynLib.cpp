@@ -24,6 +24,8 @@ int SetModuleFolderSeam(const char* folder) {
   return 0;
 }
 
+std::string ModuleFolderSeam() { return g_folderSeam; }
+
 std::string ModuleFolder() { return g_folderSeam.empty() ? ExeFolder() : g_folderSeam; }
 
 std::string ModulePath(const char* fileName) {

@@ -1,6 +1,7 @@
 #include "karvel/platform/ExePath.h"
 
 #include <optional>
+#include <utility>
 
 #include "karvel/core/PathParts.h"
 
@@ -18,11 +19,8 @@ std::string ExeFolder() {
 
 std::string ExecutablePath() { return Seam() ? *Seam() : SystemExecutablePath(); }
 
-void SetExecutablePathSeam(const char* path) {
-  if (path)
-    Seam() = std::string(path);
-  else
-    Seam().reset();
+std::optional<std::string> SetExecutablePathSeam(const char* path) {
+  return std::exchange(Seam(), path ? std::optional<std::string>(path) : std::nullopt);
 }
 
 }  // namespace karvel::platform

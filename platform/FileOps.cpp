@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "karvel/platform/Host.h"
 
@@ -47,7 +48,9 @@ int SyncFd(int fd) {
   return detail::RealSync(fd);
 }
 
-void SetSyncSeam(std::function<int(int fd)> sync) { SyncSeam() = std::move(sync); }
+std::function<int(int fd)> SetSyncSeam(std::function<int(int fd)> sync) {
+  return std::exchange(SyncSeam(), std::move(sync));
+}
 
 int WriteFileAtomic(const std::string& path, std::string_view bytes) {
   const std::string tmp = path + ".tmp" + std::to_string(ProcessId());

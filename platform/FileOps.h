@@ -63,6 +63,7 @@ int CloseFd(int fd);
 
 // Test seam: called with the descriptor instead of the system's commit; its
 // result is the commit's. An empty function restores the system's commit.
-void SetSyncSeam(std::function<int(int fd)> sync);
+// Returns the seam it replaces.
+std::function<int(int fd)> SetSyncSeam(std::function<int(int fd)> sync);
 
 }  // namespace karvel::platform

@@ -29,10 +29,10 @@ int ResolveIPv4(const char* host, unsigned char addr[4]) {
   return seam ? seam(host, addr) : detail::SystemResolveIPv4(host, addr);
 }
 
-void SetResolveSeam(ResolveSeam seam) {
+ResolveSeam SetResolveSeam(ResolveSeam seam) {
   auto& h = TheHook();
   std::lock_guard<std::mutex> g(h.lock);
-  h.seam = std::move(seam);
+  return std::exchange(h.seam, std::move(seam));
 }
 
 // --- FtpFileSink ----------------------------------------------------------

@@ -62,8 +62,9 @@ void StopNetwork();
 // success, -1 when the name is unknown. Tests may replace the lookup.
 int ResolveIPv4(const char* host, unsigned char addr[4]);
 using ResolveSeam = std::function<int(const char* host, unsigned char addr[4])>;
-// Replaces the system lookup; an empty function restores it.
-void SetResolveSeam(ResolveSeam seam);
+// Replaces the system lookup; an empty function restores it. Returns the
+// seam it replaces.
+ResolveSeam SetResolveSeam(ResolveSeam seam);
 namespace detail {
 int SystemResolveIPv4(const char* host, unsigned char addr[4]);  // per system
 }

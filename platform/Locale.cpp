@@ -25,9 +25,9 @@ int ShortDateFormat(std::string& format) {
   return seam ? seam(format) : detail::RealShortDateFormat(format);
 }
 
-void SetShortDateFormatSeam(std::function<int(std::string&)> seam) {
+std::function<int(std::string&)> SetShortDateFormatSeam(std::function<int(std::string&)> seam) {
   std::lock_guard<std::mutex> g(g_lock);
-  Seam() = std::move(seam);
+  return std::exchange(Seam(), std::move(seam));
 }
 
 }  // namespace karvel::platform

@@ -26,9 +26,11 @@ bool InjectedFailure() {
 }
 }  // namespace
 
-void FailAllocation(long nth, bool sticky) {
-  g_failSticky.store(sticky);
-  g_failCountdown.store(nth < 0 ? 0 : nth);
+AllocationFailure FailAllocation(long nth, bool sticky) {
+  AllocationFailure before;
+  before.sticky = g_failSticky.exchange(sticky);
+  before.nth = g_failCountdown.exchange(nth < 0 ? 0 : nth);
+  return before;
 }
 
 void* TaskAlloc(std::size_t size) {

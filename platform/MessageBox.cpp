@@ -24,9 +24,10 @@ int MessageBox(const char* text, const char* caption, unsigned type) {
   return box ? box(text, caption, type) : detail::RealMessageBox(text, caption, type);
 }
 
-void SetMessageBoxSeam(std::function<int(const char*, const char*, unsigned)> box) {
+std::function<int(const char*, const char*, unsigned)> SetMessageBoxSeam(
+    std::function<int(const char*, const char*, unsigned)> box) {
   std::lock_guard<std::mutex> g(g_lock);
-  g_box = std::move(box);
+  return std::exchange(g_box, std::move(box));
 }
 
 }  // namespace karvel::platform

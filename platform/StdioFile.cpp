@@ -1,6 +1,7 @@
 #include "karvel/platform/StdioFile.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "karvel/platform/Path.h"
 
@@ -30,6 +31,6 @@ std::size_t WriteBytes(std::FILE* f, const void* data, std::size_t n) {
 
 int CloseFile(std::FILE* f) { return f && std::fclose(f) == 0 ? 0 : -1; }
 
-void SetWriteLimitSeam(long long bytes) { g_writeLimit = bytes < 0 ? -1 : bytes; }
+long long SetWriteLimitSeam(long long bytes) { return std::exchange(g_writeLimit, bytes < 0 ? -1 : bytes); }
 
 }  // namespace karvel::platform

@@ -21,7 +21,8 @@ int CommitFile(std::FILE* f);
 int CloseFile(std::FILE* f);
 
 // Test seam: from now on at most `bytes` more bytes are written through
-// WriteBytes in all; a negative value switches the limit off.
-void SetWriteLimitSeam(long long bytes);
+// WriteBytes in all; a negative value switches the limit off. Returns the
+// limit it replaces (-1 none).
+long long SetWriteLimitSeam(long long bytes);
 
 }  // namespace karvel::platform

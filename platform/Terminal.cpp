@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace karvel::platform {
 
@@ -37,6 +38,8 @@ void DrawStatusLine(const std::string& text) {
 
 void ClearStatusLine() { Write("\r\x1b[K"); }
 
-void SetTerminalSeam(std::optional<TerminalSeam> seam) { Seam() = std::move(seam); }
+std::optional<TerminalSeam> SetTerminalSeam(std::optional<TerminalSeam> seam) {
+  return std::exchange(Seam(), std::move(seam));
+}
 
 }  // namespace karvel::platform

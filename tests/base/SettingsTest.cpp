@@ -8,6 +8,7 @@
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileOps.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/framework/CString.h"
 #include "karvel/base/CIniFile.h"
 #include "support/TempDir.h"
@@ -80,9 +81,10 @@ TEST_F(SettingsTest, RefusesTextsThatWouldNotReadBack) {
 TEST_F(SettingsTest, WriteFailureLeavesTheFileAndNoTemporaryFile) {
   EXPECT_EQ(WriteIniString("A", "x", "1", dir.Sub("nope/s.ini").c_str()), kIniWriteFailed);
   Ini("[A]\nx=1\n");
-  platform::SetSyncSeam([](int) { return -1; });
-  EXPECT_EQ(WriteIniString("A", "x", "2", path.c_str()), kIniWriteFailed);
-  platform::SetSyncSeam({});
+  {
+    platform::ScopedSync refused([](int) { return -1; });
+    EXPECT_EQ(WriteIniString("A", "x", "2", path.c_str()), kIniWriteFailed);
+  }
   EXPECT_EQ(Read("A", "x"), "1");
   EXPECT_EQ(ReadAll(path), "[A]\nx=1\n");
   int files = 0;
@@ -210,9 +212,8 @@ TEST(MachineIdentity, EasternOffsetFollowsUsRules) {
   };
   for (const Case& c : cases) EXPECT_EQ(GetESTOffsetAt(c.when), c.offset) << c.when;
 
-  platform::SetClockSeam([&] { return platform::ClockReading{utc(2024, 7, 4, 12, 0) * 1000000, 3600}; });
+  platform::ScopedClock clock([&] { return platform::ClockReading{utc(2024, 7, 4, 12, 0) * 1000000, 3600}; });
   EXPECT_EQ(GetESTOffset(), -14400);
-  platform::SetClockSeam({});
 }
 
 TEST(IniFileText, RoundTripsWhatItParsed) {

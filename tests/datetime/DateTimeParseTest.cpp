@@ -6,6 +6,7 @@
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Locale.h"
+#include "karvel/platform/Seams.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"
 #include "karvel/text/CTxt.h"
@@ -158,7 +159,8 @@ TEST_F(DateTimeParse, TimesWithDecimalHours) {
 TEST_F(DateTimeParse, DatesInTheMachinesShortDateOrder) {
   CNVXDateTime::ResetDateOrderDetection();
   int asked = 0;
-  platform::SetShortDateFormatSeam([&](std::string& f) {
+  std::optional<platform::ScopedShortDateFormat> format;
+  format.emplace([&](std::string& f) {
     ++asked;
     f = "dd/MM/yyyy";
     return 0;
@@ -180,7 +182,8 @@ TEST_F(DateTimeParse, DatesInTheMachinesShortDateOrder) {
 
   // A failed detection keeps month/day/year, silently, and is not retried.
   CNVXDateTime::ResetDateOrderDetection();
-  platform::SetShortDateFormatSeam([&](std::string&) {
+  format.reset();
+  format.emplace([&](std::string&) {
     ++asked;
     return -1;
   });
@@ -192,7 +195,7 @@ TEST_F(DateTimeParse, DatesInTheMachinesShortDateOrder) {
   EXPECT_EQ(len2, 16);
   EXPECT_EQ(text2, "5/3/2024 1:00 PM");
   EXPECT_EQ(asked, 2);
-  platform::SetShortDateFormatSeam(nullptr);
+  format.reset();
   CNVXDateTime::ResetDateOrderDetection();
 }
 

@@ -14,6 +14,7 @@
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/HttpGet.h"
+#include "karvel/platform/Seams.h"
 #include "support/ServerProcess.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
@@ -181,12 +182,13 @@ TEST(ClockSetting, SetsTheLocalClockFromAUtcValue) {
   test::FixedClock clock(2024, 3, 5, 9, 30, 5, 3600, 500);  // local 09:30:05.500, UTC+1
   std::vector<platform::SysTime> requests;
   std::vector<int> sleeps;
-  platform::SetClockSetterSeam([&](const platform::SysTime& t) {
+  std::optional<platform::ScopedClockSetter> setter;
+  setter.emplace([&](const platform::SysTime& t) {
     requests.push_back(t);
     clock.SetLocal(t);
     return 0;
   });
-  platform::SetSleepSeam([&](int ms) {
+  platform::ScopedSleep sleep([&](int ms) {
     sleeps.push_back(ms);
     clock.m_nUtcMicros += ms * 1000LL;
   });
@@ -205,11 +207,10 @@ TEST(ClockSetting, SetsTheLocalClockFromAUtcValue) {
   EXPECT_EQ(utc.GetTime(), 83010u);  // the value itself is unchanged
 
   // A refused change reports the system's message.
-  platform::SetClockSetterSeam([](const platform::SysTime&) { return EPERM; });
+  setter.reset();
+  setter.emplace([](const platform::SysTime&) { return EPERM; });
   EXPECT_EQ(utc.SyncGMT(msg, nullptr), -1);
   EXPECT_EQ(std::string(msg).rfind("SetLocalTime failed (Error " + std::to_string(EPERM) + "=", 0), 0u) << msg;
-  platform::SetClockSetterSeam(nullptr);
-  platform::SetSleepSeam(nullptr);
 }
 
 }  // namespace

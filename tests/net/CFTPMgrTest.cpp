@@ -19,6 +19,7 @@
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/Seams.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 #include "karvel/base/Log.h"
@@ -38,18 +39,7 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
   return s;
 }
 
-// Sets an environment variable for the scope and restores it afterwards.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : m_name(name), m_old(platform::GetEnv(name)) {
-    platform::SetEnv(name, value);
-  }
-  ~EnvVar() { platform::SetEnv(m_name, m_old ? m_old->c_str() : nullptr); }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using EnvVar = platform::ScopedEnv;
 
 // Sends the log of the test to a folder of its own and reads it back.
 class LogCapture {
@@ -399,7 +389,7 @@ TEST_F(FtpMgrTest, CachedAddressServesOnlyItsOwnHost) {
   test::PyFtpServer server(root, "normal");
   ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
   std::vector<std::string> lookups;
-  platform::SetResolveSeam([&](const char* host, unsigned char addr[4]) {
+  platform::ScopedResolve resolve([&](const char* host, unsigned char addr[4]) {
     lookups.emplace_back(host);
     const std::string h = host;
     if (h != "alpha" && h != "beta") return -1;
@@ -407,9 +397,6 @@ TEST_F(FtpMgrTest, CachedAddressServesOnlyItsOwnHost) {
     std::copy(a, a + 4, addr);
     return 0;
   });
-  struct SeamReset {
-    ~SeamReset() { platform::SetResolveSeam({}); }
-  } reset;
 
   CFTPMgr m;
   Prepare(m, server.Port());

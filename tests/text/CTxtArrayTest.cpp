@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "karvel/platform/Seams.h"
 #include "karvel/platform/StdioFile.h"
 #include "support/TempDir.h"
 #include "karvel/text/CTxtArray.h"
@@ -245,9 +246,10 @@ TEST(CTxtArray, SaveToFile) {
   EXPECT_EQ(one.SaveToFile(bad.c_str(), msg, 0, 0), -1);
   EXPECT_EQ(std::string(msg), "Cannot open " + bad + " (" + std::strerror(ENOENT) + ")");
 
-  karvel::platform::SetWriteLimitSeam(4);
-  EXPECT_EQ(five.SaveToFile(path.c_str(), msg, 0, 0), -2);
-  karvel::platform::SetWriteLimitSeam(-1);
+  {
+    karvel::platform::ScopedWriteLimit limit(4);
+    EXPECT_EQ(five.SaveToFile(path.c_str(), msg, 0, 0), -2);
+  }
   EXPECT_EQ(std::string(msg), "Cannot write " + path + " (" + std::strerror(ENOSPC) + ")");
 }
 
