@@ -8,6 +8,7 @@
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/StdioFile.h"
 #include "karvel/framework/CString.h"
 
 namespace karvel {
@@ -91,7 +92,7 @@ int CopyFileData(const char* src, const char* dst) {
         if (std::ferror(in.get())) result = -4;
         break;
       }
-      if (std::fwrite(buffer.get(), 1, n, out.get()) != n) {
+      if (platform::WriteBytes(out.get(), buffer.get(), n) != n) {
         result = -6;
         break;
       }

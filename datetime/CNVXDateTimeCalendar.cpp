@@ -11,6 +11,7 @@
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/StdioFile.h"
 #include "karvel/sys/DateText.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
@@ -511,7 +512,8 @@ void CNVXDateTime::TestSeqNbr() {
 
 void CNVXDateTime::TestJulian() {
   SetDate(2002, 1, 1);
-  std::FILE* f = std::fopen(platform::NativePath("Lunar.csv").c_str(), "wb");
+  std::FILE* f = platform::OpenFile("Lunar.csv", "wb");
+  char line[200];
   int errors = 0, prev = GetJulian() - 1;
   CTxt name;
   for (int day = 1; day <= 20000 && GetYear() <= 2004; ++day) {
@@ -527,17 +529,17 @@ void CNVXDateTime::TestJulian() {
     }
     if (f) {
       GetWeekDayTxt(w, name, 0, 0);
-      if (w >= 1 && w <= 5) {
-        std::fprintf(f, "%d/%d/%d,%s,Series%d,?\r\n", m_nMonth, m_nDay, GetYear(), static_cast<const char*>(name),
-                     (jdn + 2) % 4 + 1);
-      } else {
-        std::fprintf(f, "%d/%d/%d,%s\r\n", m_nMonth, m_nDay, GetYear(), static_cast<const char*>(name));
-      }
+      const int n = w >= 1 && w <= 5
+                        ? std::snprintf(line, sizeof line, "%d/%d/%d,%s,Series%d,?\r\n", m_nMonth, m_nDay, GetYear(),
+                                        static_cast<const char*>(name), (jdn + 2) % 4 + 1)
+                        : std::snprintf(line, sizeof line, "%d/%d/%d,%s\r\n", m_nMonth, m_nDay, GetYear(),
+                                        static_cast<const char*>(name));
+      if (n > 0) platform::WriteBytes(f, line, std::min(static_cast<std::size_t>(n), sizeof line - 1));
     }
     prev = jdn;
     ShiftDate(1, 0);
   }
-  if (f) std::fclose(f);
+  if (f) platform::CloseFile(f);
   LogTrace("TEST", 0, "Julian: Error=%d", errors);
 }
 

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "karvel/platform/StdioFile.h"
+
 namespace karvel::platform {
 namespace {
 struct ResolveHook {
@@ -55,7 +57,7 @@ FtpFileSink::~FtpFileSink() {
 
 int FtpFileSink::Write(const char* data, std::size_t size) {
   if (!m_pFile) return 0;
-  if (size && std::fwrite(data, 1, size, m_pFile) != size) return 0;
+  if (size && WriteBytes(m_pFile, data, size) != size) return 0;
   m_nDone += static_cast<long long>(size);
   Report(false);
   return 1;

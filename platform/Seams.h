@@ -6,7 +6,7 @@
 //   ScopedModuleFolder                                where modules load from (DynLib.h)
 //   ScopedExecutablePath                              the executable's path (ExePath.h)
 //   ScopedSync                                        commits to disk (FileOps.h)
-//   ScopedWriteLimit                                  short writes (StdioFile.h)
+//   ScopedWriteLimit, ScopedWriteFault                short and failed writes (StdioFile.h)
 //   ScopedResolve                                     name lookups (FtpClient.h)
 //   ScopedShortDateFormat                             the locale's date format (Locale.h)
 //   ScopedTerminal                                    the progress terminal (Terminal.h)
@@ -54,6 +54,7 @@ using ScopedMessageBox =
     SeamGuard<&SetMessageBoxSeam, std::function<int(const char* text, const char* caption, unsigned type)>>;
 using ScopedSync = SeamGuard<&SetSyncSeam, std::function<int(int fd)>>;
 using ScopedWriteLimit = SeamGuard<&SetWriteLimitSeam, long long>;
+using ScopedWriteFault = SeamGuard<&SetWriteFaultSeam, long>;
 using ScopedResolve = SeamGuard<&SetResolveSeam, ResolveSeam>;
 using ScopedShortDateFormat = SeamGuard<&SetShortDateFormatSeam, std::function<int(std::string&)>>;
 using ScopedTerminal = SeamGuard<&SetTerminalSeam, std::optional<TerminalSeam>>;

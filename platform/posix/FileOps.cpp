@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "karvel/platform/StdioFile.h"
+
 namespace karvel::platform {
 
 namespace detail {
@@ -34,6 +36,10 @@ int CreateExclusive(const std::string& path) {
 }
 
 long long WriteFd(int fd, const void* data, std::size_t size) {
+  if (size && detail::WriteFaultFires()) {
+    errno = ENOSPC;
+    return -1;
+  }
   const char* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < size) {

@@ -1,5 +1,6 @@
 #include "karvel/platform/FileOps.h"
 
+#include <cerrno>
 #include <windows.h>
 
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+
+#include "karvel/platform/StdioFile.h"
 
 namespace karvel::platform {
 
@@ -50,6 +53,10 @@ int CreateExclusive(const std::string& path) {
 }
 
 long long WriteFd(int fd, const void* data, std::size_t size) {
+  if (size && detail::WriteFaultFires()) {
+    errno = ENOSPC;
+    return -1;
+  }
   const char* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < size) {

@@ -92,6 +92,33 @@ TEST_F(SettingsTest, WriteFailureLeavesTheFileAndNoTemporaryFile) {
   EXPECT_EQ(files, 1);
 }
 
+// The save with a write failing at the first, second, third ... write: each
+// failure is reported and leaves the old file whole and nothing beside it;
+// once the fault lies past the last write the new value is in, complete.
+TEST_F(SettingsTest, AWriteFailingAtAnyPointLosesNothing) {
+  const std::string before = "[A]\nx=1\n[B]\n" + std::string(5000, 'k') + "=v\n";
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    ASSERT_LE(nth, 100) << "the save never got past its writes";
+    Ini(before);
+    int rc = 0;
+    {
+      platform::ScopedWriteFault fault(nth);
+      rc = WriteIniString("A", "x", "2", path.c_str());
+    }
+    int files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
+    if (rc == kIniOk) {
+      EXPECT_EQ(ReadAll(path), "[A]\nx=2\n[B]\n" + std::string(5000, 'k') + "=v\n");
+      break;
+    }
+    EXPECT_EQ(rc, kIniWriteFailed);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(Read("A", "x"), "1");
+  }
+}
+
 TEST_F(SettingsTest, SeesChangesMadeBehindItsBack) {
   Ini("[A]\nx=1\n");
   EXPECT_EQ(Read("A", "x"), "1");

@@ -262,6 +262,39 @@ TEST_F(FtpMgrTest, FailedTransfersKeepTheOldCopyAndLeaveNoPartialFile) {
   }
 }
 
+// A download whose local write fails at the first, second, third ... write
+// of the data reports the failure and keeps the old copy, with no partial
+// file; once the fault lies past the last write the whole file is in place.
+TEST_F(FtpMgrTest, AWriteFailingAtAnyPointKeepsTheOldCopy) {
+  const std::string small = RandomBytes(200 * 1024 + 3, 11);
+  tmp.Write("srv/jre/small.bin", small);
+  test::PyFtpServer server(root, "normal");
+  ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
+  const std::string local = tmp.Write("dl/small.bin", "old copy");
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    ASSERT_LE(nth, 400) << "the download never got past its writes";
+    CFTPMgr m;
+    Prepare(m, server.Port());
+    m.m_nTrace = 0;
+    CTxt err;
+    ASSERT_EQ(m.Connect("127.0.0.1", "", "", err), 0) << err;
+    int rc = 0;
+    {
+      platform::ScopedWriteFault fault(nth);
+      rc = m.GetFile(local.c_str(), err, 0);
+    }
+    EXPECT_FALSE(fs::exists(local + ".part"));
+    if (rc >= 0) {
+      EXPECT_EQ(rc, static_cast<int>(small.size()));
+      EXPECT_TRUE(test::ReadAll(local) == small);
+      break;
+    }
+    EXPECT_EQ(rc, -3) << err;
+    EXPECT_TRUE(test::ReadAll(local) == "old copy");
+  }
+}
+
 TEST_F(FtpMgrTest, RefusesRemoteNamesThatNameNoFile) {
   test::PyFtpServer server(root, "normal");
   ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
