@@ -7,6 +7,7 @@
 #include <string>
 
 #include "karvel/core/PathParts.h"
+#include "karvel/net/detail/PartFile.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Path.h"
@@ -254,7 +255,13 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
   if (m_nTrace > 0)
     LogTrace(kCategory, kTraceLevel, "Start downloading %s/%s -> %s", folder.c_str(), remote.c_str(), local.c_str());
   platform::FtpError failure;
-  const long long got = m_pConnection->Download(Str(m_txtInitDir), remote, native, m_fnProgress, failure);
+  netdetail::PartFile part(native, m_fnProgress);
+  long long got = m_pConnection->Download(Str(m_txtInitDir), remote, part, failure);
+  if (const platform::FtpError* refused = part.Failure()) {
+    failure = *refused;  // this side's reason, not the transfer's
+    got = -1;
+  }
+  if (got >= 0 && part.Commit(failure) != 0) got = -1;
   if (m_nTrace > 0)
     LogTrace(kCategory, kTraceLevel, "Done  downloading(%d) %s/%s -> %s", got >= 0 ? 1 : 0, folder.c_str(),
              remote.c_str(), local.c_str());
