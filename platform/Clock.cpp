@@ -5,14 +5,14 @@
 
 #include "karvel/core/Calendar.h"
 
-namespace karvel::platform {
-namespace detail {
-ClockReading RealClock();
-int RealSetLocalTime(const SysTime& t);
-void RealSleep(int ms);
-int RealUtcOffset(std::int64_t epochSeconds);
-}  // namespace detail
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/Clock.inc"
+#else
+#include "posix/Clock.inc"
+#endif
 
+namespace karvel::platform {
 namespace {
 struct Seams {
   std::mutex lock;

@@ -6,13 +6,16 @@
 
 #include "karvel/platform/Host.h"
 
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/FileOps.inc"
+#else
+#include "posix/FileOps.inc"
+#endif
+
 namespace karvel::platform {
 
 namespace fs = std::filesystem;
-
-namespace detail {
-int RealSync(int fd);
-}
 
 namespace {
 std::function<int(int)>& SyncSeam() {

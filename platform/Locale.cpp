@@ -3,11 +3,14 @@
 #include <mutex>
 #include <utility>
 
-namespace karvel::platform {
-namespace detail {
-int RealShortDateFormat(std::string& format);
-}  // namespace detail
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/Locale.inc"
+#else
+#include "posix/Locale.inc"
+#endif
 
+namespace karvel::platform {
 namespace {
 std::mutex g_lock;
 std::function<int(std::string&)>& Seam() {

@@ -3,13 +3,14 @@
 #include <atomic>
 #include <cstdlib>
 
-namespace karvel::platform {
-namespace detail {
-void* RawTaskAlloc(std::size_t size);
-void* RawTaskRealloc(void* p, std::size_t size);
-void RawTaskFree(void* p);
-}  // namespace detail
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/Memory.inc"
+#else
+#include "posix/Memory.inc"
+#endif
 
+namespace karvel::platform {
 namespace {
 std::atomic<long> g_failCountdown{0};
 std::atomic<bool> g_failSticky{false};

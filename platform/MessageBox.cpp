@@ -3,11 +3,14 @@
 #include <mutex>
 #include <utility>
 
-namespace karvel::platform {
-namespace detail {
-int RealMessageBox(const char* text, const char* caption, unsigned type);
-}
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/MessageBox.inc"
+#else
+#include "posix/MessageBox.inc"
+#endif
 
+namespace karvel::platform {
 namespace {
 std::mutex g_lock;
 std::function<int(const char*, const char*, unsigned)> g_box;

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <utility>
 
-namespace karvel::platform {
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/Terminal.inc"
+#else
+#include "posix/Terminal.inc"
+#endif
 
-namespace detail {
-bool RealStderrIsTerminal();
-}
+namespace karvel::platform {
 
 namespace {
 std::optional<TerminalSeam>& Seam() {
