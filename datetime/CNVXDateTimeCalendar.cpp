@@ -119,9 +119,9 @@ bool StableUnderMonths(const CNVXDateTime& v) { return v.IsValid() && v.m_nDay <
 // on, day 0 counts as the 1st, a month above 12 as the next January.
 std::int32_t WeekDayNumber(const CNVXDateTime& v) {
   const int y = v.GetYear();
-  const std::int32_t first = v.m_nMonth == 0   ? calendar::DaysFromCivil(y, 1, 1)
-                             : v.m_nMonth > 12 ? calendar::DaysFromCivil(y + 1, 1, 1)
-                                               : calendar::DaysFromCivil(y, v.m_nMonth, 1);
+  const auto first = static_cast<std::int32_t>(v.m_nMonth == 0   ? calendar::DaysFromCivil(y, 1, 1)
+                                              : v.m_nMonth > 12 ? calendar::DaysFromCivil(y + 1, 1, 1)
+                                                                : calendar::DaysFromCivil(y, v.m_nMonth, 1));
   return first + std::max<std::int32_t>(v.m_nDay, 1) - 1;
 }
 
@@ -193,7 +193,7 @@ int CNVXDateTime::GetWeekSeq(int mode) const {
   const std::int32_t start = WeekDayNumber(*this) - GetWeekDay(mode);
   const calendar::CivilDate c = calendar::CivilFromDays(start);
   int k = 1;
-  if (c.year == GetYear()) k += (start - calendar::DaysFromCivil(c.year, 1, 1)) / 7;
+  if (c.year == GetYear()) k += static_cast<int>((start - calendar::DaysFromCivil(c.year, 1, 1)) / 7);
   return GetYear() * 100 + k;
 }
 
