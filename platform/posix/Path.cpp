@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/platform/Env.h"
 
 namespace karvel::platform {
@@ -14,16 +15,8 @@ std::string DriveRoot() {
   return (home ? *home : std::string()) + "/.karvel";
 }
 
-namespace {
-
-bool HasDriveLetter(const char* path) {
-  return path && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
-
-}  // namespace
-
 int MakeDriveRoot(const char* path) {
-  if (!HasDriveLetter(path)) return 0;
+  if (!path || !HasDriveLetter(path)) return 0;
   const char drive[] = {path[0], ':', '\0'};
   const std::string root = NativePath(drive);
   std::error_code ec;
@@ -36,8 +29,8 @@ std::string NativePath(const char* path) {
   std::string out(path);
   for (char& c : out)
     if (c == '\\') c = '/';
-  const auto first = static_cast<unsigned char>(out.empty() ? 0 : out[0]);
-  if (HasDriveLetter(path)) {
+  if (HasDriveLetter(out)) {
+    const auto first = static_cast<unsigned char>(out[0]);
     std::string rest = out.substr(2);
     if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
     const char drive = static_cast<char>(std::tolower(first));
