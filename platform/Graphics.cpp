@@ -17,6 +17,6 @@ void CountGraphicObject(long delta) { g_live += delta; }
 bool GraphicCreationFails() { return g_fail.load(); }
 
 long LiveGraphicObjects() { return g_live.load(); }
-void FailGraphicCreation(bool fail) { g_fail = fail; }
+bool FailGraphicCreation(bool fail) { return g_fail.exchange(fail); }
 
 }  // namespace karvel::platform

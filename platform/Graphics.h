@@ -55,6 +55,7 @@ std::uint32_t GetSystemColour(SystemColour which);
 // Test seams.
 long LiveGraphicObjects();
 // `fail` true: every creation fails until it is switched off again.
-void FailGraphicCreation(bool fail);
+// Returns the switch as it was.
+bool FailGraphicCreation(bool fail);
 
 }  // namespace karvel::platform

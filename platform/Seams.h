@@ -12,6 +12,7 @@
 //   ScopedTerminal                                    the progress terminal (Terminal.h)
 //   ScopedAllocationFailure                           failed allocations (Memory.h)
 //   ScopedEnv                                         one environment variable (Env.h)
+//   ScopedGraphicFailure                              drawing objects that cannot be made (Graphics.h)
 #pragma once
 
 #include <functional>
@@ -25,6 +26,7 @@
 #include "karvel/platform/ExePath.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/FtpClient.h"
+#include "karvel/platform/Graphics.h"
 #include "karvel/platform/Locale.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/MessageBox.h"
@@ -58,6 +60,7 @@ using ScopedWriteFault = SeamGuard<&SetWriteFaultSeam, long>;
 using ScopedResolve = SeamGuard<&SetResolveSeam, ResolveSeam>;
 using ScopedShortDateFormat = SeamGuard<&SetShortDateFormatSeam, std::function<int(std::string&)>>;
 using ScopedTerminal = SeamGuard<&SetTerminalSeam, std::optional<TerminalSeam>>;
+using ScopedGraphicFailure = SeamGuard<&FailGraphicCreation, bool>;
 
 // The executable path `path` (null: the system's) for the scope.
 class ScopedExecutablePath {

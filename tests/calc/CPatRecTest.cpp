@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "karvel/base/Settings.h"
-#include "karvel/platform/Env.h"
+#include "karvel/platform/Seams.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -17,12 +16,6 @@ namespace {
 // Pattern files in a folder of the test's own, with a settings file there too.
 class PatRecTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedIni = platform::GetEnv("KARVEL_SETTINGS");
-    platform::SetEnv("KARVEL_SETTINGS", dir.Sub("pat.ini").c_str());
-  }
-  void TearDown() override { platform::SetEnv("KARVEL_SETTINGS", savedIni ? savedIni->c_str() : nullptr); }
-
   // Loads `text` as a pattern file: Init's result, with `err`.
   int Load(CPatRec& pat, const std::string& text, int barLen = 0, int barRef = 0) {
     pat.SetFnDef(dir.Write("pattern.txt", text).c_str());
@@ -40,8 +33,8 @@ class PatRecTest : public ::testing::Test {
   }
 
   test::TempDir dir;
+  platform::ScopedEnv settings{"KARVEL_SETTINGS", dir.Sub("pat.ini").c_str()};
   CTxt err;
-  std::optional<std::string> savedIni;
 };
 
 TEST_F(PatRecTest, CommentsAndEmptyLinesLoadNoStepAndTheOutputIsTheLastLinePassed) {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "karvel/base/Settings.h"
-#include "karvel/platform/Env.h"
+#include "karvel/platform/Seams.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -78,14 +77,11 @@ TEST(LineOpDefinition, Titles) {
 class LineOpPatternTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = platform::GetEnv("KARVEL_SETTINGS");
-    platform::SetEnv("KARVEL_SETTINGS", dir.Sub("op.ini").c_str());
     WriteIniString("SYS", "Library", dir.Sub("defs").c_str());
     dir.Write("defs/swing", "Check Value GT 1\n");
   }
-  void TearDown() override { platform::SetEnv("KARVEL_SETTINGS", saved ? saved->c_str() : nullptr); }
   test::TempDir dir;
-  std::optional<std::string> saved;
+  platform::ScopedEnv settings{"KARVEL_SETTINGS", dir.Sub("op.ini").c_str()};
 };
 
 TEST_F(LineOpPatternTest, PatternFilesAreBareNamesInTheDefinitionFolder) {

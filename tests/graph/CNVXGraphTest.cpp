@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "karvel/graph/CNVX_MouseTracker.h"
-#include "karvel/platform/Env.h"
 #include "karvel/platform/Graphics.h"
-#include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Seams.h"
 #include "support/TempDir.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
@@ -22,27 +20,15 @@ namespace {
 class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedIni = platform::GetEnv("KARVEL_SETTINGS");
-    savedApp = platform::GetEnv("KARVEL_APPDIR");
-    platform::SetEnv("KARVEL_SETTINGS", ini.c_str());
-    platform::SetEnv("KARVEL_APPDIR", dir.Sub("app").c_str());
-    platform::SetMessageBoxSeam([this](const char* text, const char* caption, unsigned type) {
-      boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type));
-      return answer;
-    });
     LogReset();
     liveBefore = platform::LiveGraphicObjects();
     graph = CNVXGraph::Instance();
     ASSERT_NE(graph, nullptr);
   }
   void TearDown() override {
-    platform::FailGraphicCreation(false);
     CNVXGraph::Instance()->Release(1);
     EXPECT_EQ(platform::LiveGraphicObjects(), liveBefore) << "drawing objects left behind";
     LogReset();
-    platform::SetMessageBoxSeam({});
-    platform::SetEnv("KARVEL_SETTINGS", savedIni ? savedIni->c_str() : nullptr);
-    platform::SetEnv("KARVEL_APPDIR", savedApp ? savedApp->c_str() : nullptr);
   }
   void Define(const char* section, const char* key, const char* value) {
     ASSERT_EQ(WriteIniString(section, key, value), kIniOk);
@@ -55,9 +41,14 @@ class GraphTest : public ::testing::Test {
 
   test::TempDir dir;
   std::string ini = dir.Sub("graph.ini");
-  std::optional<std::string> savedIni, savedApp;
+  platform::ScopedEnv settings{"KARVEL_SETTINGS", ini.c_str()};
+  platform::ScopedEnv appFolder{"KARVEL_APPDIR", dir.Sub("app").c_str()};
   std::vector<std::string> boxes;
   int answer = platform::kIdYes;
+  platform::ScopedMessageBox box{[this](const char* text, const char* caption, unsigned type) {
+    boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type));
+    return answer;
+  }};
   long liveBefore = 0;
   CNVXGraph* graph = nullptr;
 };
@@ -177,13 +168,15 @@ TEST_F(GraphTest, CreationFailuresLeaveTheRegistryAsItWas) {
   ASSERT_NE(font, nullptr);
   const HPEN penHandle = pen->m_hPen;
   const HFONT fontHandle = font->m_hFont;
-  platform::FailGraphicCreation(true);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(graph->AddPen("Axis", MakeRgb(255, 0, 0), 3, kPenDot), nullptr);
-  EXPECT_EQ(graph->AddPen("New", MakeRgb(255, 0, 0), 3, kPenDot), nullptr);
-  EXPECT_EQ(graph->AddFont("Text", "Courier New", 10, 700, 0, 0), nullptr);
-  const std::string console = testing::internal::GetCapturedStdout();
-  platform::FailGraphicCreation(false);
+  std::string console;
+  {
+    const platform::ScopedGraphicFailure failing(true);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(graph->AddPen("Axis", MakeRgb(255, 0, 0), 3, kPenDot), nullptr);
+    EXPECT_EQ(graph->AddPen("New", MakeRgb(255, 0, 0), 3, kPenDot), nullptr);
+    EXPECT_EQ(graph->AddFont("Text", "Courier New", 10, 700, 0, 0), nullptr);
+    console = testing::internal::GetCapturedStdout();
+  }
   EXPECT_NE(console.find("Cannot create Pen"), std::string::npos) << console;
   EXPECT_NE(console.find("Cannot create Font"), std::string::npos) << console;
   EXPECT_EQ(pen->m_hPen, penHandle);
@@ -234,7 +227,7 @@ TEST_F(GraphTest, LookupsOnAnEmptyRegistryInitialiseItAndFindWhatTheyAskFor) {
 }
 
 TEST_F(GraphTest, FontsNotDefinedWhenNoneCanBeMade) {
-  platform::FailGraphicCreation(true);
+  const platform::ScopedGraphicFailure failing(true);
   testing::internal::CaptureStdout();
   EXPECT_EQ(graph->GetFont("Chart Text", 1), nullptr);
   const std::string console = testing::internal::GetCapturedStdout();
