@@ -7,24 +7,14 @@
 
 #include "karvel/calc/CalcPackLineOp.h"
 
+#include "PriceWalk.h"
+
 namespace {
 
 constexpr int kSide = 5;
 
-std::vector<float> Walk(int bars) {
-  std::vector<float> v(static_cast<std::size_t>(bars));
-  std::uint32_t seed = 3;
-  float price = 100;
-  for (float& x : v) {
-    seed = seed * 1103515245u + 12345u;
-    price += static_cast<float>(static_cast<int>((seed >> 16) % 21) - 10) * 0.1f;
-    x = price;
-  }
-  return v;
-}
-
 void BM_LineOpPivot1M_Karvel(benchmark::State& state) {
-  const std::vector<float> series = Walk(1000000);
+  const std::vector<float> series = karvel::bench::PriceWalk(1000000, 3);
   for (auto _ : state) {
     karvel::CalcPackLineOp op;
     float par[5] = {kSide, kSide, 0, 0, 0};
@@ -43,7 +33,7 @@ BENCHMARK(BM_LineOpPivot1M_Karvel)->Unit(benchmark::kMillisecond);
 // The same window test written out: a bar is a swing when no neighbour of
 // the kSide bars on either side lies beyond it.
 void BM_LineOpPivot1M_Peer(benchmark::State& state) {
-  const std::vector<float> series = Walk(1000000);
+  const std::vector<float> series = karvel::bench::PriceWalk(1000000, 3);
   for (auto _ : state) {
     std::vector<float> seen;
     std::vector<float> pivots{series[0]};
@@ -73,7 +63,7 @@ BENCHMARK(BM_LineOpPivot1M_Peer)->Unit(benchmark::kMillisecond);
 
 // The triangle search with its trace off (m_nVerbose 0).
 void BM_TriangleSearch(benchmark::State& state) {
-  const std::vector<float> series = Walk(static_cast<int>(state.range(0)));
+  const std::vector<float> series = karvel::bench::PriceWalk(static_cast<int>(state.range(0)), 3);
   for (auto _ : state) {
     karvel::CalcPackLineOp op;
     float par[5] = {};

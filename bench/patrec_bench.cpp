@@ -11,25 +11,15 @@
 
 #include "karvel/calc/CPatRec.h"
 
+#include "PriceWalk.h"
+
 namespace {
 
 constexpr int kBars = 1000000;
 constexpr int kSide = 2;
 
-std::vector<float> Series() {
-  std::vector<float> v(kBars);
-  std::uint32_t seed = 1;
-  float price = 100;
-  for (float& x : v) {
-    seed = seed * 1103515245u + 12345u;
-    price += static_cast<float>(static_cast<int>((seed >> 16) % 21) - 10) * 0.1f;
-    x = price;
-  }
-  return v;
-}
-
 void BM_PatternSwing1M_Karvel(benchmark::State& state) {
-  const std::vector<float> series = Series();
+  const std::vector<float> series = karvel::bench::PriceWalk(kBars, 1);
   const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                            "/karvel-bench-swing.pat";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -70,7 +60,7 @@ bool IsSwing(const std::vector<float>& v, int n, int i, bool isMin) {
 }
 
 void BM_PatternSwing1M_Peer(benchmark::State& state) {
-  const std::vector<float> series = Series();
+  const std::vector<float> series = karvel::bench::PriceWalk(kBars, 1);
   for (auto _ : state) {
     std::vector<float> seen;
     std::vector<int> lastHigh, lastLow;
