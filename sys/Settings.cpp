@@ -16,7 +16,6 @@
 #include "platform/Env.h"
 #include "platform/ExePath.h"
 #include "platform/FileOps.h"
-#include "platform/ExePath.h"
 #include "platform/Host.h"
 #include "platform/Path.h"
 #include "sys/CIniFile.h"
@@ -162,7 +161,7 @@ int WriteIniString(const char* section, const char* key, const char* value, cons
 
 int ReadIniText(const char* section, const char* key, const char* def, char* out, int size, const char* file) {
   const std::string* v = section && key ? Load(file).ini.Find(section, key) : nullptr;
-  return CopyOut(v ? *v : std::string(def ? def : ""), out, size);
+  return CopyOut(v ? *v : CIniFile::DefaultOf(def ? def : ""), out, size);
 }
 
 int ReadIniString(const char* section, const char* key, const char* def, CString& out, const char* file) {
