@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "sys/CIniFile.h"
+#include "karvel/base/CIniFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The settings engine against the system's own private-profile calls: the
 // same files read key by key through both, and the same writes made through
 // both to copies of them, after which every key reads the same everywhere.
-#include "sys/Settings.h"
+#include "karvel/base/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileOps.h"
+#include "karvel/platform/FileOps.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 
