@@ -52,8 +52,6 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-bool HasLineEnd(const std::string& line) { return !line.empty() && (line.back() == '\n' || line.back() == '\r'); }
-
 // How names compare: blanks around and anything after a NUL ignored, ASCII case folded.
 std::string Folded(std::string_view s) {
   const std::string_view blanks = " \t\v\f\x1a";
@@ -130,26 +128,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!remove) Check(Read(g, section, key) == karvel::CIniFile::ValueOf(value), "the key reads as written");
 
   // Only the key's own line differs (with a new header, and the line end of
-  // a last line that had none).
-  const std::vector<std::string> a = Lines(text), b = Lines(after);
-  std::size_t p = 0;
-  while (p < a.size() && p < b.size() && a[p] == b[p]) ++p;
-  std::size_t q = 0;
-  while (q < a.size() - p && q < b.size() - p && a[a.size() - 1 - q] == b[b.size() - 1 - q]) ++q;
-  const std::size_t removed = a.size() - p - q, added = b.size() - p - q;
-  if (wholeSection) {
-    Check(removed >= 1 && added == 0, "a removed section takes out its lines and nothing else");
-  } else if (a.size() == b.size()) {
-    Check(removed <= 1, "a write in place changes one line");
-  } else if (remove) {
-    Check(removed == 1 && added == 0, "a removal takes out one line");
-  } else {
-    Check(added <= 3, "a new key adds its line and at most a header");
-    if (removed == 1) {
-      Check(!HasLineEnd(a[p]) && b[p].starts_with(a[p]) && HasLineEnd(b[p]),
-            "only a last line without a line end gets one");
+  // a last line that had none): `after` is `text` with one region replaced,
+  // and that region is one line of `text`, or nothing at a line boundary.
+  std::size_t prefix = 0, suffix = 0;
+  while (prefix < text.size() && prefix < after.size() && text[prefix] == after[prefix]) ++prefix;
+  while (suffix < text.size() && suffix < after.size() &&
+         text[text.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    ++suffix;
+  const auto keeps = [&](std::size_t from, std::size_t to) {  // text[from, to) replaced, the rest kept
+    return from <= prefix && text.size() - to <= suffix && from + (text.size() - to) <= after.size();
+  };
+  std::vector<std::size_t> starts{0};
+  for (const std::string& line : Lines(text)) starts.push_back(starts.back() + line.size());
+  const std::size_t lines = starts.size() - 1;
+  bool ok = false;
+  if (wholeSection) {  // one stretch of lines taken out
+    const std::size_t gone = text.size() - after.size();
+    ok = after.size() < text.size() && keeps(std::min(prefix, after.size()), std::min(prefix, after.size()) + gone);
+  } else if (remove || Lines(after).size() == lines) {  // one line taken out or changed in place
+    for (std::size_t i = 0; i < lines && !ok; ++i)
+      ok = keeps(starts[i], starts[i + 1]) &&
+           (!remove || after.size() + (starts[i + 1] - starts[i]) == text.size());
+  } else {  // new lines at a line boundary; at the end only after a line end
+    for (std::size_t at : starts) {
+      const bool glued = at == text.size() && at > 0 && text.back() != '\n' && text.back() != '\r' &&
+                         (after.size() == at || (after[at] != '\n' && after[at] != '\r'));
+      if ((ok = keeps(at, at) && !glued)) break;
     }
-    Check(removed <= 1, "a new key changes no line but a last one without a line end");
   }
+  Check(ok, "a write changes the lines of its key and no other");
   return 0;
 }
