@@ -138,20 +138,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto keeps = [&](std::size_t from, std::size_t to) {  // text[from, to) replaced, the rest kept
     return from <= prefix && text.size() - to <= suffix && from + (text.size() - to) <= after.size();
   };
-  std::vector<std::size_t> starts{0};
-  for (const std::string& line : Lines(text)) starts.push_back(starts.back() + line.size());
+  const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark is no line
+  std::vector<std::size_t> starts{bom};
+  for (const std::string& line : Lines(std::string_view(text).substr(bom))) starts.push_back(starts.back() + line.size());
   const std::size_t lines = starts.size() - 1;
   bool ok = false;
   if (wholeSection) {  // one stretch of lines taken out
     const std::size_t gone = text.size() - after.size();
     ok = after.size() < text.size() && keeps(std::min(prefix, after.size()), std::min(prefix, after.size()) + gone);
-  } else if (remove || Lines(after).size() == lines) {  // one line taken out or changed in place
+  } else if (remove || Lines(after).size() == Lines(text).size()) {  // one line taken out or changed in place
     for (std::size_t i = 0; i < lines && !ok; ++i)
       ok = keeps(starts[i], starts[i + 1]) &&
            (!remove || after.size() + (starts[i + 1] - starts[i]) == text.size());
   } else {  // new lines at a line boundary; at the end only after a line end
     for (std::size_t at : starts) {
-      const bool glued = at == text.size() && at > 0 && text.back() != '\n' && text.back() != '\r' &&
+      const bool glued = at == text.size() && at > bom && text.back() != '\n' && text.back() != '\r' &&
                          (after.size() == at || (after[at] != '\n' && after[at] != '\r'));
       if ((ok = keeps(at, at) && !glued)) break;
     }
