@@ -22,6 +22,7 @@ constexpr int kDefaultSize = 20000000;
 constexpr int kMinWriteSize = 1000000;
 constexpr int kFormatSize = 100001;
 constexpr int kAppendSlack = 16;
+constexpr int kLoadSize = 1 << 20;
 
 const char* ErrorText() { return std::strerror(errno); }
 
@@ -43,6 +44,14 @@ class ReadFd {
   int m_nFd;
 };
 
+// The file opened for appending, unbuffered: the blocks are large, and what
+// was handed over is in the file at once.
+std::FILE* OpenAppend(const char* path) {
+  std::FILE* f = platform::OpenFile(path, "ab");
+  if (f) std::setvbuf(f, nullptr, _IONBF, 0);
+  return f;
+}
+
 std::unique_ptr<unsigned char[]> Allocate(std::size_t bytes) {
   std::unique_ptr<unsigned char[]> p(new (std::nothrow) unsigned char[bytes]);
   if (p) std::memset(p.get(), 0, bytes);
@@ -55,11 +64,21 @@ CRamFile::CRamFile() = default;
 
 CRamFile::~CRamFile() { Close('R'); }
 
-void CRamFile::ForgetWindow() {
+void CRamFile::ForgetLoaded() {
   m_nLen = 0;
-  m_nSizeAll = 0;
   m_nWinStart = 0;
   m_nWinEnd = -1;
+}
+
+void CRamFile::ForgetWindow() {
+  ForgetLoaded();
+  m_nSizeAll = 0;
+}
+
+int CRamFile::SeekError(std::int64_t pos) const {
+  LogTrace("QVTR", 1, "CRamFile::Read: seek error %s (%lld, %s)", static_cast<const char*>(m_txtFile),
+           static_cast<long long>(pos), ErrorText());
+  return -4;
 }
 
 bool CRamFile::MakeRam(int size) {
@@ -118,9 +137,8 @@ int CRamFile::Read(void* dst, int count, std::int64_t pos) {
   if (!Reading()) return -1;
   if (count < 0 || !dst) return -2;
   if (pos < 0 || pos > INT64_MAX - count) {
-    LogTrace("QVTR", 1, "CRamFile::Read: seek error %s (%lld, %s)", static_cast<const char*>(m_txtFile),
-             static_cast<long long>(pos), std::strerror(EINVAL));
-    return -4;
+    errno = EINVAL;
+    return SeekError(pos);
   }
   if (count == 0) return 0;
   if (pos < m_nWinStart || pos + count - 1 > m_nWinEnd) {
@@ -129,28 +147,29 @@ int CRamFile::Read(void* dst, int count, std::int64_t pos) {
       LogTrace("QVTR", 1, "CRamFile::Read: Cannot re-open %s (%s)", static_cast<const char*>(m_txtFile), ErrorText());
       return -3;
     }
-    // A read larger than the buffer goes straight to `dst`; the window stays.
-    const bool direct = count > m_nRamSize;
-    unsigned char* to = direct ? static_cast<unsigned char*>(dst) : m_pRam.get();
-    const std::size_t want = direct ? static_cast<std::size_t>(count) : static_cast<std::size_t>(m_nRamSize);
-    const long long n = fd.ReadAt(to, want, pos);
+    if (count > m_nRamSize) {  // larger than the buffer: straight into `dst`, the window stays
+      const long long n = fd.ReadAt(dst, static_cast<std::size_t>(count), pos);
+      if (n < 0) return SeekError(pos);
+      std::memset(static_cast<unsigned char*>(dst) + n, 0, static_cast<std::size_t>(count - n));
+      m_nCurrOffset += count;
+      return count;
+    }
+    // A new window at `pos`, loaded in a piece of kLoadSize (or `count`) at
+    // the buffer's start: the bytes just loaded are still in the cache when
+    // they are copied out, and the same memory serves every load.
+    const int want = std::min(m_nRamSize, std::max(count, kLoadSize));
+    const long long n = fd.ReadAt(m_pRam.get(), static_cast<std::size_t>(want), pos);
     if (n < 0) {
-      LogTrace("QVTR", 1, "CRamFile::Read: seek error %s (%lld, %s)", static_cast<const char*>(m_txtFile),
-               static_cast<long long>(pos), ErrorText());
-      if (!direct) {  // the buffer may be overwritten in part: no window until the next load
-        m_nLen = 0;
-        m_nWinStart = 0;
-        m_nWinEnd = -1;
-      }
-      return -4;
+      ForgetLoaded();  // the buffer may be overwritten in part
+      return SeekError(pos);
     }
-    std::memset(to + n, 0, want - static_cast<std::size_t>(n));  // past the end of the file: zeros
-    if (!direct) {
-      m_nLen = static_cast<int>(n);
-      m_nWinStart = pos;
-      m_nWinEnd = pos + n - 1;
-      std::memcpy(dst, m_pRam.get(), static_cast<std::size_t>(count));
-    }
+    m_nLen = static_cast<int>(n);
+    m_nWinStart = pos;
+    m_nWinEnd = pos + n - 1;
+    // Past the end of the file: zeros.
+    const std::int64_t have = std::clamp<std::int64_t>(m_nWinEnd - pos + 1, 0, count);
+    std::memcpy(dst, m_pRam.get() + (pos - m_nWinStart), static_cast<std::size_t>(have));
+    std::memset(static_cast<unsigned char*>(dst) + have, 0, static_cast<std::size_t>(count - have));
   } else {
     std::memcpy(dst, m_pRam.get() + (pos - m_nWinStart), static_cast<std::size_t>(count));
   }
@@ -174,7 +193,7 @@ int CRamFile::OpenRF(const char* path, CTxt& err, int size, int append) {
     size = kMinWriteSize;
   }
   if (!append) RemoveFile(path, 1);
-  m_pFile = platform::OpenFile(path, "ab");
+  m_pFile = OpenAppend(path);
   if (!m_pFile) {
     err.Format("Cannot open %s (%s)", path ? path : "", ErrorText());
     return -1;
@@ -196,8 +215,8 @@ int CRamFile::OpenRF(const char* path, CTxt& err, int size, int append) {
   return 0;
 }
 
-CRamFile::Written CRamFile::WriteToFile(const void* src, std::size_t count) {
-  if (!m_pFile) m_pFile = platform::OpenFile(m_txtFile, "ab");
+CRamFile::Written CRamFile::WriteToFile(const void* src, std::size_t count, bool commit) {
+  if (!m_pFile) m_pFile = OpenAppend(m_txtFile);
   if (!m_pFile) {
     LogTrace("QVTR", 1, "CRamFile::Flush: Cannot open %s (%s); the output stays buffered, call Flush again",
              static_cast<const char*>(m_txtFile), ErrorText());
@@ -205,9 +224,12 @@ CRamFile::Written CRamFile::WriteToFile(const void* src, std::size_t count) {
   }
   const std::size_t n = platform::WriteBytes(m_pFile, src, count);
   const int error = errno;
-  const bool committed = platform::CommitFile(m_pFile) == 0;
-  const bool closed = platform::CloseFile(m_pFile) == 0;
-  m_pFile = nullptr;
+  bool committed = true, closed = true;
+  if (commit || n < count) {
+    committed = platform::CommitFile(m_pFile) == 0;
+    closed = platform::CloseFile(m_pFile) == 0;
+    m_pFile = nullptr;
+  }
   if (n < count || !committed || !closed) {
     if (n < count) errno = error;
     LogTrace("QVTR", 1, "CRamFile::Flush: Cannot write %s (%s); %lld bytes stay buffered, free the disk and call Flush",
@@ -217,15 +239,17 @@ CRamFile::Written CRamFile::WriteToFile(const void* src, std::size_t count) {
   return {n, true};
 }
 
-int CRamFile::FlushLocked() {
+int CRamFile::FlushLocked(bool commit) {
   if (!IsOpen() || !Writing()) return 0;  // reading never writes to the file it reads
   if (m_nCurrOffset <= 0) {
-    if (m_pFile) platform::CloseFile(m_pFile);
+    if (!m_pFile || !commit) return 0;
+    const bool ok = platform::CommitFile(m_pFile) == 0;
+    const bool closed = platform::CloseFile(m_pFile) == 0;
     m_pFile = nullptr;
-    return 0;
+    return ok && closed ? 0 : -1;
   }
   const std::size_t used = static_cast<std::size_t>(m_nCurrOffset);
-  const Written w = WriteToFile(m_pRam.get(), used);
+  const Written w = WriteToFile(m_pRam.get(), used, commit);
   // What the file did not take moves to the buffer's start for the next flush.
   const std::size_t rest = used - w.bytes;
   std::memmove(m_pRam.get(), m_pRam.get() + w.bytes, rest);
@@ -235,15 +259,15 @@ int CRamFile::FlushLocked() {
 }
 
 int CRamFile::Flush(int lock) {
-  if (lock != 1) return FlushLocked();
+  if (lock != 1) return FlushLocked(true);
   const std::lock_guard<std::mutex> hold(m_cs);
-  return FlushLocked();
+  return FlushLocked(true);
 }
 
 int CRamFile::WriteLocked(const void* src, int count) {
   if (m_nWriteSize < 100 || count < 0 || (!src && count > 0)) return -1;
-  if (m_nCurrOffset + count > m_nWriteSize && FlushLocked() != 0) return -1;
-  if (count > m_nWriteSize) return WriteToFile(src, static_cast<std::size_t>(count)).ok ? count : -1;
+  if (m_nCurrOffset + count > m_nWriteSize && FlushLocked(false) != 0) return -1;
+  if (count > m_nWriteSize) return WriteToFile(src, static_cast<std::size_t>(count), false).ok ? count : -1;
   std::memcpy(m_pRam.get() + m_nCurrOffset, src, static_cast<std::size_t>(count));
   m_nCurrOffset += count;
   return count;

@@ -9,8 +9,8 @@
 // writes anything to the file it reads.
 //
 // Writing (OpenRF): Write, Format and Append collect output in the buffer,
-// which is appended to the file (and committed to disk) whenever the next
-// bytes would not fit, and at Flush and Close. A record that does not fit an
+// which is appended to the file whenever the next bytes would not fit, and
+// at Flush and Close, which also commit the file to disk and close it. A record that does not fit an
 // empty buffer goes to the file at once. When the file cannot be opened or
 // takes fewer bytes than given, the call reports the failure and the bytes
 // not written stay in the buffer for the next flush: nothing is dropped.
@@ -98,17 +98,19 @@ class CRamFile {
  private:
   bool Writing() const { return m_nWriteSize > 0; }
   bool Reading() const { return !Writing() && m_pRam && m_nRamSize > 0 && m_nSizeAll > 0; }
+  void ForgetLoaded();
   void ForgetWindow();
+  int SeekError(std::int64_t pos) const;
   bool MakeRam(int size);
-  int FlushLocked();
+  int FlushLocked(bool commit);
   int WriteLocked(const void* src, int count);
-  // Appends to the file, commits and closes it: the bytes it took, and
-  // whether all went well.
+  // Appends to the file (opened when it is not), and with `commit` commits
+  // and closes it: the bytes it took, and whether all went well.
   struct Written {
     std::size_t bytes;
     bool ok;
   };
-  Written WriteToFile(const void* src, std::size_t count);
+  Written WriteToFile(const void* src, std::size_t count, bool commit);
 
   std::unique_ptr<unsigned char[]> m_pRam;  // m_nRamSize bytes and a terminating zero
   CTxt m_txtFile;
