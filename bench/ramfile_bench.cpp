@@ -1,7 +1,9 @@
 // The memory-backed file over 1 GB: sequential 4 KB reads against
 // std::ifstream with a 1 MB buffer (and, beside them, a memory map of the
 // whole file with a copy of each 4 KB); 100-byte writes against fwrite with
-// a 1 MB buffer. The files live in a temporary folder removed at the end.
+// a 1 MB buffer, with a RAM file buffer of the same size (and, beside them,
+// of the default 20,000,000 bytes). The files live in a temporary folder
+// removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -113,20 +115,26 @@ const char* Record() {
   return rec;
 }
 
-void BM_Write100B_Karvel(benchmark::State& state) {
+void WriteRecords(benchmark::State& state, int bufferSize) {
   const std::string path = (Folder() / "written-karvel.bin").string();
   const char* rec = Record();
   for (auto _ : state) {
     karvel::CRamFile f;
     karvel::CTxt err;
-    if (f.OpenRF(path.c_str(), err, 0, 0) != 0) state.SkipWithError(static_cast<const char*>(err));
+    if (f.OpenRF(path.c_str(), err, bufferSize, 0) != 0) state.SkipWithError(static_cast<const char*>(err));
     for (std::int64_t done = 0; done < kFileSize; done += kRecordSize) f.Write(rec, kRecordSize);
     f.Close('R');
   }
   std::filesystem::remove(path);
   Bytes(state, kFileSize);
 }
+
+// Buffers of the same size on both sides.
+void BM_Write100B_Karvel(benchmark::State& state) { WriteRecords(state, 1000000); }
 BENCHMARK(BM_Write100B_Karvel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Write100B_DefaultBuffer(benchmark::State& state) { WriteRecords(state, 0); }
+BENCHMARK(BM_Write100B_DefaultBuffer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Write100B_Peer(benchmark::State& state) {
   const std::string path = (Folder() / "written-peer.bin").string();
