@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/Seams.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 
@@ -164,7 +164,7 @@ TEST(SettingsProfileCalls, WritesReadTheSameThroughBoth) {
     if (w.key) keys.push_back(w.key);
   }
   test::TempDir dir;
-  platform::SetSyncSeam([](int) { return 0; });  // what is on disk is read back; no commit needed
+  const platform::ScopedSync noCommit([](int) { return 0; });  // what is on disk is read back; no commit needed
   for (const IniFile& f : kFiles) {
     if (f.writesDiffer) continue;
     const bool utf8 = f.text.starts_with("\xEF\xBB\xBF");
@@ -180,7 +180,6 @@ TEST(SettingsProfileCalls, WritesReadTheSameThroughBoth) {
     ExpectSameReads({system, ours}, test::ReadAll(system) + "\n" + test::ReadAll(ours), sections, keys, {1000},
                     f.name);
   }
-  platform::SetSyncSeam({});
 #endif
 }
 

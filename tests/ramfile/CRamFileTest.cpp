@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "karvel/platform/StdioFile.h"
+#include "karvel/platform/Seams.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -177,9 +177,10 @@ TEST_F(RamFileTest, OutputThatCannotBeWrittenStaysBuffered) {
   CRamFile f;
   ASSERT_EQ(f.OpenRF(path.c_str(), err, 0, 0), 0);
   ASSERT_EQ(f.Write("0123456789", 10), 10);
-  platform::SetWriteLimitSeam(4);  // the disk takes four bytes, then is full
-  EXPECT_EQ(f.Flush(1), -1);
-  platform::SetWriteLimitSeam(-1);
+  {
+    const platform::ScopedWriteLimit full(4);  // the disk takes four bytes, then is full
+    EXPECT_EQ(f.Flush(1), -1);
+  }
   EXPECT_EQ(ReadAll(path), "0123");
   EXPECT_EQ(f.GetCurrOffset(), 6);
   EXPECT_EQ(f.Flush(1), 0);
