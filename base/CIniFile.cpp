@@ -1,12 +1,16 @@
 #include "karvel/base/CIniFile.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 namespace karvel {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a'; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -14,11 +18,18 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// A name or value ends at a NUL byte.
+std::string_view Cut(std::string_view s) { return s.substr(0, s.find('\0')); }
+
+// A name as it is compared: without blanks, up to a NUL.
+std::string_view Name(std::string_view s) { return Cut(Trim(s)); }
+
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
+std::string Folded(std::string_view s) {
+  std::string f(s);
+  std::transform(f.begin(), f.end(), f.begin(), Lower);
+  return f;
 }
 
 std::string_view Unquote(std::string_view v) {
@@ -29,73 +40,93 @@ std::string_view Unquote(std::string_view v) {
 
 }  // namespace
 
+std::string CIniFile::ValueOf(std::string_view text) { return std::string(Unquote(Cut(Trim(text)))); }
+
+std::string CIniFile::DefaultOf(std::string_view def) {
+  while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
+  return std::string(Unquote(def));
+}
+
 std::string CIniFile::IndexKey(std::string_view section, std::string_view key) {
-  std::string k;
-  k.reserve(section.size() + key.size() + 1);
-  for (char c : Trim(section)) k += Lower(c);
-  k += '\n';
-  for (char c : Trim(key)) k += Lower(c);
-  return k;
+  return Folded(Name(section)) + '\n' + Folded(Name(key));
+}
+
+CIniFile::Line CIniFile::ParseLine(std::string_view text, std::string_view eol) {
+  Line l;
+  l.raw = std::string(text);
+  l.eol = std::string(eol);
+  const std::string_view t = Trim(text);
+  if (t.empty()) return l;
+  l.key = true;
+  const std::size_t eq = t.find('=');
+  l.name = std::string(Name(t.substr(0, eq)));
+  if (eq != std::string_view::npos) {
+    l.hasValue = true;
+    l.value = ValueOf(t.substr(eq + 1));
+  }
+  return l;
 }
 
 void CIniFile::Parse(std::string_view text) {
-  m_arrSections.clear();
-  m_arrSections.push_back(Section{});
+  m_arrSections.assign(1, Section{});
+  m_txtBom.clear();
   m_txtEol = "\r\n";
+  if (text.substr(0, kBom.size()) == kBom) {
+    m_txtBom = std::string(kBom);
+    text.remove_prefix(kBom.size());
+  }
   bool eolSeen = false;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    const bool hasEol = end != std::string_view::npos;
-    if (!hasEol) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    const bool cr = !line.empty() && line.back() == '\r';
-    if (cr) line.remove_suffix(1);
-    if (hasEol && !eolSeen) {
-      m_txtEol = cr ? "\r\n" : "\n";
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    // A line end is LF, CR LF, a lone CR, or CRs before an LF ("\r\r\n", as a
+    // CR LF file converted once more makes): one end, not a blank line.
+    std::size_t eolSize = 0;
+    while (end + eolSize < text.size() && text[end + eolSize] == '\r') ++eolSize;
+    if (end + eolSize < text.size() && text[end + eolSize] == '\n') ++eolSize;
+    else if (eolSize > 1) eolSize = 1;
+    const std::string_view line = text.substr(0, end), eol = text.substr(end, eolSize);
+    text.remove_prefix(end + eolSize);
+    if (eolSize && !eolSeen) {
+      m_txtEol = eol.back() == '\r' ? "\r" : eol.size() > 1 ? "\r\n" : "\n";
       eolSeen = true;
     }
-    pos = hasEol ? end + 1 : end;
 
     const std::string_view t = Trim(line);
-    if (!t.empty() && t.front() == '[') {
-      std::string_view name = t.substr(1);
-      name = name.substr(0, name.find(']'));
-      m_arrSections.push_back(Section{std::string(Trim(name)), true, {}});
+    const std::size_t close = t.rfind(']');
+    if (!t.empty() && t.front() == '[' && close != std::string_view::npos) {
+      m_arrSections.push_back(
+          Section{std::string(Name(t.substr(1, close - 1))), true, std::string(line), std::string(eol), {}});
       continue;
     }
-    Line l;
-    const std::size_t eq = t.find('=');
-    if (!t.empty() && t.front() != ';' && eq != std::string_view::npos && eq > 0) {
-      l.key = std::string(Trim(t.substr(0, eq)));
-      l.text = std::string(Trim(t.substr(eq + 1)));
-      l.value = std::string(Unquote(l.text));
-    }
-    l.raw = std::string(line);
-    m_arrSections.back().lines.push_back(std::move(l));
+    m_arrSections.back().lines.push_back(ParseLine(line, eol));
   }
   Reindex();
 }
 
 void CIniFile::Reindex() {
   m_mapIndex.clear();
+  std::unordered_set<std::string> seen;
   for (std::size_t s = 0; s < m_arrSections.size(); ++s) {
-    if (!m_arrSections[s].header) continue;
+    if (!seen.insert(Folded(m_arrSections[s].name)).second) continue;  // only the first of a name is read
     const auto& lines = m_arrSections[s].lines;
     for (std::size_t i = 0; i < lines.size(); ++i)
-      if (!lines[i].key.empty())  // the first of equal keys wins, as in the first section
-        m_mapIndex.try_emplace(IndexKey(m_arrSections[s].name, lines[i].key), s, i);
+      if (lines[i].key)  // the first of equal keys wins
+        m_mapIndex.try_emplace(IndexKey(m_arrSections[s].name, lines[i].name), s, i);
   }
 }
 
 std::string CIniFile::Text() const {
-  std::string out;
+  std::string out = m_txtBom;
+  bool open = false;  // the last line put out had no line end
+  const auto put = [&](const std::string& raw, const std::string& eol) {
+    if (open) out += m_txtEol;
+    out += raw;
+    out += eol;
+    open = eol.empty();
+  };
   for (const Section& s : m_arrSections) {
-    if (s.header) out += "[" + s.name + "]" + m_txtEol;
-    for (const Line& l : s.lines) {
-      out += l.key.empty() || !l.raw.empty() ? l.raw : l.key + "=" + l.text;
-      out += m_txtEol;
-    }
+    if (s.header) put(s.raw, s.eol);
+    for (const Line& l : s.lines) put(l.raw, l.eol);
   }
   return out;
 }
@@ -103,23 +134,24 @@ std::string CIniFile::Text() const {
 const std::string* CIniFile::Find(std::string_view section, std::string_view key) const {
   const auto it = m_mapIndex.find(IndexKey(section, key));
   if (it == m_mapIndex.end()) return nullptr;
-  return &m_arrSections[it->second.first].lines[it->second.second].value;
+  const Line& l = m_arrSections[it->second.first].lines[it->second.second];
+  return l.hasValue ? &l.value : nullptr;
 }
 
 CIniFile::Section* CIniFile::FindSection(std::string_view name) {
-  const auto it = std::find_if(m_arrSections.begin(), m_arrSections.end(), [&](const Section& s) {
-    return s.header && SameName(s.name, Trim(name));
-  });
+  const std::string folded = Folded(Name(name));
+  const auto it = std::find_if(m_arrSections.begin(), m_arrSections.end(),
+                               [&](const Section& s) { return Folded(s.name) == folded; });
   return it == m_arrSections.end() ? nullptr : &*it;
 }
 
 int CIniFile::CheckKey(std::string_view section, std::string_view key, std::string_view value) {
-  const auto hasBreak = [](std::string_view s) { return s.find_first_of("\r\n") != s.npos; };
+  const auto hasBreak = [](std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; };
   if (hasBreak(section) || hasBreak(key) || hasBreak(value)) return -1;
   if (section.find(']') != section.npos || key.find('=') != key.npos) return -1;
-  if (Trim(section).empty() || Trim(key).empty()) return -1;
   const std::string_view k = Trim(key);
-  if (k.front() == '[' || k.front() == ';') return -1;  // would read back as a header or comment
+  if (Trim(section).empty() || k.empty()) return -1;
+  if (k.front() == '[' || k.front() == ';') return -1;  // reads as a header or a comment to a person
   return 0;
 }
 
@@ -129,22 +161,23 @@ bool CIniFile::Set(std::string_view section, std::string_view key, std::string_v
   const auto it = m_mapIndex.find(IndexKey(section, key));
   if (it != m_mapIndex.end()) {
     Line& l = m_arrSections[it->second.first].lines[it->second.second];
-    l.raw.clear();
-    l.text = std::string(value);
-    l.value = std::string(Unquote(Trim(value)));
+    l.raw = l.name + "=" + std::string(value);
+    l.hasValue = true;
+    l.value = ValueOf(value);
     return true;
   }
   Section* s = FindSection(section);
   if (!s) {
-    m_arrSections.push_back(Section{std::string(Trim(section)), true, {}});
+    const std::string name(Trim(section));
+    m_arrSections.push_back(Section{name, true, "[" + name + "]", m_txtEol, {}});
     s = &m_arrSections.back();
   }
   // A new key goes after the last key of its section, before trailing blank lines.
   auto& lines = s->lines;
   auto pos = lines.end();
-  while (pos != lines.begin() && std::prev(pos)->key.empty() && Trim(std::prev(pos)->raw).empty()) --pos;
+  while (pos != lines.begin() && !std::prev(pos)->key) --pos;
   const std::size_t at = static_cast<std::size_t>(pos - lines.begin());
-  lines.insert(pos, Line{{}, std::string(Trim(key)), std::string(value), std::string(Unquote(Trim(value)))});
+  lines.insert(pos, ParseLine(std::string(Trim(key)) + "=" + std::string(value), m_txtEol));
   if (at + 1 == lines.size()) {
     m_mapIndex.emplace(IndexKey(section, key),
                        std::make_pair(static_cast<std::size_t>(s - m_arrSections.data()), at));
@@ -157,7 +190,7 @@ bool CIniFile::Set(std::string_view section, std::string_view key, std::string_v
 bool CIniFile::Remove(std::string_view section, std::string_view key) {
   if (Trim(key).empty()) {
     Section* s = FindSection(section);
-    if (!s) return false;
+    if (!s || !s->header) return false;
     m_arrSections.erase(m_arrSections.begin() + (s - m_arrSections.data()));
   } else {
     const auto it = m_mapIndex.find(IndexKey(section, key));

@@ -18,7 +18,6 @@
 #include "karvel/platform/Env.h"
 #include "karvel/platform/ExePath.h"
 #include "karvel/platform/FileOps.h"
-#include "karvel/platform/ExePath.h"
 #include "karvel/platform/Host.h"
 #include "karvel/platform/Path.h"
 #include "karvel/base/CIniFile.h"
@@ -149,7 +148,7 @@ int WriteIniString(const char* section, const char* key, const char* value, cons
 
 int ReadIniText(const char* section, const char* key, const char* def, char* out, int size, const char* file) {
   const std::string* v = section && key ? Load(file).ini.Find(section, key) : nullptr;
-  return CopyOut(v ? *v : std::string(def ? def : ""), out, size);
+  return CopyOut(v ? *v : CIniFile::DefaultOf(def ? def : ""), out, size);
 }
 
 int ReadIniString(const char* section, const char* key, const char* def, CString& out, const char* file) {

@@ -23,7 +23,7 @@ class CString;
 enum : int {
   kIniOk = 0,
   kIniWriteFailed = -1,  // the file could not be written; it is unchanged
-  kIniRefused = -2,      // a line break in a name or value, ']' in a section, '=' in a key, an empty name
+  kIniRefused = -2,      // names or value refused by CIniFile::CheckKey: they would not read back
 };
 
 // Copies the application folder into `out` (at least 260 bytes; longer
@@ -40,8 +40,10 @@ int MakeIniPath(const char* exe, char* out);
 // removes the key, a null key the whole section.
 int WriteIniString(const char* section, const char* key, const char* value, const char* file = nullptr);
 // Reads section/key into `out` (at most `size` bytes with the terminator),
-// or `def` (null: empty) when the key is missing; returns the number of
-// characters. A null section or key reads as missing.
+// or `def` (null: empty) when the key is missing, without its trailing
+// spaces and one pair of matching quotes; returns the number of characters.
+// The keys before the first section header are in the section "". A null
+// section or key reads as missing.
 int ReadIniText(const char* section, const char* key, const char* def, char* out, int size,
                 const char* file = nullptr);
 // The same into a CString, through a buffer of 1,000 bytes.

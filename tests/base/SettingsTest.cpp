@@ -250,7 +250,93 @@ TEST(IniFileText, RoundTripsWhatItParsed) {
   EXPECT_EQ(f.Text(), text);
   ASSERT_NE(f.Find("a", "K"), nullptr);
   EXPECT_EQ(*f.Find("a", "K"), "v");  // the first of two sections wins
-  EXPECT_EQ(f.Find("", "top"), nullptr);
+  ASSERT_NE(f.Find("", "top"), nullptr);
+  EXPECT_EQ(*f.Find("", "top"), "1");
+}
+
+// The kinds of file a user meets, read as the system's profile calls read them.
+TEST(IniFileText, ReadsEveryKindOfFile) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    const char *section, *key, *value;  // value null: missing
+  } cases[] = {
+      {"\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "1"},                // byte-order mark
+      {"[A]\rk=1\rj=2\r", "A", "j", "2"},                           // lone CR line ends
+      {"[A]\rk=1\r\n[B]\nx=3", "B", "x", "3"},                      // mixed ends, no final one
+      {"top=1\n[A]\nk=2\n", " ", "top", "1"},                       // before the first header
+      {"top=1\n[A]\nk=2\n", "A", "top", nullptr},
+      {"[A]\nk=1\n[a]\nk=2\nj=3\n", "a", "k", "1"},                 // a second section is not read
+      {"[A]\nk=1\n[a]\nk=2\nj=3\n", "A", "j", nullptr},
+      {"[A]\nx=0\n[open\nk=1\n", "A", "k", "1"},                    // no header without ']'
+      {"[A]\nx=0\n[open\nk=1\n", "open", "k", nullptr},
+      {"[ C]x ] junk\nc=3\n", "C]x", "c", "3"},                     // up to the last ']'
+      {"[A]\n;c=1\n", "A", ";c", "1"},                              // ';' starts no comment
+      {"[A]\n\n=v\n", "A", "", "v"},                                // the empty key
+      {"[A]\nk\nk=1\n", "A", "k", nullptr},                         // a name alone has no value
+      {"[A]\n\v k \t=\t v \x1a\n", "A", "K", "v"},                  // blanks around
+      {"[A]\nk=a\0b\nj\0x=2\n"s, "A", "k", "a"},                    // NUL ends a value
+      {"[A]\nk=a\0b\nj\0x=2\n"s, "A", "j", "2"},                    // and a name
+      {"[A]\nq=\"x \"\nh=\"\nm=\"a'\n", "A", "q", "x "},            // quotes
+      {"[A]\nq=\"x \"\nh=\"\nm=\"a'\n", "A", "h", "\""},
+      {"[A]\nq=\"x \"\nh=\"\nm=\"a'\n", "A", "m", "\"a'"},
+      {"[A]\nk=a=b\n", "A", "k", "a=b"},
+      {"[A]\nk=v\r\r\n", "A", "k", "v"},
+  };
+  for (const Case& c : cases) {
+    CIniFile f;
+    f.Parse(c.text);
+    EXPECT_EQ(f.Text(), c.text);
+    const std::string* v = f.Find(c.section, c.key);
+    EXPECT_EQ(v ? "=" + *v : "(missing)", c.value ? "=" + std::string(c.value) : "(missing)")
+        << "[" << c.section << "] " << c.key << " in " << ::testing::PrintToString(c.text);
+  }
+}
+
+// A write changes the lines of the keys it writes and nothing else.
+TEST(IniFileText, WriteChangesOnlyTheLinesOfItsKey) {
+  struct Case {
+    const char *before, *section, *key, *value, *after;
+  } cases[] = {
+      {"[s]\nk=v\r\r\n", "s", "other", "1", "[s]\nk=v\r\r\nother=1\n"},
+      {"[A]\rx=1\r\r[B]\r", "A", "y", "2", "[A]\rx=1\ry=2\r\r[B]\r"},
+      {"[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
+      {"[A]\nx=1", "B", "y", "2", "[A]\nx=1\n[B]\ny=2\n"},
+      {"\xEF\xBB\xBF[A]\r\nx=1\r\n", "a", "X", "2", "\xEF\xBB\xBF[A]\r\nx=2\r\n"},
+      {"[ A ] ; c\r\n  k = v  \n;x\n\n[B]\n", "A", "k", "w", "[ A ] ; c\r\nk=w\n;x\n\n[B]\n"},
+      {"[ A ] ; c\r\n  k = v  \n;x\n\n[B]\n", "A", "n", "1", "[ A ] ; c\r\n  k = v  \n;x\nn=1\r\n\n[B]\n"},
+      {"[A]\nk=1\n[a]\nj=2\n", "A", "j", "3", "[A]\nk=1\nj=3\n[a]\nj=2\n"},
+      {"[A]\nx=0\n[open\n", "A", "k", "1", "[A]\nx=0\n[open\nk=1\n"},
+      {"[A]\nk\nk=1\n", "A", "k", "5", "[A]\nk=5\nk=1\n"},
+      {"top=1\n[A]\n", "A", "x", "2", "top=1\n[A]\nx=2\n"},
+  };
+  for (const Case& c : cases) {
+    CIniFile f;
+    f.Parse(c.before);
+    ASSERT_TRUE(f.Set(c.section, c.key, c.value)) << c.before;
+    EXPECT_EQ(f.Text(), c.after) << ::testing::PrintToString(std::string(c.before));
+    CIniFile again;
+    again.Parse(f.Text());
+    ASSERT_NE(again.Find(c.section, c.key), nullptr) << c.before;
+    EXPECT_EQ(*again.Find(c.section, c.key), c.value) << c.before;
+  }
+}
+
+TEST(IniFileText, RemovingTheFirstSectionUncoversTheNextOfItsName) {
+  CIniFile f;
+  f.Parse("[A]\nk=1\n[B]\nx=1\n[a]\nk=2\n");
+  ASSERT_TRUE(f.Remove("A", ""));
+  ASSERT_NE(f.Find("A", "k"), nullptr);
+  EXPECT_EQ(*f.Find("A", "k"), "2");
+  EXPECT_EQ(f.Text(), "[B]\nx=1\n[a]\nk=2\n");
+  EXPECT_FALSE(f.Remove("", ""));  // the lines before the first header are no section to remove
+}
+
+TEST_F(SettingsTest, DefaultLosesTrailingSpacesAndQuotes) {
+  Ini("[A]\n");
+  EXPECT_EQ(Read("A", "x", "  d  "), "  d");
+  EXPECT_EQ(Read("A", "x", "\"q \" "), "q ");
+  EXPECT_EQ(Read("A", "x", "\t"), "\t");
 }
 
 }  // namespace
