@@ -190,7 +190,7 @@ bool CRarLib::List(const char* archive) {
   if (!handle || open.OpenResult != ERAR_SUCCESS) {
     if (handle) m_pfnClose(handle);
     m_strError.Format("Open Error: Failed to open file: %s (%s)", archive ? archive : "",
-                      OpenFailure(path, open.OpenResult));
+                      OpenFailure(path, static_cast<int>(open.OpenResult)));
     return false;
   }
   m_arrEntries.RemoveAll();
@@ -229,7 +229,7 @@ bool CRarLib::Extract(int verbose) {
   if (!handle || open.OpenResult != ERAR_SUCCESS) {
     if (handle) m_pfnClose(handle);
     m_strError.Format("Open Error: Failed to open RAR file %s (%s)", static_cast<const char*>(m_strArchive),
-                      OpenFailure(path, open.OpenResult));
+                      OpenFailure(path, static_cast<int>(open.OpenResult)));
     return false;
   }
   // The module takes paths in the system's narrow encoding: the folder's

@@ -214,7 +214,7 @@ int CPatRecStep::AddOperand(const char* field, const char* line, CTxt& err) {
     err.Format("Out of memory for an operand in %s", line);
     return -7;
   }
-  value.release();
+  static_cast<void>(value.release());  // owned by m_arrVal now
   return 0;
 }
 

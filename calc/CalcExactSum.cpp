@@ -16,7 +16,7 @@ void CalcExactSum::SetLength(std::uint32_t length) {
   Invalidate();
   // Weighted sums reach below length^2 * 2^K: the span leaves room for that
   // in the 53 bits of a double.
-  const int lengthBits = std::bit_width(length);
+  const int lengthBits = static_cast<int>(std::bit_width(length));
   m_nSpan = 53 - 2 * lengthBits;
 }
 

@@ -356,7 +356,7 @@ float CalcPack::GetVal(int i) const {
 int CalcPack::RemoveLastVal(int n) {
   if (!m_pVal) return -1;
   if (m_nCnt == 0) return -2;
-  const int take = std::min<long long>(std::max(n, 0), m_nCnt);
+  const int take = static_cast<int>(std::min<long long>(std::max(n, 0), m_nCnt));
   for (int i = 0; i < take; ++i) {
     if (m_nPos >= m_nWrap) m_nPos = 0;
     m_nPos = (m_nPos == 0 ? m_nCnt : m_nPos) - 1;

@@ -118,11 +118,7 @@ int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
       breakout = true;
     const double slope = (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / std::max(1, i - s->m_nPtIdx);
     int turn = -1;
-    if (breakout) {
-      turn = i - 1;
-    } else if (!first && (LowerSide() ? slope > prevSlope : slope < prevSlope)) {
-      turn = i - 1;
-    }
+    if (breakout || (!first && (LowerSide() ? slope > prevSlope : slope < prevSlope))) turn = i - 1;
     first = false;
     if (turn < 0) {
       prevSlope = slope;
@@ -222,7 +218,9 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
   float lastTri = kCalcNoValue;
   for (int i = start; i <= end; ++i) {
     const float v = GetEnvValDirect(i);
-    Trace( "[%4d] Flag=%p, Val=%.4f", i, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_nFlags)),
+    // The trace shows the flags as a pointer value, as its line has always done.
+    Trace("[%4d] Flag=%p, Val=%.4f", i,
+          reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_nFlags)),  // NOLINT(performance-no-int-to-ptr)
              static_cast<double>(v));
     float t = kCalcNoValue;
     if (i >= 10 && GetTriVal(i, &t)) {

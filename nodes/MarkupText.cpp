@@ -9,7 +9,7 @@ namespace {
 // What each byte becomes: empty for "stays", else its escaped form.
 struct EscapeTable {
   std::array<std::string_view, 256> form{};
-  std::array<char, 256 * 6> refs{};
+  std::array<char, std::size_t{256} * 6> refs{};
   EscapeTable() {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (int c = 0; c < 256; ++c) {
@@ -66,7 +66,7 @@ std::size_t AppendMarkupEscaped(std::string& out, std::string_view text, bool ba
     std::string_view form = table.form[byte];
     if (form.empty()) continue;
     if (backslashEscapes && byte == '\\') {
-      const char control = i + 1 < text.size() ? BackslashEscape(text[i + 1]) : 0;
+      const char control = i + 1 < text.size() ? BackslashEscape(text[i + 1]) : '\0';
       if (control == 0) continue;  // kept as it is
       form = table.form[static_cast<unsigned char>(control)];
       out.append(text.data() + run, i - run);

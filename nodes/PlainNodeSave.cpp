@@ -35,7 +35,7 @@ std::string_view FirstLine(const CTxt& content) {
   return all.substr(0, static_cast<std::size_t>(end - all.begin()));
 }
 
-void AppendIndent(std::string& buf, int level) { buf.append(static_cast<std::size_t>(3 * level), ' '); }
+void AppendIndent(std::string& buf, int level) { buf.append(static_cast<std::size_t>(level) * 3, ' '); }
 
 template <class T>
 T Read(const void* data) {
@@ -251,7 +251,7 @@ int PlainNode::SaveBTOA(const void* data, std::string& buf, XMLPersistDType type
 
 int PlainNode::SaveBTOASqueeze(std::string& buf, char* number) {
   std::size_t n = std::strlen(number);
-  if (std::memchr(number, '.', n)) {
+  if (std::string_view(number, n).find('.') != std::string_view::npos) {
     while (n > 0 && number[n - 1] == '0') --n;
     if (n > 0 && number[n - 1] == '.') --n;
   }

@@ -121,7 +121,8 @@ int CDataValue::SetText(const char* text, int mode) {
   const std::size_t n = std::strlen(text);
   if (n <= sizeof m_Val) {
     unsigned char chars[sizeof m_Val] = {};
-    std::memcpy(chars, text, n);  // `text` may be this value's own characters
+    // `text` may be this value's own characters; a short text of eight has no terminator.
+    std::memcpy(chars, text, n);  // NOLINT(bugprone-not-null-terminated-result)
     Store(kFilled | kTextShort, chars, sizeof chars);
     m_wLen = static_cast<std::uint16_t>(n);
     return 0;

@@ -76,7 +76,7 @@ bool MeasureFont(void*, FontMetrics&) { return false; }
 std::uint32_t GetSystemColour(SystemColour which) {
   auto rgb = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | (g << 8) | (b << 16); };
   switch (which) {
-    case SystemColour::kMenu: return rgb(212, 208, 200);
+    case SystemColour::kMenu:
     case SystemColour::kActiveBorder: return rgb(212, 208, 200);
     case SystemColour::kActiveCaption: return rgb(10, 36, 106);
   }
