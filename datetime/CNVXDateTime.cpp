@@ -167,6 +167,7 @@ int CNVXDateTime::SetTimeSec(int seconds) {
 }
 
 int CNVXDateTime::SetTimeHMS(int hhmmss) {
+  if (hhmmss < 0) return -1;
   const int hour = hhmmss / 10000, min = hhmmss % 10000 / 100, sec = hhmmss % 100;
   m_nHour = static_cast<std::uint8_t>(hour);
   m_nMin = static_cast<std::uint8_t>(min);

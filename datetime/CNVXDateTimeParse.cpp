@@ -97,6 +97,18 @@ int MonthOfField(const std::string& raw, bool& named) {
   if (named) return byName;
   return (!f.empty() && std::isdigit(static_cast<unsigned char>(f[0]))) ? std::atoi(f.c_str()) : 0;
 }
+
+// HHMMSS that a value can hold as a time of day, up to 24:00:00.
+bool IsTimeOfDay(int hhmmss) {
+  const int hour = hhmmss / 10000, minute = hhmmss % 10000 / 100, second = hhmmss % 100;
+  if (hour > 24 || minute > 59 || second > 59) return false;
+  return hour < 24 || (minute == 0 && second == 0);
+}
+
+bool HasDayOfMonth(const CNVXDateTime& v) {
+  return v.m_nMonth >= 1 && v.m_nMonth <= 12 && v.m_nDay >= 1 &&
+         v.m_nDay <= CNVXDateTime::DayMonth(v.GetYear(), v.m_nMonth);
+}
 }  // namespace
 
 int CNVXDateTime::SetDT(const char* text) {
@@ -125,7 +137,18 @@ int CNVXDateTime::SetDT(const char* text) {
   }
   const int time = dtdetail::ParseTimeText(timeText.c_str());
   if (time < 0) return -2;
-  return SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time));
+  if (!IsTimeOfDay(time)) {
+    LogTrace("DateTime", 0, "Invalid Time: %d", time);
+    return -2;
+  }
+  const CNVXDateTime before = *this;
+  const int rc = SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time));
+  if (rc != 0 || HasDayOfMonth(*this)) return rc;
+  LogTrace("DateTime", 0, "Invalid Date: %d", date);
+  m_nYear = before.m_nYear;
+  m_nMonth = before.m_nMonth;
+  m_nDay = before.m_nDay;
+  return -1;
 }
 
 int CNVXDateTime::SetTime(const char* text) {
@@ -234,13 +257,15 @@ int CNVXDateTime::GetTimeAlpha(const char* text) {
     const double v = std::atof(s.c_str());
     const double whole = std::trunc(v);
     if (v == whole) return dtdetail::ParseTimeText(s.c_str());
-    // Decimal hours, to the nearest second.
+    // Decimal hours, to the nearest second; NaN and hours no day has fail.
+    if (!(v > 0.0 && v < 24.0)) return -1;
     std::int64_t hours = static_cast<std::int64_t>(whole);
     std::int64_t secs = std::llround((v - whole) * 3600.0);
     if (secs >= 3600) {
       ++hours;
       secs -= 3600;
     }
+    if (hours > 23) return -1;
     return static_cast<int>(hours * 10000 + secs / 60 * 100 + secs % 60);
   }
   const int hour = FieldInt(s, ':', 1), minute = FieldInt(s, ':', 2), second = FieldInt(s, ':', 3);
