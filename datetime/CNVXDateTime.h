@@ -319,6 +319,20 @@ class CNVXDateTime {
   int ReadClockPage(CTxt& msg, int mode, const char* url, int timeoutMs, bool city);
 };
 
+// Inline and without branches, as it serves as a sort key: values to sort
+// come in no order, so a branch on them would be mispredicted half the time.
+inline std::int64_t CNVXDateTime::GetDT() const {
+  constexpr std::uint8_t kLength[16] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
+  const unsigned year = m_nYear + 1900u;
+  const unsigned leap = (year % 4 == 0) & ((year % 100 != 0) | (year % 400 == 0));
+  const unsigned month = m_nMonth;
+  const unsigned length = month < 16 ? kLength[month] + (month == 2 ? leap : 0u) : 0u;
+  const unsigned valid = (m_nDay - 1u < length) & (m_nHour <= 23) & (m_nMin <= 59) & (m_nSec <= 59);
+  const std::int64_t time = m_nHour * 10000 + m_nMin * 100 + m_nSec;
+  const std::int64_t date = static_cast<std::int64_t>(year * 10000 + month * 100 + m_nDay) * 1000000;
+  return time + (valid ? date : 0);
+}
+
 static_assert(sizeof(CNVXDateTime) == 6, "a date-time is six bytes");
 static_assert(alignof(CNVXDateTime) == 1, "a date-time packs without padding");
 

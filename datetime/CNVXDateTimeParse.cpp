@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datetime/CNVXDateTime.h"
+#include "datetime/detail/PlainDateTimeText.h"
 #include "datetime/detail/TextFields.h"
 #include "datetime/detail/ValueDays.h"
 #include "platform/Clock.h"
@@ -112,6 +113,13 @@ bool HasDayOfMonth(const CNVXDateTime& v) {
 }  // namespace
 
 int CNVXDateTime::SetDT(const char* text) {
+  // The common shapes of a real date and time need none of the general
+  // reader's field copies; it gives them the same value.
+  if (dtdetail::PlainDateTime plain; dtdetail::ReadPlainDateTime(text, plain)) {
+    dtdetail::StoreDate(*this, plain.date);
+    dtdetail::StoreTime(*this, plain.time);
+    return 0;
+  }
   const std::string s = WorkText(text);
   if (s.empty()) {
     Reset();

@@ -6,16 +6,23 @@
 
 namespace karvel::dtdetail {
 
-// Days since 1970-01-01 of year/month/day, for years from 1 on (unsigned
-// era arithmetic: no year before 0 is ever needed). `day` may lie beyond the month.
+// The day-number conversions work on a calendar that starts in March and
+// is shifted by `kCycles` 400-year cycles, so every quantity stays unsigned
+// and each division is by a constant (multiplications and shifts only).
+inline constexpr std::uint32_t kCycles = 82;
+inline constexpr std::uint32_t kShiftDays = 719468 + 146097 * kCycles;  // 1970-01-01 from the shifted start
+inline constexpr std::uint32_t kShiftYears = 400 * kCycles;
+
+// Days since 1970-01-01 of year/month/day, for years from -32800 on.
+// `day` may lie beyond the month.
 constexpr std::int32_t DaysFromCivil(std::int32_t year, std::uint32_t month, std::uint32_t day) {
-  const std::uint32_t y = static_cast<std::uint32_t>(year) - (month <= 2 ? 1u : 0u);
-  const std::uint32_t era = y / 400;
-  const std::uint32_t yoe = y - era * 400;
-  const std::uint32_t mp = month > 2 ? month - 3 : month + 9;
-  const std::uint32_t doy = (153 * mp + 2) / 5 + day - 1;
-  const std::uint32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<std::int32_t>(era * 146097 + doe) - 719468;
+  const std::uint32_t early = month <= 2 ? 1u : 0u;  // January and February end the shifted year
+  const std::uint32_t y = static_cast<std::uint32_t>(year) + kShiftYears - early;
+  const std::uint32_t m = early ? month + 12 : month;
+  const std::uint32_t century = y / 100;
+  const std::uint32_t yearDays = 1461 * y / 4 - century + century / 4;
+  const std::uint32_t monthDays = (979 * m - 2919) / 32;
+  return static_cast<std::int32_t>(yearDays + monthDays + day - 1 - kShiftDays);
 }
 
 struct Civil {
@@ -24,17 +31,22 @@ struct Civil {
   std::uint32_t day;
 };
 
-// Inverse of DaysFromCivil for days from 0001-03-01 on.
+// Inverse of DaysFromCivil.
 constexpr Civil CivilFromDays(std::int32_t days) {
-  const std::uint32_t z = static_cast<std::uint32_t>(days + 719468);
-  const std::uint32_t era = z / 146097;
-  const std::uint32_t doe = z - era * 146097;
-  const std::uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::uint32_t mp = (5 * doy + 2) / 153;
-  const std::uint32_t d = doy - (153 * mp + 2) / 5 + 1;
-  const std::uint32_t m = mp < 10 ? mp + 3 : mp - 9;
-  return Civil{static_cast<std::int32_t>(yoe + era * 400 + (m <= 2 ? 1u : 0u)), m, d};
+  const std::uint32_t n = static_cast<std::uint32_t>(days) + kShiftDays;
+  const std::uint32_t n1 = 4 * n + 3;
+  const std::uint32_t century = n1 / 146097;
+  const std::uint32_t inCentury = n1 % 146097 / 4;
+  const std::uint32_t n2 = 4 * inCentury + 3;
+  const std::uint64_t p2 = std::uint64_t{2939745} * n2;  // year of the century and day of the year at once
+  const std::uint32_t yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);
+  const std::uint32_t dayOfYear = static_cast<std::uint32_t>(p2) / 2939745 / 4;
+  const std::uint32_t n3 = 2141 * dayOfYear + 197913;
+  const std::uint32_t m = n3 / 65536;
+  const std::uint32_t d = n3 % 65536 / 2141;
+  const std::uint32_t late = dayOfYear >= 306 ? 1u : 0u;  // January or February
+  return Civil{static_cast<std::int32_t>(100 * century + yearOfCentury - kShiftYears + late), late ? m - 12 : m,
+               d + 1};
 }
 
 // The range a value can hold, as day numbers.

@@ -1,11 +1,15 @@
 // Reading dates and times from text: tables of texts and what they give.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "datetime/CNVXDateTime.h"
+#include "datetime/detail/PlainDateTimeText.h"
+#include "datetime/detail/TextFields.h"
 #include "platform/Env.h"
 #include "platform/Locale.h"
+#include "sys/DateText.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"
 #include "text/CTxt.h"
@@ -73,6 +77,47 @@ TEST_F(DateTimeParse, SetDTFromText) {
       EXPECT_NE(log.find("Invalid Date: 0"), std::string::npos) << log;
     }
   }
+}
+
+// The one-pass reader of the common shapes agrees with the general reading
+// (the date of the first blank-separated field, the time of the rest) on
+// every text it takes: texts built of the shapes' characters at random, and
+// the shapes themselves with fields of every width.
+TEST_F(DateTimeParse, CommonShapesReadAsTheGeneralReaderReadsThem) {
+  std::mt19937 rng(2024);
+  const std::string alphabet = "0123456789/: \t";
+  const auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + rng() % 10);
+    return d;
+  };
+  int taken = 0;
+  for (int i = 0; i < 400000; ++i) {
+    std::string text;
+    if (i % 2 == 0) {
+      const int n = 1 + static_cast<int>(rng() % 22);
+      for (int k = 0; k < n; ++k) text += alphabet[rng() % alphabet.size()];
+    } else {
+      const int w = static_cast<int>(rng() % 3);
+      text = (rng() % 4 == 0 ? std::string("\t ") : std::string()) +
+             (rng() % 3 == 0 ? "2" + digits(7) : digits(1 + w % 2) + "/" + digits(1 + (w + 1) % 2) + "/" + digits(1 + rng() % 4));
+      if (rng() % 4 != 0) text += " " + digits(1 + rng() % 2) + ":" + digits(1 + rng() % 2);
+      if (rng() % 2 == 0) text += ":" + digits(1 + rng() % 3);
+      if (rng() % 4 == 0) text += rng() % 2 ? " " : "\t";
+    }
+    dtdetail::PlainDateTime plain;
+    if (!dtdetail::ReadPlainDateTime(text.c_str(), plain)) continue;
+    ++taken;
+    const std::string s = dtdetail::WorkText(text.c_str());
+    const int date = ParseDateText(dtdetail::Field(s, ' ', 1).c_str());
+    const int time = dtdetail::ParseTimeText(dtdetail::Field(s, ' ', 2, 3).c_str());
+    ASSERT_EQ(static_cast<int>(plain.date), date) << '"' << text << '"';
+    ASSERT_EQ(static_cast<int>(plain.time), time) << '"' << text << '"';
+    CNVXDateTime v;
+    ASSERT_EQ(v.SetDT(text.c_str()), 0) << '"' << text << '"';
+    ASSERT_EQ(v.IsValid(), 1) << '"' << text << '"';
+  }
+  EXPECT_GT(taken, 3000);  // the generator does reach the shapes
 }
 
 TEST_F(DateTimeParse, SetTimeFromText) {
