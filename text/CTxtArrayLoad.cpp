@@ -14,7 +14,7 @@
 #include "platform/Path.h"
 #include "platform/mfc/CStringArray.h"
 #include "sys/BufferedReader.h"
-#include "sys/Fields.h"
+#include "sys/FieldReader.h"
 #include "sys/FileHelpers.h"
 #include "sys/Log.h"
 #include "sys/TextHelpers.h"
@@ -206,13 +206,23 @@ int CTxtArray::LoadFromTxt(const char* text) {
 
 int CTxtArray::LoadFromFields(const char* text, char delim, int reset) {
   if (reset == 1) RemoveAll();
-  const int count = FieldCount(text, delim);
-  std::vector<char> buf(kFieldBuffer);
+  if (!text) return GetSize();
+  FieldReader fields(delim);
+  const int count = fields.Read(text);
+  std::string field;
   for (int i = 1; i <= count; ++i) {
-    strfld(text, delim, i, i, buf.data(), kFieldBuffer);
-    CTxt field(buf.data());
-    field.Trim(' ');
-    if (field.GetLength() > 0) Add(field);
+    std::string_view f = fields.Field(i);
+    // A field is taken through a buffer of kFieldBuffer bytes, as strfld
+    // copies it: a longer one is cut there.
+    if (f.size() >= static_cast<std::size_t>(kFieldBuffer - 1)) {
+      f = f.substr(0, static_cast<std::size_t>(kFieldBuffer - 1));
+      if (f.back() == delim) f.remove_suffix(1);
+    }
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    if (f.empty()) continue;
+    field.assign(f);
+    Add(field.c_str());
   }
   return GetSize();
 }
