@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sys/FieldReader.h"
-#include "sys/Fields.h"
+#include "karvel/base/FieldReader.h"
+#include "karvel/base/Fields.h"
 
 namespace {
 

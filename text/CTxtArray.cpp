@@ -1,4 +1,4 @@
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxtArray.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/StdioFile.h"
-#include "sys/Fields.h"
-#include "sys/TextHelpers.h"
-#include "text/NoCaseFinder.h"
+#include "karvel/platform/StdioFile.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

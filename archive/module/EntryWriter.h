@@ -17,7 +17,7 @@
 //    modification time; folders always stay writable by their owner.
 #pragma once
 
-#include "archive/module/ModuleReader.h"
+#include "karvel/archive/module/ModuleReader.h"
 
 namespace karvel::module {
 

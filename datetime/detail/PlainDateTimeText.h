@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTime.h"
 
 namespace karvel::dtdetail {
 

@@ -4,15 +4,15 @@
 #include <random>
 #include <string>
 
-#include "datetime/CNVXDateTime.h"
-#include "datetime/detail/PlainDateTimeText.h"
-#include "datetime/detail/TextFields.h"
-#include "platform/Env.h"
-#include "platform/Locale.h"
-#include "sys/DateText.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/detail/PlainDateTimeText.h"
+#include "karvel/datetime/detail/TextFields.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/Locale.h"
+#include "karvel/sys/DateText.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 #include "support/Platform.h"
 
 namespace karvel {

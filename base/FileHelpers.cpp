@@ -1,0 +1,157 @@
+#include "karvel/base/FileHelpers.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/platform/Path.h"
+#include "karvel/framework/CString.h"
+
+namespace karvel {
+
+namespace {
+
+int MakeOne(const std::string& path) { return platform::MakeDir(platform::NativePath(path.c_str())); }
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct HeapDeleter {
+  void operator()(void* p) const { platform::HeapFree(p); }
+};
+
+}  // namespace
+
+int MakeDirs(const char* path, int parentsOnly) {
+  if (!path) return -1;
+  std::string done;
+  int result = 0;
+  for (const char* p = path; *p; ++p) {
+    if (p[0] == '\\' && p[1] == '\\') {
+      done += "\\\\";
+      ++p;
+      continue;
+    }
+    if (*p == '/' || *p == '\\') {
+      if (!done.empty()) result = MakeOne(done);
+      done += '/';
+      continue;
+    }
+    done += *p;
+  }
+  if (parentsOnly) return result;
+  return MakeOne(done);
+}
+
+void MakePathSlash(char* path) {
+  if (!path) return;
+  char* p = path;
+  for (; *p; ++p) {
+    if (p[0] == '\\' && p[1] == '\\') {
+      ++p;
+      continue;
+    }
+    if (*p == '\\') *p = '/';
+  }
+  while (p - path > 1 && (p[-1] == '/' || p[-1] == '\\')) *--p = '\0';
+}
+
+int CopyFileData(const char* src, const char* dst) {
+  if (!src || !dst) return -1;
+  if (platform::SamePathText(src, dst)) return 0;
+  const std::string from = platform::NativePath(src);
+  const std::string to = platform::NativePath(dst);
+  if (!platform::PathExists(from)) return -1;
+  if (platform::PathExists(to) && platform::Unlink(to) != 0) return -2;
+
+  std::size_t size = 60010;
+  std::unique_ptr<void, HeapDeleter> buffer(platform::HeapAlloc(size));
+  while (!buffer && size >= 2000) {
+    size -= 1000;
+    buffer.reset(platform::HeapAlloc(size));
+  }
+  if (!buffer) return -3;
+
+  int result = 0;
+  {
+    FilePtr in(std::fopen(from.c_str(), "rb"));
+    if (!in) return -4;
+    FilePtr out(std::fopen(to.c_str(), "wb"));
+    if (!out) return -5;
+    for (;;) {
+      const std::size_t n = std::fread(buffer.get(), 1, size, in.get());
+      if (n == 0) {
+        if (std::ferror(in.get())) result = -4;
+        break;
+      }
+      if (std::fwrite(buffer.get(), 1, n, out.get()) != n) {
+        result = -6;
+        break;
+      }
+    }
+    if (std::fclose(out.release()) != 0 && result == 0) result = -6;
+  }
+  if (result == 0 && !platform::PathExists(to)) return -7;
+  return result;
+}
+
+int ReadFileLine(char* out, int size, std::FILE* file) {
+  if (!out || size <= 0 || !file) return -1;
+  int stored = 0;
+  for (;;) {
+    const int c = std::fgetc(file);
+    if (c == EOF) {
+      out[stored] = '\0';
+      return -1;
+    }
+    if (c == '\n') break;
+    if (c == '\r') {
+      const int next = std::fgetc(file);
+      if (next != '\n' && next != EOF) std::ungetc(next, file);
+      break;
+    }
+    if (stored < size - 1) out[stored++] = static_cast<char>(c);
+  }
+  out[stored] = '\0';
+  return stored;
+}
+
+int ReadBlock(int fd, void* buf, int size) {
+  if (!buf || size <= 0) return 0;
+  const long long n = platform::ReadFd(fd, buf, static_cast<std::size_t>(size));
+  return n > 0 ? static_cast<int>(n) : 0;
+}
+
+int SplitPathPart(const char* path, int part, CString& out) {
+  const std::string p = path ? path : "";
+  const std::size_t driveEnd = p.size() >= 2 && p[1] == ':' ? 2 : 0;
+  const std::size_t lastSep = p.find_last_of("/\\");
+  const std::size_t nameStart = lastSep == std::string::npos || lastSep < driveEnd ? driveEnd : lastSep + 1;
+  std::size_t dot = p.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) dot = p.size();
+  const std::string drive = p.substr(0, driveEnd);
+  const std::string folder = p.substr(driveEnd, nameStart - driveEnd);
+  const std::string name = p.substr(nameStart, dot - nameStart);
+  const std::string ext = p.substr(dot);
+  std::string result;
+  switch (part) {
+    case 0: result = drive; break;
+    case 1: result = folder; break;
+    case 2: result = name; break;
+    case 3: result = ext.empty() ? ext : ext.substr(1); break;
+    case 4: result = drive + folder; break;
+    case 5: result = name + ext; break;
+    case 6: result = drive + folder + name; break;
+    default: break;
+  }
+  out = result.c_str();
+  return out.GetLength();
+}
+
+}  // namespace karvel

@@ -1,0 +1,230 @@
+#include "karvel/base/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/ExePath.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Path.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
+
+namespace karvel {
+
+namespace {
+
+constexpr int kTextBuffer = 10000;
+constexpr int kCommitLines = 20;
+constexpr int kCommitSeconds = 10;
+
+// The process-wide log state.
+struct LogState {
+  bool setupDone = false;
+  int fd = -1;
+  std::string path;
+  int linesSinceCommit = 0;
+  long long lastCommit = 0;
+  int commitEachLine = 0;
+  int showDate = -1;
+  int showTime = -1;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+void Commit(LogState& s) {
+  if (s.fd < 0) return;
+  platform::SyncFd(s.fd);
+  s.lastCommit = platform::NowSeconds();
+  s.linesSinceCommit = 0;
+}
+
+bool SameWord(const char* a, const char* b) { return CompareText(a, b, 1) == 0; }
+
+char LevelLetter(int level) {
+  if (level <= 0) return ' ';
+  const char c = static_cast<char>((96 + level) % 256);
+  return c == '\0' ? ' ' : c;
+}
+
+// The executable's file name without folder and extension, in lower case.
+std::string ProgramName() {
+  std::string name = platform::ExecutablePath();
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+int OpenLog(LogState& s, const char* path, int level) {
+  if (s.fd >= 0) {
+    s.linesSinceCommit = 0;
+    s.lastCommit = 0;
+    return -1;
+  }
+  s.fd = path ? platform::OpenForAppend(platform::NativePath(path), level == 1) : -1;
+  if (s.fd < 0) {
+    s.linesSinceCommit = 0;
+    s.lastCommit = 0;
+    return -2;
+  }
+  s.path = std::string(path).substr(0, 1000);
+  const std::string opening = "====== Opening " + s.path + " ======";
+  LogWrite("ACTION-INIT", opening.c_str(), 0);
+  Commit(s);
+  s.linesSinceCommit = 0;
+  s.lastCommit = 0;
+  return 1;
+}
+
+// Carries out a command word into `result`; false when `word` is none.
+bool Command(LogState& s, const char* word, const char* text, int level, int& result) {
+  result = 0;
+  if (SameWord(word, "*OPENLOG")) {
+    result = OpenLog(s, text, level);
+  } else if (SameWord(word, "*FLUSH")) {
+    Commit(s);
+  } else if (SameWord(word, "*CLOSE")) {
+    Commit(s);
+    if (s.fd >= 0) platform::CloseFd(s.fd);
+    s.fd = -1;
+  } else if (SameWord(word, "*COPY")) {
+    Commit(s);
+    if (s.fd >= 0) CopyFileData(s.path.c_str(), "LogCpy.tmp");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void OpenDailyLog() {
+  if (!ReadIniYesNo("RELEASE", "WriteLog", 1)) return;
+  const platform::SysTime now = platform::LocalTime();
+  char folder[1000];
+  GetAppFolder(folder);
+  MakePathSlash(folder);
+  char day[16];
+  std::snprintf(day, sizeof day, "%04d%02d%02d", now.year % 10000, now.month % 100, now.day % 100);
+  const std::string logs = std::string(folder) + "/logs";
+  const std::string dayFolder = logs + "/" + day;
+  MakeDirs(logs.c_str(), 0);
+  MakeDirs(dayFolder.c_str(), 0);
+  const std::string path = dayFolder + "/" + ProgramName() + ".log";
+  const int append = ReadIniYesNo("SYS", "LogFileAppend", 1);
+  LogWrite("*OPENLOG", path.c_str(), append ? 0 : 1);
+}
+
+int FormatText(char (&text)[kTextBuffer], const char* boxTitle, const char* format, va_list args) {
+  if (!format) return 0;
+  const int n = std::vsnprintf(text, sizeof text, format, args);
+  if (n < 0) return n;
+  if (n >= kTextBuffer) platform::MessageBox(text, boxTitle, platform::kMbOk | platform::kMbIconError);
+  return n;
+}
+
+}  // namespace
+
+int LogWrite(const char* category, const char* text, int level) {
+  LogState& s = State();
+  int result = 0;
+  if (category && category[0] == '*' && Command(s, category, text, level, result)) return result;
+  if (s.fd < 0) return 0;
+
+  std::string message(text ? text : "");
+  std::replace_if(message.begin(), message.end(), [](char c) { return c == '\r' || c == '\n'; }, '+');
+
+  const platform::SysTime now = platform::LocalTime();
+  if (s.showDate < 0) s.showDate = ReadIniYesNo("SYS", "LogShowDate", 1);
+  if (s.showTime < 0) s.showTime = ReadIniYesNo("SYS", "LogShowTime", 1);
+
+  const char letter = LevelLetter(level);
+  char timeColumn[40];
+  if (s.showTime == 1) {
+    std::snprintf(timeColumn, sizeof timeColumn, "%02d:%02d:%02d.%03d%c|", now.hour, now.minute, now.second,
+                  now.millisecond, letter);
+  } else {
+    std::snprintf(timeColumn, sizeof timeColumn, "%c|", letter);
+  }
+  std::string line;
+  line.reserve(message.size() + 64);
+  if (category) {
+    char head[40];
+    std::snprintf(head, sizeof head, "%-16.16s|", category);
+    line += head;
+    if (s.showDate == 1) {
+      char date[16];
+      std::snprintf(date, sizeof date, "%02d%02d%02d|", now.year % 100, now.month % 100, now.day % 100);
+      line += date;
+    }
+  }
+  line += timeColumn;
+  line += message;
+  line += "\r\n";
+
+  platform::WriteFd(s.fd, line.data(), line.size());
+  ++s.linesSinceCommit;
+
+  const long long seconds = platform::NowSeconds();
+  if (s.lastCommit <= 0) {
+    s.commitEachLine = ReadIniYesNo("SYS", "LogFileFlushOnEach", 0);
+    s.lastCommit = seconds;
+  }
+  if (s.commitEachLine == 1 || s.linesSinceCommit > kCommitLines || seconds - s.lastCommit > kCommitSeconds)
+    Commit(s);
+  return 0;
+}
+
+int LogOutput(const char* category, const char* text, int level) {
+  LogState& s = State();
+  if (!s.setupDone) {
+    s.setupDone = true;
+    OpenDailyLog();
+  }
+  std::printf("%s\r\n", text ? text : "");
+  std::fflush(stdout);
+  return LogWrite(category, text, level);
+}
+
+int LogTrace(const char* category, int level, const char* format, ...) {
+  char text[kTextBuffer];
+  va_list args;
+  va_start(args, format);
+  const int n = FormatText(text, "LOGTRACE Buffer overrun!", format, args);
+  va_end(args);
+  if (n <= 0) return n;
+  return LogOutput(category, text, level);
+}
+
+void LogBox(const char* title, const char* format, ...) {
+  char text[kTextBuffer];
+  va_list args;
+  va_start(args, format);
+  const int n = FormatText(text, "LOGBOX Buffer overrun!", format, args);
+  va_end(args);
+  if (n <= 0) return;
+  LogTrace("MessageBox", 0, "%s: %s", title ? title : "", text);
+  platform::MessageBox(text, title ? title : "", platform::kMbOk);
+}
+
+void LogReset() {
+  LogState& s = State();
+  if (s.fd >= 0) {
+    platform::SyncFd(s.fd);
+    platform::CloseFd(s.fd);
+  }
+  s = LogState{};
+}
+
+}  // namespace karvel

@@ -1,0 +1,240 @@
+#include "karvel/base/Settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "karvel/platform/Clock.h"
+#include "karvel/framework/CString.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/ExePath.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/ExePath.h"
+#include "karvel/platform/Host.h"
+#include "karvel/platform/Path.h"
+#include "karvel/base/CIniFile.h"
+#include "karvel/base/TextHelpers.h"
+
+namespace karvel {
+
+namespace {
+
+int CopyOut(const std::string& s, char* out, int size) {
+  if (!out || size <= 0) return 0;
+  const std::size_t n = std::min(s.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(out, s.data(), n);
+  out[n] = '\0';
+  return static_cast<int>(n);
+}
+
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+  const std::size_t n = std::strlen(suffix);
+  if (s.size() <= n) return false;  // only a true suffix is removed
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::toupper(static_cast<unsigned char>(s[s.size() - n + i])) !=
+        std::toupper(static_cast<unsigned char>(suffix[i])))
+      return false;
+  return true;
+}
+
+bool IsSep(char c) { return c == '/' || c == '\\'; }
+
+// The folder part (without its final separator) and the name part of a path.
+void SplitExe(const std::string& exe, std::string& folder, std::string& name) {
+  std::size_t cut = exe.size();
+  while (cut > 0 && !IsSep(exe[cut - 1])) --cut;
+  folder = exe.substr(0, cut);
+  name = exe.substr(cut);
+  while (!folder.empty() && IsSep(folder.back()) && folder.size() > 1) folder.pop_back();
+}
+
+std::string AppFolderOf(const std::string& exe) {
+  std::string folder, name;
+  SplitExe(exe, folder, name);
+  for (const char* build : {"Debug", "Release"}) {
+    const std::string f = folder;
+    const std::size_t n = std::strlen(build);
+    if (EndsWithNoCase(f, build) && IsSep(f[f.size() - n - 1])) {
+      folder = f.substr(0, f.size() - n - 1);
+      break;
+    }
+  }
+  return folder;
+}
+
+std::string IniPathOf(const std::string& exe) {
+  std::string folder, name;
+  SplitExe(exe, folder, name);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  for (const char* build : {"Debug", "Release"})
+    if (EndsWithNoCase(name, build)) {
+      name.erase(name.size() - std::strlen(build));
+      break;
+    }
+  std::string path = AppFolderOf(exe) + "/" + name + ".ini";
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+const std::string& ExeAppFolder() {
+  static const std::string folder = AppFolderOf(platform::ExecutablePath());
+  return folder;
+}
+
+const std::string& ExeIniPath() {
+  static const std::string path = IniPathOf(platform::ExecutablePath());
+  return path;
+}
+
+std::string AppFolder() {
+  if (auto dir = platform::GetEnv("KARVEL_APPDIR"); dir && !dir->empty()) return *dir;
+  return ExeAppFolder();
+}
+
+std::string IniPath() {
+  if (auto file = platform::GetEnv("KARVEL_SETTINGS"); file && !file->empty()) return *file;
+  return ExeIniPath();
+}
+
+// The parsed settings files, each with the stamp of the version it holds.
+struct CachedFile {
+  platform::FileStamp stamp;
+  CIniFile ini;
+};
+
+CachedFile& Load(const char* file) {
+  static std::map<std::string, CachedFile> cache;
+  const std::string path = platform::NativePath(file ? file : IniPath().c_str());
+  CachedFile& c = cache[path];
+  const platform::FileStamp now = platform::StatPath(path);
+  if (now.exists && now == c.stamp) return c;
+  c.stamp = now;
+  std::string text;
+  if (now.exists && !now.isDir) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+  c.ini.Parse(text);
+  return c;
+}
+
+std::string PathOf(const char* file) { return platform::NativePath(file ? file : IniPath().c_str()); }
+
+int Store(CachedFile& c, const char* file) {
+  const std::string path = PathOf(file);
+  if (platform::WriteFileAtomic(path, c.ini.Text()) != 0) {
+    c.stamp = {};  // re-read at the next access: the file is as it was
+    return kIniWriteFailed;
+  }
+  c.stamp = platform::StatPath(path);
+  return kIniOk;
+}
+
+bool SameNoCase(const char* a, const char* b) { return CompareText(a, b, 1) == 0; }
+
+}  // namespace
+
+int GetAppFolder(char* out) { return CopyOut(AppFolder(), out, 260); }
+int GetIniPath(char* out) { return CopyOut(IniPath(), out, 1000); }
+int MakeAppFolder(const char* exe, char* out) { return CopyOut(AppFolderOf(exe ? exe : ""), out, 260); }
+int MakeIniPath(const char* exe, char* out) { return CopyOut(IniPathOf(exe ? exe : ""), out, 1000); }
+
+int WriteIniString(const char* section, const char* key, const char* value, const char* file) {
+  if (!section) return kIniRefused;
+  CachedFile& c = Load(file);
+  if (!key || !value) {
+    if (!c.ini.Remove(section, key ? key : "")) return kIniOk;
+  } else if (!c.ini.Set(section, key, value)) {
+    return kIniRefused;
+  }
+  return Store(c, file);
+}
+
+int ReadIniText(const char* section, const char* key, const char* def, char* out, int size, const char* file) {
+  const std::string* v = section && key ? Load(file).ini.Find(section, key) : nullptr;
+  return CopyOut(v ? *v : std::string(def ? def : ""), out, size);
+}
+
+int ReadIniString(const char* section, const char* key, const char* def, CString& out, const char* file) {
+  char text[1000];
+  const int n = ReadIniText(section, key, def, text, sizeof text, file);
+  out = text;
+  return n;
+}
+
+int ReadIniYesNo(const char* section, const char* key, int def, const char* file) {
+  char text[100];
+  const int had = ReadIniText(section, key, "", text, sizeof text, file);
+  ReadIniText(section, key, def ? "YES" : "NO", text, sizeof text, file);
+  const int result = SameNoCase(text, "YES") || SameNoCase(text, "TRUE") ? 1 : 0;
+  const char* normal = result ? "YES" : "NO";
+  if (had == 0 || !SameNoCase(text, normal)) WriteIniString(section, key, normal, file);
+  return result;
+}
+
+int ReadIniInt(const char* section, const char* key, int def, const char* file) {
+  char text[100];
+  const int had = ReadIniText(section, key, "", text, sizeof text, file);
+  if (had == 0) std::snprintf(text, sizeof text, "%d", def);
+  const long long v = std::strtoll(text, nullptr, 10);
+  const int result = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+  char normal[16];
+  std::snprintf(normal, sizeof normal, "%d", result);
+  if (had == 0 || !SameNoCase(text, normal)) WriteIniString(section, key, normal, file);
+  return result;
+}
+
+int InitIniString(const char* section, const char* key, const char* value, int overwrite, const char* file) {
+  if (overwrite) return WriteIniString(section, key, value, file);
+  char text[1000];
+  ReadIniText(section, key, value, text, sizeof text, file);
+  return WriteIniString(section, key, text, file);
+}
+
+int GetMachineName(char* out) {
+  if (auto dom = platform::GetEnv("USERDOMAIN")) return CopyOut(*dom, out, 1000);
+  const std::string host = platform::HostName();
+  if (out) out[0] = '\0';
+  if (host.empty()) return -2;
+  return CopyOut(host, out, 1000);
+}
+
+int GetESTOffsetAt(long long utcSeconds) {
+  const int year = platform::SecondsToCivil(utcSeconds).year;
+  // Day of the month of the n-th Sunday of a month.
+  const auto nthSunday = [year](int month, int n) {
+    platform::SysTime first;
+    first.year = year;
+    first.month = month;
+    first.day = 1;
+    const long long days = platform::CivilToSeconds(first) / 86400;
+    const int dow = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+    return 1 + (7 - dow) % 7 + 7 * (n - 1);
+  };
+  const auto at = [year](int month, int day, int hourUtc) {
+    platform::SysTime t;
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    t.hour = hourUtc;
+    return platform::CivilToSeconds(t);
+  };
+  // 2:00 EST is 7:00 UTC; 2:00 EDT is 6:00 UTC.
+  const long long start = at(3, nthSunday(3, 2), 7);
+  const long long end = at(11, nthSunday(11, 1), 6);
+  return utcSeconds >= start && utcSeconds < end ? -14400 : -18000;
+}
+
+int GetESTOffset() { return GetESTOffsetAt(platform::CivilToSeconds(platform::SystemTime())); }
+
+}  // namespace karvel

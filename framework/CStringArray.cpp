@@ -1,0 +1,7 @@
+#include "karvel/framework/CStringArray.h"
+
+namespace karvel {
+
+KARVEL_IMPLEMENT_DYNAMIC(CStringArray, CObject)
+
+}  // namespace karvel

@@ -1,0 +1,17 @@
+// CStringArray: a growable array of CString values that it owns. Elements
+// are set from const char* (null reads as the empty string) or CString.
+#pragma once
+
+#include "karvel/framework/CArray.h"
+#include "karvel/framework/CString.h"
+
+namespace karvel {
+
+class CStringArray : public CArray<CString, const char*> {
+  KARVEL_DECLARE_DYNAMIC(CStringArray)
+
+ public:
+  CStringArray() = default;
+};
+
+}  // namespace karvel

@@ -1,7 +1,0 @@
-#include "platform/mfc/CPtrArray.h"
-
-namespace karvel {
-
-KARVEL_IMPLEMENT_DYNAMIC(CPtrArray, CObject)
-
-}  // namespace karvel

@@ -1,7 +1,0 @@
-#include "platform/mfc/CStringArray.h"
-
-namespace karvel {
-
-KARVEL_IMPLEMENT_DYNAMIC(CStringArray, CObject)
-
-}  // namespace karvel

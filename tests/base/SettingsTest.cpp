@@ -1,0 +1,229 @@
+#include "karvel/base/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/framework/CString.h"
+#include "karvel/base/CIniFile.h"
+#include "support/TempDir.h"
+
+namespace karvel {
+namespace {
+
+using test::ReadAll;
+using test::TempDir;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  std::string Ini(const std::string& text) { return dir.Write("s.ini", text); }
+  std::string Read(const char* section, const char* key, const char* def = "<none>") {
+    char buf[1000];
+    ReadIniText(section, key, def, buf, sizeof buf, path.c_str());
+    return buf;
+  }
+  TempDir dir;
+  std::string path = dir.Sub("s.ini");
+};
+
+TEST_F(SettingsTest, ReadsSectionsAndKeysWithoutRegardToCase) {
+  Ini("; comment\r\n[SYS]\r\nEditor = vi -x \r\n[Other]\r\nEDITOR=no\r\nq=\"quoted \"\r\n");
+  EXPECT_EQ(Read("sys", "EDITOR"), "vi -x");
+  EXPECT_EQ(Read("OTHER", "editor"), "no");
+  EXPECT_EQ(Read("Other", "q"), "quoted ");
+  EXPECT_EQ(Read("SYS", "missing", "dflt"), "dflt");
+  EXPECT_EQ(Read("NOSECTION", "Editor", nullptr), "");
+  CString str;
+  EXPECT_EQ(ReadIniString("SYS", "Editor", "", str, path.c_str()), 5);
+  EXPECT_STREQ(str, "vi -x");
+  char small[4];
+  EXPECT_EQ(ReadIniText("SYS", "Editor", "", small, sizeof small, path.c_str()), 3);
+  EXPECT_STREQ(small, "vi ");
+}
+
+TEST_F(SettingsTest, WriteKeepsOtherLinesAndAddsKeysToTheirSection) {
+  Ini("; keep me\n[A]\nx=1\n\n[B]\ny=2\n");
+  ASSERT_EQ(WriteIniString("a", "X", "10", path.c_str()), kIniOk);
+  ASSERT_EQ(WriteIniString("A", "z", "3", path.c_str()), kIniOk);
+  ASSERT_EQ(WriteIniString("C", "w", "4", path.c_str()), kIniOk);
+  EXPECT_EQ(ReadAll(path), "; keep me\n[A]\nx=10\nz=3\n\n[B]\ny=2\n[C]\nw=4\n");
+  // A fresh file is written with CR LF line ends.
+  const std::string fresh = dir.Sub("new.ini");
+  ASSERT_EQ(WriteIniString("S", "k", "v", fresh.c_str()), kIniOk);
+  EXPECT_EQ(ReadAll(fresh), "[S]\r\nk=v\r\n");
+  // Null value removes the key, null key the section.
+  ASSERT_EQ(WriteIniString("A", "x", nullptr, path.c_str()), kIniOk);
+  ASSERT_EQ(WriteIniString("B", nullptr, nullptr, path.c_str()), kIniOk);
+  EXPECT_EQ(ReadAll(path), "; keep me\n[A]\nz=3\n\n[C]\nw=4\n");
+}
+
+TEST_F(SettingsTest, RefusesTextsThatWouldNotReadBack) {
+  Ini("[A]\nx=1\n");
+  struct Case {
+    const char *section, *key, *value;
+  } cases[] = {
+      {"A", "x", "two\nlines"}, {"A", "x", "cr\r"},   {"A]", "x", "v"}, {"A\n", "x", "v"},
+      {"A", "x=y", "v"},        {"A", "k\r\n", "v"}, {"", "x", "v"},   {"A", " ", "v"},
+      {"A", "[x", "v"},         {"A", ";x", "v"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteIniString(c.section, c.key, c.value, path.c_str()), kIniRefused)
+        << c.section << "/" << c.key << "/" << c.value;
+  }
+  EXPECT_EQ(ReadAll(path), "[A]\nx=1\n");
+}
+
+TEST_F(SettingsTest, WriteFailureLeavesTheFileAndNoTemporaryFile) {
+  EXPECT_EQ(WriteIniString("A", "x", "1", dir.Sub("nope/s.ini").c_str()), kIniWriteFailed);
+  Ini("[A]\nx=1\n");
+  platform::SetSyncSeam([](int) { return -1; });
+  EXPECT_EQ(WriteIniString("A", "x", "2", path.c_str()), kIniWriteFailed);
+  platform::SetSyncSeam({});
+  EXPECT_EQ(Read("A", "x"), "1");
+  EXPECT_EQ(ReadAll(path), "[A]\nx=1\n");
+  int files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(SettingsTest, SeesChangesMadeBehindItsBack) {
+  Ini("[A]\nx=1\n");
+  EXPECT_EQ(Read("A", "x"), "1");
+  Ini("[A]\nx=22\n");  // another size
+  EXPECT_EQ(Read("A", "x"), "22");
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+  Ini("[A]\nx=33\n");  // same size, newer time
+  EXPECT_EQ(Read("A", "x"), "33");
+  std::filesystem::remove(path);
+  EXPECT_EQ(Read("A", "x"), "<none>");
+}
+
+TEST_F(SettingsTest, YesNoReadsAndNormalises) {
+  struct Case {
+    const char* stored;  // null: key missing
+    int def;
+    int result;
+    const char* after;
+  } cases[] = {
+      {nullptr, 1, 1, "YES"}, {nullptr, 0, 0, "NO"}, {"true", 0, 1, "YES"}, {"1", 1, 0, "NO"},
+      {"yes", 0, 1, "yes"},   {"no", 1, 0, "no"},   {"", 1, 0, "NO"},      {"TRUE", 0, 1, "YES"},
+  };
+  for (const Case& c : cases) {
+    Ini(c.stored ? std::string("[SYS]\nLogShowTime=") + c.stored + "\n" : "[SYS]\n");
+    EXPECT_EQ(ReadIniYesNo("SYS", "LogShowTime", c.def, path.c_str()), c.result) << c.stored;
+    EXPECT_EQ(Read("SYS", "LogShowTime"), c.after) << c.stored;
+  }
+}
+
+TEST_F(SettingsTest, IntReadsAndNormalises) {
+  struct Case {
+    const char* stored;
+    int def;
+    int result;
+    const char* after;
+  } cases[] = {
+      {nullptr, 42, 42, "42"},     {"12abc", 0, 12, "12"},  {"007", 0, 7, "7"},
+      {"-5", 0, -5, "-5"},         {"abc", 9, 0, "0"},      {"99999999999", 0, 2147483647, "2147483647"},
+  };
+  for (const Case& c : cases) {
+    Ini(c.stored ? std::string("[CHART]\nCursorWidth=") + c.stored + "\n" : "");
+    EXPECT_EQ(ReadIniInt("CHART", "CursorWidth", c.def, path.c_str()), c.result) << c.stored;
+    EXPECT_EQ(Read("CHART", "CursorWidth"), c.after) << c.stored;
+  }
+}
+
+TEST_F(SettingsTest, InitIniStringKeepsOrFills) {
+  Ini("[COLOR]\n1=red\n");
+  EXPECT_EQ(InitIniString("COLOR", "1", "blue", 0, path.c_str()), kIniOk);
+  EXPECT_EQ(InitIniString("COLOR", "2", "green", 0, path.c_str()), kIniOk);
+  EXPECT_EQ(Read("COLOR", "1"), "red");
+  EXPECT_EQ(Read("COLOR", "2"), "green");
+  EXPECT_EQ(InitIniString("COLOR", "1", "blue", 1, path.c_str()), kIniOk);
+  EXPECT_EQ(Read("COLOR", "1"), "blue");
+}
+
+TEST_F(SettingsTest, DefaultFileFollowsTheEnvironment) {
+  const std::string other = dir.Sub("other.ini");
+  const auto saved = platform::GetEnv("KARVEL_SETTINGS");
+  platform::SetEnv("KARVEL_SETTINGS", other.c_str());
+  char buf[1000];
+  EXPECT_EQ(GetIniPath(buf), static_cast<int>(other.size()));
+  EXPECT_EQ(buf, other);
+  EXPECT_EQ(ReadIniYesNo("RELEASE", "WriteLog", 1), 1);
+  EXPECT_EQ(ReadAll(other), "[RELEASE]\r\nWriteLog=YES\r\n");
+  platform::SetEnv("KARVEL_SETTINGS", saved ? saved->c_str() : nullptr);
+}
+
+TEST(SettingsPaths, FolderAndFileFromTheExecutable) {
+  struct Case {
+    const char *exe, *folder, *ini;
+  } cases[] = {
+      {"C:\\Tools\\Proj\\Debug\\ViewDebug.exe", "C:\\Tools\\Proj", "C:/Tools/Proj/View.ini"},
+      {"D:\\x\\Release\\AppRelease.exe", "D:\\x", "D:/x/App.ini"},
+      {"D:\\x\\release\\App.EXE", "D:\\x", "D:/x/App.ini"},
+      {"/opt/k/bin/karvel", "/opt/k/bin", "/opt/k/bin/karvel.ini"},
+      {"/opt/k/MyDebug/Release", "/opt/k/MyDebug", "/opt/k/MyDebug/Release.ini"},
+      {"C:\\Debug\\Debug.exe", "C:", "C:/Debug.ini"},
+  };
+  for (const Case& c : cases) {
+    char folder[260], ini[1000];
+    EXPECT_EQ(MakeAppFolder(c.exe, folder), static_cast<int>(std::string(c.folder).size()));
+    EXPECT_STREQ(folder, c.folder) << c.exe;
+    MakeIniPath(c.exe, ini);
+    EXPECT_STREQ(ini, c.ini) << c.exe;
+  }
+}
+
+TEST(MachineIdentity, NameFromDomainOrHost) {
+  const auto saved = platform::GetEnv("USERDOMAIN");
+  char out[1000];
+  platform::SetEnv("USERDOMAIN", "OFFICE7");
+  EXPECT_EQ(GetMachineName(out), 7);
+  EXPECT_STREQ(out, "OFFICE7");
+  platform::SetEnv("USERDOMAIN", nullptr);
+  EXPECT_GT(GetMachineName(out), 0);
+  platform::SetEnv("USERDOMAIN", saved ? saved->c_str() : nullptr);
+}
+
+TEST(MachineIdentity, EasternOffsetFollowsUsRules) {
+  const auto utc = [](int y, int mo, int d, int h, int mi) {
+    platform::SysTime t;
+    t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi;
+    return platform::CivilToSeconds(t);
+  };
+  struct Case {
+    long long when;
+    int offset;
+  } cases[] = {
+      {utc(2024, 3, 10, 6, 59), -18000},  // 1:59 EST on the second Sunday of March
+      {utc(2024, 3, 10, 7, 0), -14400},   // 2:00 EST becomes 3:00 EDT
+      {utc(2024, 11, 3, 5, 59), -14400},  // 1:59 EDT on the first Sunday of November
+      {utc(2024, 11, 3, 6, 0), -18000},
+      {utc(2025, 3, 9, 7, 0), -14400},    // 2025: March 9
+      {utc(2026, 11, 1, 6, 0), -18000},   // 2026: November 1
+      {utc(2024, 1, 15, 12, 0), -18000},
+      {utc(2024, 7, 4, 12, 0), -14400},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetESTOffsetAt(c.when), c.offset) << c.when;
+
+  platform::SetClockSeam([&] { return platform::ClockReading{utc(2024, 7, 4, 12, 0) * 1000000, 3600}; });
+  EXPECT_EQ(GetESTOffset(), -14400);
+  platform::SetClockSeam({});
+}
+
+TEST(IniFileText, RoundTripsWhatItParsed) {
+  const char* text = "top=1\n[A]\n; c\n  k = v  \n\n[B]\n[A]\nk=second\n";
+  CIniFile f;
+  f.Parse(text);
+  EXPECT_EQ(f.Text(), text);
+  ASSERT_NE(f.Find("a", "K"), nullptr);
+  EXPECT_EQ(*f.Find("a", "K"), "v");  // the first of two sections wins
+  EXPECT_EQ(f.Find("", "top"), nullptr);
+}
+
+}  // namespace
+}  // namespace karvel
