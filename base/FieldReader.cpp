@@ -32,27 +32,11 @@ auto ParseTerminated(std::string_view v, Parse parse) {
   return parse(copy.c_str());
 }
 
-// ToDouble of any text.
-[[gnu::noinline]] double AnyDouble(std::string_view v) {
-  std::size_t i = 0;
-  while (i < v.size() && IsSpace(v[i])) ++i;
-  const char* begin = v.data() + i;
-  const char* end = v.data() + v.size();
-  const char* digits = (begin < end && *begin == '-') ? begin + 1 : begin;
-  const bool plain = digits < end && (IsDigit(*digits) || *digits == '.') &&
-                     !(digits + 1 < end && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'));
-  if (plain) {
-    double value = 0;
-    if (std::from_chars(begin, end, value).ec == std::errc()) return value;
-  }
-  return ParseTerminated(v, [](const char* s) { return std::strtod(s, nullptr); });
-}
-
 }  // namespace
 
 FieldReader::FieldReader(char sep) : m_sep(sep) {}
 
-int FieldReader::Split(const char* p, const char* end) {
+void FieldReader::Split(const char* p, const char* end) {
   m_fields.clear();
   const char* begin = p;
   if (m_sep == kBlank) {
@@ -75,8 +59,7 @@ int FieldReader::Split(const char* p, const char* end) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
         const std::uint64_t v = word ^ pattern;  // a separator is a zero byte here
-        std::uint64_t hits = ~(((v & kLow7) + kLow7) | v | kLow7);
-        for (; hits != 0; hits &= hits - 1) {
+        for (std::uint64_t hits = ~(((v & kLow7) + kLow7) | v | kLow7); hits != 0; hits &= hits - 1) {
           const char* at = p + std::countr_zero(hits) / 8;
           m_fields.emplace_back(begin, static_cast<std::size_t>(at - begin));
           begin = at + 1;
@@ -93,17 +76,16 @@ int FieldReader::Split(const char* p, const char* end) {
   // A last field of blanks only (or none) is no field.
   if (std::any_of(begin, end, [](char c) { return c != kBlank; }))
     m_fields.emplace_back(begin, static_cast<std::size_t>(end - begin));
-  return Count();
 }
 
-int FieldReader::Read(std::string_view line) {
+void FieldReader::Read(std::string_view line) {
   const void* zero = std::memchr(line.data(), 0, line.size());
-  return Split(line.data(), zero ? static_cast<const char*>(zero) : line.data() + line.size());
+  Split(line.data(), zero ? static_cast<const char*>(zero) : line.data() + line.size());
 }
 
-int FieldReader::Read(const char* line) {
+void FieldReader::Read(const char* line) {
   if (!line) line = "";
-  return Split(line, line + std::strlen(line));
+  Split(line, line + std::strlen(line));
 }
 
 std::string_view FieldReader::OtherField(int n, int count) const {
@@ -130,19 +112,19 @@ int FieldReader::ToInt(std::string_view v) {
   return negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
 }
 
-// Plain decimal numbers are read in place (the same correctly rounded value
-// strtod gives in the C locale); anything else (hexadecimal, "inf", a '+', a
-// value out of range) goes through strtod itself.
-double FieldReader::ToDouble(std::string_view v) {
-  const char* first = v.data();
-  const char* last = first + v.size();
-  // The usual field, a decimal number right at its start, without the
-  // general reader's stack frame.
-  if (first < last && IsDigit(*first) && !(last - first > 1 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))) {
+double FieldReader::AnyDouble(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && IsSpace(v[i])) ++i;
+  const char* begin = v.data() + i;
+  const char* end = v.data() + v.size();
+  const char* digits = (begin < end && *begin == '-') ? begin + 1 : begin;
+  const bool plain = digits < end && (IsDigit(*digits) || *digits == '.') &&
+                     !(digits + 1 < end && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'));
+  if (plain) {
     double value = 0;
-    if (std::from_chars(first, last, value).ec == std::errc()) return value;
+    if (std::from_chars(begin, end, value).ec == std::errc()) return value;
   }
-  return AnyDouble(v);
+  return ParseTerminated(v, [](const char* s) { return std::strtod(s, nullptr); });
 }
 
 }  // namespace karvel

@@ -17,7 +17,9 @@
 // once its list of fields has grown to the widest line.
 #pragma once
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace karvel {
@@ -26,12 +28,12 @@ class FieldReader {
  public:
   explicit FieldReader(char sep);
 
-  // Splits `line` (up to its first zero byte, if any); returns the number of
-  // fields, as FieldCount gives it.
-  int Read(std::string_view line);
-  // The same for a zero-terminated line (null: no fields), in one pass.
-  int Read(const char* line);
-  // The number of fields of the last line read.
+  // Cuts `line` (up to its first zero byte, if any) into its fields, in one
+  // pass.
+  void Read(std::string_view line);
+  // The same for a zero-terminated line (null: no fields).
+  void Read(const char* line);
+  // The number of fields, as FieldCount gives it.
   int Count() const { return static_cast<int>(m_fields.size()); }
   // Field `n` without its separator, numbered as the field helpers number
   // them (1 first, and 0 too; negative from the end; 99 last and -99 first
@@ -52,12 +54,26 @@ class FieldReader {
   // The numbers the field helpers read from a field's text: atoi held at
   // the int limits, and atof (plain decimal numbers read with from_chars).
   static int ToInt(std::string_view text);
-  static double ToDouble(std::string_view text);
+  static double ToDouble(std::string_view text) {
+    // The usual field, a decimal number right at its start, in place.
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first < last && *first >= '0' && *first <= '9' &&
+        !(last - first > 1 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))) {
+      double value = 0;
+      if (std::from_chars(first, last, value).ec == std::errc()) return value;
+    }
+    return AnyDouble(text);
+  }
 
  private:
-  int Split(const char* p, const char* end);
+  void Split(const char* p, const char* end);
   // Field `n` counted from the end, or by 0, 99 or -99.
   std::string_view OtherField(int n, int count) const;
+  // ToDouble of any text: plain decimal numbers with from_chars (the same
+  // correctly rounded value strtod gives in the C locale); anything else
+  // (hexadecimal, "inf", a '+', a value out of range) through strtod itself.
+  static double AnyDouble(std::string_view text);
 
   char m_sep;
   std::vector<std::string_view> m_fields;

@@ -208,7 +208,8 @@ int CTxtArray::LoadFromFields(const char* text, char delim, int reset) {
   if (reset == 1) RemoveAll();
   if (!text) return GetSize();
   FieldReader fields(delim);
-  const int count = fields.Read(text);
+  fields.Read(text);
+  const int count = fields.Count();
   std::string field;
   for (int i = 1; i <= count; ++i) {
     std::string_view f = fields.Field(i);

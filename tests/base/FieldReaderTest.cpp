@@ -25,13 +25,16 @@ TEST(FieldReader, AgreesWithThePerFieldFunctions) {
       std::string line;
       const int n = static_cast<int>(rng() % 24);
       for (int k = 0; k < n; ++k) line += alphabet[rng() % alphabet.size()];
-      const int count = reader.Read(line);
-      ASSERT_EQ(count, FieldCount(line.c_str(), sep)) << '"' << line << '"';
-      for (const int f : {-100, -99, -3, -2, -1, 0, 1, 2, 3, 5, 8, 98, 99, 100}) {
+      reader.Read(line);
+      if (i % 2 == 0) {
+        ASSERT_EQ(reader.Count(), FieldCount(line.c_str(), sep)) << '"' << line << '"';
+      }
+      for (const int f : {1, 2, 3, 5, 8, 98, 99, 100, 0, -1, -2, -3, -99, -100}) {
         const int len = strfld(line.c_str(), sep, f, 0, out, sizeof out);
         ASSERT_EQ(std::string(reader.Field(f)), len > 0 ? std::string(out) : std::string())
             << '"' << line << "\" field " << f;
         ASSERT_EQ(reader.Int(f), FieldInt(line.c_str(), sep, f)) << '"' << line << "\" field " << f;
+        ASSERT_EQ(reader.Count(), FieldCount(line.c_str(), sep)) << '"' << line << '"';
         const double want = FieldDouble(line.c_str(), sep, f), got = reader.Double(f);
         ASSERT_TRUE(want == got || (std::isnan(want) && std::isnan(got))) << '"' << line << "\" field " << f;
       }
@@ -53,8 +56,11 @@ TEST(FieldReader, NumbersAsTheCLibraryReadsThem) {
   }
   // A zero byte ends the line; a reader serves line after line.
   FieldReader reader(',');
-  EXPECT_EQ(reader.Read(std::string_view("a,b\0c,d", 7)), 2);
-  EXPECT_EQ(reader.Read("x"), 1);
+  reader.Read(std::string_view("a,b\0c,d", 7));
+  EXPECT_EQ(reader.Count(), 2);
+  reader.Read("x");
+  EXPECT_EQ(reader.Field(1), "x");
+  EXPECT_EQ(reader.Count(), 1);
   EXPECT_EQ(reader.Field(1), "x");
   EXPECT_EQ(reader.Field(2), "");
 }
