@@ -2,10 +2,12 @@
 // keywords, time-only and date-only setters, dash-separated dates, dates in
 // the machine's short-date order, and the free-form readers.
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/datetime/detail/PlainDateTimeText.h"
@@ -97,6 +99,17 @@ int MonthOfField(const std::string& raw, bool& named) {
   named = byName != 0;
   if (named) return byName;
   return (!f.empty() && std::isdigit(static_cast<unsigned char>(f[0]))) ? std::atoi(f.c_str()) : 0;
+}
+
+// The decimal number at the start of `s`, as atof reads it, but the same on
+// every C library: "nan" and "inf" are read as such, hexadecimal is not.
+double LeadingDouble(const std::string& s) {
+  const char* p = s.c_str();
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (*p == '+' && p[1] != '-') ++p;
+  double v = 0;
+  if (std::from_chars(p, s.c_str() + s.size(), v).ec != std::errc()) return 0;
+  return v;
 }
 
 // HHMMSS that a value can hold as a time of day, up to 24:00:00.
@@ -262,7 +275,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
 int CNVXDateTime::GetTimeAlpha(const char* text) {
   const std::string s = WorkText(text);
   if (FieldCount(s.c_str(), ':') < 2) {
-    const double v = std::atof(s.c_str());
+    const double v = LeadingDouble(s);
     const double whole = std::trunc(v);
     if (v == whole) return dtdetail::ParseTimeText(s.c_str());
     // Decimal hours, to the nearest second; NaN and hours no day has fail.

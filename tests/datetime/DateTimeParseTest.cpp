@@ -202,7 +202,7 @@ TEST_F(DateTimeParse, TimesWithDecimalHours) {
                         Case{"23:59:59", 235959}, Case{"7:05", 70500}, Case{"0015", 1500},
                         Case{"23.5", 233000}, Case{"NAN", -1}, Case{"nan", -1}, Case{"-nan", -1},
                         Case{"922337203685478.5", -1}, Case{"24.5", -1}, Case{"-1.5", -1},
-                        Case{"23.99999", -1}}) {
+                        Case{"23.99999", -1}, Case{"+9.5", 93000}, Case{"0x1.8", 0}}) {
     EXPECT_EQ(CNVXDateTime::GetTimeAlpha(c.text), c.want) << c.text;
   }
 }
