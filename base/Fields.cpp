@@ -1,21 +1,15 @@
 #include "karvel/base/Fields.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
-#include <system_error>
+
+#include "karvel/base/FieldReader.h"
 
 namespace karvel {
 namespace {
 
 constexpr char kBlank = ' ';
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A separator at `p`: with a blank separator, only the last blank of a run.
 bool IsSeparatorAt(const char* p, char sep) { return *p == sep && (sep != kBlank || p[1] != kBlank); }
@@ -89,37 +83,6 @@ std::string_view OneField(const char* text, char sep, int n) {
   return FieldSpan(text, sep, n, n, span) == 1 ? DropFinalSeparator(span, sep) : std::string_view();
 }
 
-// Calls `parse` with a zero-terminated copy of `v`.
-template <class Parse>
-auto ParseTerminated(std::string_view v, Parse parse) {
-  char small[128];
-  if (v.size() < sizeof small) {
-    std::memcpy(small, v.data(), v.size());
-    small[v.size()] = 0;
-    return parse(small);
-  }
-  const std::string copy(v);
-  return parse(copy.c_str());
-}
-
-// atof of `v`. Plain decimal numbers are read in place (the same correctly
-// rounded value strtod gives in the C locale); anything else (hexadecimal,
-// "inf", a '+', a value out of range) goes through strtod itself.
-double ParseDouble(std::string_view v) {
-  std::size_t i = 0;
-  while (i < v.size() && std::isspace(static_cast<unsigned char>(v[i]))) ++i;
-  const char* begin = v.data() + i;
-  const char* end = v.data() + v.size();
-  const char* digits = (begin < end && *begin == '-') ? begin + 1 : begin;
-  const bool plain = digits < end && (IsDigit(*digits) || *digits == '.') &&
-                     !(digits + 1 < end && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'));
-  if (plain) {
-    double value = 0;
-    if (std::from_chars(begin, end, value).ec == std::errc()) return value;
-  }
-  return ParseTerminated(v, [](const char* s) { return std::strtod(s, nullptr); });
-}
-
 }  // namespace
 
 int strfld(const char* text, char sep, int first, int last, char* out, int size) {
@@ -151,14 +114,13 @@ int FieldCount(const char* text, char sep) {
 int FieldInt(const char* text, char sep, int n) {
   const std::string_view field = OneField(text, sep, n);
   if (field.empty()) return 0;
-  const long v = ParseTerminated(field, [](const char* s) { return std::strtol(s, nullptr, 10); });
-  return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+  return FieldReader::ToInt(field);
 }
 
 double FieldDouble(const char* text, char sep, int n) {
   const std::string_view field = OneField(text, sep, n);
   if (field.empty()) return 0;
-  return ParseDouble(field);
+  return FieldReader::ToDouble(field);
 }
 
 }  // namespace karvel

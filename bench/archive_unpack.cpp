@@ -61,7 +61,7 @@ const Corpus& GetCorpus() {
   return corpus;
 }
 
-void BM_CRarUnpacker(benchmark::State& state, const char* moduleDir) {
+void BM_Unpack150MB_Karvel(benchmark::State& state, const char* moduleDir) {
   const Corpus& c = GetCorpus();
   karvel::platform::SetModuleFolderSeam(moduleDir);
   for (auto _ : state) {
@@ -75,12 +75,12 @@ void BM_CRarUnpacker(benchmark::State& state, const char* moduleDir) {
   }
   state.SetBytesProcessed(state.iterations() * c.bytes);
 }
-BENCHMARK_CAPTURE(BM_CRarUnpacker, libarchive, KARVEL_MODULE_DIR)
+BENCHMARK_CAPTURE(BM_Unpack150MB_Karvel, libarchive, KARVEL_MODULE_DIR)
     ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(BM_CRarUnpacker, store, KARVEL_STORE_MODULE_DIR)
+BENCHMARK_CAPTURE(BM_Unpack150MB_Karvel, store, KARVEL_STORE_MODULE_DIR)
     ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_BsdtarExtract(benchmark::State& state) {
+void BM_Unpack150MB_Peer(benchmark::State& state) {
   const Corpus& c = GetCorpus();
   for (auto _ : state) {
     state.PauseTiming();
@@ -91,6 +91,6 @@ void BM_BsdtarExtract(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * c.bytes);
 }
-BENCHMARK(BM_BsdtarExtract)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Unpack150MB_Peer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace

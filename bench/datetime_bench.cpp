@@ -1,6 +1,6 @@
 // Date-time figures: day-number conversions against the civil-date library
 // of date/date.h, parsing against strptime, writing against strftime, and
-// sorting a million values.
+// sorting a million values by GetDT against sorting them by Compare.
 #include <benchmark/benchmark.h>
 #include <date/date.h>
 
@@ -58,7 +58,7 @@ void BM_CivilToDays_Karvel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kConversions);
 }
 
-void BM_CivilToDays_Hinnant(benchmark::State& state) {
+void BM_CivilToDays_Peer(benchmark::State& state) {
   const auto& values = Values(kConversions);
   for (auto _ : state) {
     long long sum = 0;
@@ -88,7 +88,7 @@ void BM_ShiftDays_Karvel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kConversions);
 }
 
-void BM_ShiftDays_Hinnant(benchmark::State& state) {
+void BM_ShiftDays_Peer(benchmark::State& state) {
   const auto& offsets = DayOffsets();
   const auto& values = Values(kConversions);
   for (auto _ : state) {
@@ -104,7 +104,7 @@ void BM_ShiftDays_Hinnant(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kConversions);
 }
 
-void BM_TradingDays_Karvel(benchmark::State& state) {
+void BM_TradingDays(benchmark::State& state) {
   const auto& offsets = DayOffsets();
   CNVXDateTime base;
   base.SetDate(1900, 1, 1);
@@ -120,7 +120,7 @@ void BM_TradingDays_Karvel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kConversions);
 }
 
-void BM_MonthDiff_Karvel(benchmark::State& state) {
+void BM_MonthDiff(benchmark::State& state) {
   const auto& values = Values(kConversions);
   const int n = 1'000'000;
   for (auto _ : state) {
@@ -150,8 +150,8 @@ const std::vector<std::string>& Texts(int form) {
 }
 
 // form 0 "3/5/2024 09:30:05", 1 "20240305 09:30:05", 2 "03/05/2024 09:30:05"
-void BM_Parse_Karvel(benchmark::State& state) {
-  const auto& texts = Texts(static_cast<int>(state.range(0)));
+void BM_Parse_Karvel(benchmark::State& state, int form) {
+  const auto& texts = Texts(form);
   for (auto _ : state) {
     unsigned sum = 0;
     CNVXDateTime v;
@@ -164,8 +164,7 @@ void BM_Parse_Karvel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 
-void BM_Parse_strptime(benchmark::State& state) {
-  const int form = static_cast<int>(state.range(0));
+void BM_Parse_Peer(benchmark::State& state, int form) {
   const auto& texts = Texts(form);
   const char* fmt = form == 1 ? "%Y%m%d %H:%M:%S" : "%m/%d/%Y %H:%M:%S";
   for (auto _ : state) {
@@ -180,7 +179,7 @@ void BM_Parse_strptime(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 
-void BM_Write_Karvel(benchmark::State& state) {
+void BM_WriteForm17_Karvel(benchmark::State& state) {
   const auto& values = Values(kConversions);
   karvel::CTxt txt;
   for (auto _ : state) {
@@ -194,7 +193,7 @@ void BM_Write_Karvel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 
-void BM_Write_strftime(benchmark::State& state) {
+void BM_WriteForm17_Peer(benchmark::State& state) {
   const auto& values = Values(kConversions);
   char buf[64];
   for (auto _ : state) {
@@ -215,7 +214,7 @@ void BM_Write_strftime(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 
-void BM_Sort_Compare(benchmark::State& state) {
+void BM_SortByGetDT_Peer(benchmark::State& state) {
   const auto& all = Values(kConversions);
   const std::vector<CNVXDateTime> source(all.begin(), all.begin() + kTexts);
   for (auto _ : state) {
@@ -228,7 +227,7 @@ void BM_Sort_Compare(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 
-void BM_Sort_GetDT(benchmark::State& state) {
+void BM_SortByGetDT_Karvel(benchmark::State& state) {
   const auto& all = Values(kConversions);
   const std::vector<CNVXDateTime> source(all.begin(), all.begin() + kTexts);
   for (auto _ : state) {
@@ -243,14 +242,18 @@ void BM_Sort_GetDT(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CivilToDays_Karvel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CivilToDays_Hinnant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CivilToDays_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShiftDays_Karvel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShiftDays_Hinnant)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TradingDays_Karvel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthDiff_Karvel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Parse_Karvel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Parse_strptime)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_Karvel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_strftime)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sort_Compare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sort_GetDT)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftDays_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TradingDays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthDiff)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse_Karvel, mdy, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse_Karvel, ymd, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse_Karvel, mdy_padded, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse_Peer, mdy, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse_Peer, ymd, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse_Peer, mdy_padded, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteForm17_Karvel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteForm17_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByGetDT_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByGetDT_Karvel)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // Field extraction over a 1-million-line comma-separated text held in
-// memory: strfld/FieldDouble against a std::string_view split with
-// std::from_chars.
+// memory: the one-pass field reader (and, unpaired, the per-field
+// functions) against a std::string_view split with std::from_chars.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "karvel/base/FieldReader.h"
 #include "karvel/base/Fields.h"
 
 namespace {
@@ -70,7 +71,7 @@ void BM_StrfldEveryField(benchmark::State& state) {
 }
 BENCHMARK(BM_StrfldEveryField)->Unit(benchmark::kMillisecond);
 
-void BM_StringViewFromChars(benchmark::State& state) {
+void BM_FieldsOfEachLine_Peer(benchmark::State& state) {
   const Rows& rows = TheRows();
   for (auto _ : state) {
     double sum = 0;
@@ -91,6 +92,21 @@ void BM_StringViewFromChars(benchmark::State& state) {
   }
   Finish(state, rows);
 }
-BENCHMARK(BM_StringViewFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldsOfEachLine_Peer)->Unit(benchmark::kMillisecond);
+
+void BM_FieldsOfEachLine_Karvel(benchmark::State& state) {
+  const Rows& rows = TheRows();
+  karvel::FieldReader fields(',');
+  for (auto _ : state) {
+    double sum = 0;
+    for (std::size_t i = 0; i < rows.starts.size(); ++i) {
+      fields.Read(rows.Line(i));
+      for (int f = kFirstPrice; f <= kLastPrice; ++f) sum += fields.Double(f);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  Finish(state, rows);
+}
+BENCHMARK(BM_FieldsOfEachLine_Karvel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -51,7 +51,7 @@ Setup& TheSetup() {
   return s;
 }
 
-void BM_CFTPMgrGetFile(benchmark::State& state) {
+void BM_FtpDownload_Karvel(benchmark::State& state) {
   Setup& s = TheSetup();
   if (!s.server->Ready()) return state.SkipWithError("the FTP server did not start");
   const std::string local = (s.dir / "mgr" / "jre.rar").string();
@@ -68,7 +68,7 @@ void BM_CFTPMgrGetFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-void BM_CurlCommand(benchmark::State& state) {
+void BM_FtpDownload_Peer(benchmark::State& state) {
   Setup& s = TheSetup();
   if (!s.server->Ready()) return state.SkipWithError("the FTP server did not start");
   const std::string local = (s.dir / "curl.rar").string();
@@ -87,7 +87,7 @@ void BM_CurlCommand(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-BENCHMARK(BM_CFTPMgrGetFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
-BENCHMARK(BM_CurlCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_FtpDownload_Karvel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FtpDownload_Peer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -33,7 +33,7 @@ const fs::path& Tree() {
   return root;
 }
 
-void BM_LoadFromDir(benchmark::State& state) {
+void BM_LoadDir_Karvel(benchmark::State& state) {
   const std::string root = Tree().string();
   for (auto _ : state) {
     karvel::CTxtArray arr;
@@ -41,7 +41,7 @@ void BM_LoadFromDir(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_LoadFromDir)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDir_Karvel)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromDirSorted(benchmark::State& state) {
   const std::string root = Tree().string();
@@ -53,7 +53,7 @@ void BM_LoadFromDirSorted(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromDirSorted)->Unit(benchmark::kMillisecond);
 
-void BM_RecursiveDirectoryIterator(benchmark::State& state) {
+void BM_LoadDir_Peer(benchmark::State& state) {
   const fs::path root = Tree();
   for (auto _ : state) {
     std::vector<std::string> paths;
@@ -63,6 +63,6 @@ void BM_RecursiveDirectoryIterator(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_RecursiveDirectoryIterator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDir_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

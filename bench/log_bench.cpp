@@ -43,7 +43,7 @@ struct QuietStdout {
   }
 };
 
-void BM_LogTrace(benchmark::State& state) {
+void BM_LogLine_Karvel(benchmark::State& state) {
   Folder();
   karvel::LogReset();
   QuietStdout quiet;
@@ -52,9 +52,9 @@ void BM_LogTrace(benchmark::State& state) {
   karvel::LogReset();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LogTrace)->Iterations(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogLine_Karvel)->Iterations(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_FprintfFflush(benchmark::State& state) {
+void BM_LogLine_Peer(benchmark::State& state) {
   std::FILE* f = std::fopen((Folder() / "plain.log").string().c_str(), "ab");
   int i = 0;
   for (auto _ : state) {
@@ -64,6 +64,6 @@ void BM_FprintfFflush(benchmark::State& state) {
   std::fclose(f);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FprintfFflush)->Iterations(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogLine_Peer)->Iterations(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

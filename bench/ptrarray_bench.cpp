@@ -22,7 +22,7 @@ void BM_SPtrArrayAdd(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * n);
 }
 BENCHMARK(BM_SPtrArrayAdd<false>)
-    ->Name("BM_SPtrArrayAdd")
+    ->Name("BM_PtrArrayAdd_Karvel")
     ->RangeMultiplier(10)
     ->Range(1000, 10000000)
     ->Unit(benchmark::kMicrosecond);
@@ -32,7 +32,7 @@ BENCHMARK(BM_SPtrArrayAdd<true>)
     ->Range(1000, 10000000)
     ->Unit(benchmark::kMicrosecond);
 
-void BM_VectorPushBack(benchmark::State& state) {
+void BM_PtrArrayAdd_Peer(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     std::vector<void*> v;
@@ -41,6 +41,6 @@ void BM_VectorPushBack(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * n);
 }
-BENCHMARK(BM_VectorPushBack)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PtrArrayAdd_Peer)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

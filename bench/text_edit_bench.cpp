@@ -46,7 +46,7 @@ const std::string& FoldedText() {
   return folded;
 }
 
-void BM_CTxtReplaceInText10MB(benchmark::State& state) {
+void BM_ReplaceNoCase10MB_Karvel(benchmark::State& state) {
   const karvel::CTxt base(Text().c_str());
   for (auto _ : state) {
     karvel::CTxt t(base);
@@ -54,11 +54,11 @@ void BM_CTxtReplaceInText10MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(kSize));
 }
-BENCHMARK(BM_CTxtReplaceInText10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceNoCase10MB_Karvel)->Unit(benchmark::kMillisecond);
 
 // The same work on the folded copy: find with string_view, build the result
 // from the original text.
-void BM_StringViewReplaceFolded10MB(benchmark::State& state) {
+void BM_ReplaceNoCase10MB_Peer(benchmark::State& state) {
   const std::string& text = Text();
   const std::string_view folded = FoldedText();
   for (auto _ : state) {
@@ -77,22 +77,22 @@ void BM_StringViewReplaceFolded10MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(kSize));
 }
-BENCHMARK(BM_StringViewReplaceFolded10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceNoCase10MB_Peer)->Unit(benchmark::kMillisecond);
 
 // Search alone, for a text that occurs only at the very end.
-void BM_CTxtFindTextA10MB(benchmark::State& state) {
+void BM_FindNoCase10MB_Karvel(benchmark::State& state) {
   const karvel::CTxt t((Text() + "Haystack-End").c_str());
   for (auto _ : state) benchmark::DoNotOptimize(t.FindTextA("haystack-end"));
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(kSize));
 }
-BENCHMARK(BM_CTxtFindTextA10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNoCase10MB_Karvel)->Unit(benchmark::kMillisecond);
 
-void BM_StringViewFindFolded10MB(benchmark::State& state) {
+void BM_FindNoCase10MB_Peer(benchmark::State& state) {
   const std::string folded = FoldedText() + "HAYSTACK-END";
   const std::string_view view = folded;
   for (auto _ : state) benchmark::DoNotOptimize(view.find("HAYSTACK-END"));
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(kSize));
 }
-BENCHMARK(BM_StringViewFindFolded10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNoCase10MB_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

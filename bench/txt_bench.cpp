@@ -17,7 +17,7 @@ const std::string& Piece() {
   return line;
 }
 
-void BM_CTxtAddTxt1MB(benchmark::State& state) {
+void BM_Append1MB_Karvel(benchmark::State& state) {
   const char* piece = Piece().c_str();
   for (auto _ : state) {
     karvel::CTxt t;
@@ -26,9 +26,9 @@ void BM_CTxtAddTxt1MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * kTotal);
 }
-BENCHMARK(BM_CTxtAddTxt1MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Append1MB_Karvel)->Unit(benchmark::kMicrosecond);
 
-void BM_StdStringAppend1MB(benchmark::State& state) {
+void BM_Append1MB_Peer(benchmark::State& state) {
   const std::string& piece = Piece();
   for (auto _ : state) {
     std::string s;
@@ -37,9 +37,9 @@ void BM_StdStringAppend1MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * kTotal);
 }
-BENCHMARK(BM_StdStringAppend1MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Append1MB_Peer)->Unit(benchmark::kMicrosecond);
 
-void BM_CTxtFormat(benchmark::State& state) {
+void BM_Format_Karvel(benchmark::State& state) {
   karvel::CTxt t;
   int i = 0;
   for (auto _ : state) {
@@ -47,9 +47,9 @@ void BM_CTxtFormat(benchmark::State& state) {
     benchmark::DoNotOptimize(t.GetData());
   }
 }
-BENCHMARK(BM_CTxtFormat);
+BENCHMARK(BM_Format_Karvel);
 
-void BM_Snprintf(benchmark::State& state) {
+void BM_Format_Peer(benchmark::State& state) {
   char buf[256];
   int i = 0;
   for (auto _ : state) {
@@ -57,7 +57,7 @@ void BM_Snprintf(benchmark::State& state) {
     benchmark::DoNotOptimize(buf);
   }
 }
-BENCHMARK(BM_Snprintf);
+BENCHMARK(BM_Format_Peer);
 
 void BM_SnprintfToStdString(benchmark::State& state) {
   std::string s;

@@ -51,7 +51,7 @@ bool LowerLess(const std::string& a, const std::string& b) {
   });
 }
 
-void BM_CTxtArraySort1M(benchmark::State& state) {
+void BM_SortNoCase1M_Karvel(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     karvel::CTxtArray arr;
@@ -65,9 +65,9 @@ void BM_CTxtArraySort1M(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * kLines);
 }
-BENCHMARK(BM_CTxtArraySort1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNoCase1M_Karvel)->Unit(benchmark::kMillisecond);
 
-void BM_StdSortNoCase1M(benchmark::State& state) {
+void BM_SortNoCase1M_Peer(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::string> v = Lines();
@@ -81,7 +81,7 @@ void BM_StdSortNoCase1M(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * kLines);
 }
-BENCHMARK(BM_StdSortNoCase1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNoCase1M_Peer)->Unit(benchmark::kMillisecond);
 
 // A 100 MB file of lines under the system's temporary folder, removed when
 // the benchmark program ends.
@@ -118,7 +118,7 @@ const BigFile& File() {
 
 // The file is read whole into a CTxt, then each line (its line end cut off
 // in place) is added to the array.
-void BM_CTxtArrayLoad100MB(benchmark::State& state) {
+void BM_LoadLines100MB_Karvel(benchmark::State& state) {
   const std::string path = File().Path();
   for (auto _ : state) {
     karvel::CTxt all;
@@ -140,9 +140,9 @@ void BM_CTxtArrayLoad100MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(kFileSize));
 }
-BENCHMARK(BM_CTxtArrayLoad100MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLines100MB_Karvel)->Unit(benchmark::kMillisecond);
 
-void BM_StdGetline100MB(benchmark::State& state) {
+void BM_LoadLines100MB_Peer(benchmark::State& state) {
   const std::string path = File().Path();
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
@@ -160,6 +160,6 @@ void BM_StdGetline100MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(kFileSize));
 }
-BENCHMARK(BM_StdGetline100MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLines100MB_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

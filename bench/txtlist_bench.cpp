@@ -65,7 +65,7 @@ const karvel::CTxtList& FullList() {
   return list;
 }
 
-void BM_CTxtListSortedInsert1M(benchmark::State& state) {
+void BM_SortedInsert1M_Karvel(benchmark::State& state) {
   const auto& keys = SortedKeys();
   for (auto _ : state) {
     karvel::CTxtList list;
@@ -78,9 +78,9 @@ void BM_CTxtListSortedInsert1M(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * kKeys);
 }
-BENCHMARK(BM_CTxtListSortedInsert1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedInsert1M_Karvel)->Unit(benchmark::kMillisecond);
 
-void BM_StdSetInsert1M(benchmark::State& state) {
+void BM_SortedInsert1M_Peer(benchmark::State& state) {
   const auto& keys = SortedKeys();
   for (auto _ : state) {
     std::set<std::string, NoCaseLess> set;
@@ -89,7 +89,7 @@ void BM_StdSetInsert1M(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * kKeys);
 }
-BENCHMARK(BM_StdSetInsert1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedInsert1M_Peer)->Unit(benchmark::kMillisecond);
 
 void BM_CTxtListFindRange1M(benchmark::State& state) {
   const karvel::CTxtList& list = FullList();
@@ -106,7 +106,7 @@ void BM_CTxtListFindRange1M(benchmark::State& state) {
 }
 BENCHMARK(BM_CTxtListFindRange1M)->Unit(benchmark::kMillisecond);
 
-void BM_CTxtListFind1M(benchmark::State& state) {
+void BM_Find1M_Karvel(benchmark::State& state) {
   const karvel::CTxtList& list = FullList();
   const auto& probes = ShuffledKeys();
   for (auto _ : state) {
@@ -116,9 +116,9 @@ void BM_CTxtListFind1M(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * kKeys);
 }
-BENCHMARK(BM_CTxtListFind1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Find1M_Karvel)->Unit(benchmark::kMillisecond);
 
-void BM_StdSetFind1M(benchmark::State& state) {
+void BM_Find1M_Peer(benchmark::State& state) {
   const std::set<std::string, NoCaseLess> set(SortedKeys().begin(), SortedKeys().end());
   const auto& probes = ShuffledKeys();
   for (auto _ : state) {
@@ -128,6 +128,6 @@ void BM_StdSetFind1M(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<long long>(state.iterations()) * kKeys);
 }
-BENCHMARK(BM_StdSetFind1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Find1M_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

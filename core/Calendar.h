@@ -14,10 +14,38 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+namespace fast {
+// The usual range is counted on a calendar that starts in March and is
+// shifted by 82 cycles of 400 years, so every quantity stays unsigned and
+// 32 bits wide and each division is by a constant (multiplications and
+// shifts only): years from -32799 to 1,000,000, days up to 2^28 past the
+// month's start, day numbers from that first year to 1,000,000,000.
+inline constexpr std::uint32_t kShiftDays = 719468 + 146097 * 82;
+inline constexpr std::uint32_t kShiftYears = 400 * 82;
+
+constexpr bool InRange(std::int64_t year, std::int64_t month, std::int64_t day) {
+  return year >= -32799 && year <= 1000000 && month >= 1 && month <= 12 && day >= -(1 << 28) && day <= (1 << 28);
+}
+
+constexpr std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
+  const std::uint32_t early = month <= 2 ? 1u : 0u;  // January and February end the shifted year
+  const std::uint32_t y = static_cast<std::uint32_t>(year + kShiftYears) - early;
+  const std::uint32_t m = static_cast<std::uint32_t>(month) + (early ? 12u : 0u);
+  const std::uint32_t century = y / 100;
+  const std::uint32_t yearDays = 1461 * y / 4 - century + century / 4;
+  const std::uint32_t monthDays = (979 * m - 2919) / 32;
+  // Modulo 2^32 throughout: the true count fits 32 bits in this range.
+  return static_cast<std::int32_t>(yearDays + monthDays + static_cast<std::uint32_t>(day) - 1u - kShiftDays);
+}
+
+constexpr bool InRange(std::int64_t days) { return days >= -std::int64_t{kShiftDays} && days <= 1000000000; }
+}  // namespace fast
+
 // Days since 1970-01-01 of `year`/`month`/`day` (month 1..12), for any year;
 // a day beyond the month counts on into the next, day 0 is the day before
 // the 1st. After the well-known era-based algorithm.
 constexpr std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
+  if (fast::InRange(year, month, day)) return fast::DaysFromCivil(year, month, day);
   const std::int64_t y = year - (month <= 2 ? 1 : 0);
   const std::int64_t era = FloorDiv(y, 400);
   const std::int64_t yoe = y - era * 400;
@@ -34,6 +62,21 @@ struct CivilDate {
 
 // The date of day number `days` (the inverse of DaysFromCivil).
 constexpr CivilDate CivilFromDays(std::int64_t days) {
+  if (fast::InRange(days)) {
+    const std::uint32_t n = static_cast<std::uint32_t>(days + fast::kShiftDays);
+    const std::uint32_t n1 = 4 * n + 3;
+    const std::uint32_t century = n1 / 146097;
+    const std::uint32_t inCentury = n1 % 146097 / 4;
+    const std::uint32_t n2 = 4 * inCentury + 3;
+    const std::uint64_t p2 = std::uint64_t{2939745} * n2;  // year of the century and day of the year at once
+    const std::uint32_t yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);
+    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(p2) / 2939745 / 4;
+    const std::uint32_t n3 = 2141 * dayOfYear + 197913;
+    const std::uint32_t m = n3 / 65536;
+    const std::uint32_t late = dayOfYear >= 306 ? 1u : 0u;  // January or February
+    return CivilDate{std::int64_t{100 * century + yearOfCentury + late} - fast::kShiftYears,
+                     static_cast<int>(late ? m - 12 : m), static_cast<int>(n3 % 65536 / 2141 + 1)};
+  }
   days += 719468;
   const std::int64_t era = FloorDiv(days, 146097);
   const std::int64_t doe = days - era * 146097;

@@ -16,12 +16,6 @@
 namespace karvel {
 
 namespace {
-void StoreTime(CNVXDateTime& v, std::uint32_t hhmmss) {
-  v.m_nHour = static_cast<std::uint8_t>(hhmmss / 10000);
-  v.m_nMin = static_cast<std::uint8_t>(hhmmss % 10000 / 100);
-  v.m_nSec = static_cast<std::uint8_t>(hhmmss % 100);
-}
-
 // Six fields of a broken-down time; false (nothing stored) for a year
 // outside what the value holds.
 bool StoreSysTime(CNVXDateTime& v, const platform::SysTime& t) {
@@ -64,8 +58,9 @@ int CNVXDateTime::IsEmpty() const {
 int CNVXDateTime::IsFilled() const { return IsEmpty() ? 0 : 1; }
 
 int CNVXDateTime::IsValid() const {
-  if (m_nMonth < 1 || m_nMonth > 12) return 0;
-  if (m_nDay < 1 || m_nDay > DayMonth(GetYear(), m_nMonth)) return 0;
+  if (m_nMonth < 1 || m_nMonth > 12 || m_nDay < 1) return 0;
+  // Every month has 28 days: only a later day needs the month's length.
+  if (m_nDay > 28 && m_nDay > DayMonth(GetYear(), m_nMonth)) return 0;
   return (m_nHour <= 23 && m_nMin <= 59 && m_nSec <= 59) ? 1 : 0;
 }
 
@@ -131,14 +126,12 @@ int CNVXDateTime::SetDT(std::uint32_t yyyymmdd, std::uint32_t hhmmss) {
     LogTrace("DateTime", 0, "Invalid Time: %d", static_cast<int>(hhmmss));
     return -2;
   }
-  StoreTime(*this, hhmmss);
+  dtdetail::StoreTime(*this, hhmmss);
   if (!IsDate(yyyymmdd) || yyyymmdd / 10000 > 2155) {
     LogTrace("DateTime", 0, "Invalid Date: %d", static_cast<int>(yyyymmdd));
     return -1;
   }
-  m_nYear = static_cast<std::uint8_t>(yyyymmdd / 10000 - 1900);
-  m_nMonth = static_cast<std::uint8_t>(yyyymmdd % 10000 / 100);
-  m_nDay = static_cast<std::uint8_t>(yyyymmdd % 100);
+  dtdetail::StoreDate(*this, yyyymmdd);
   return 0;
 }
 
@@ -168,6 +161,7 @@ int CNVXDateTime::SetTimeSec(int seconds) {
 }
 
 int CNVXDateTime::SetTimeHMS(int hhmmss) {
+  if (hhmmss < 0) return -1;
   const int hour = hhmmss / 10000, min = hhmmss % 10000 / 100, sec = hhmmss % 100;
   m_nHour = static_cast<std::uint8_t>(hour);
   m_nMin = static_cast<std::uint8_t>(min);
@@ -262,8 +256,5 @@ std::uint32_t CNVXDateTime::GetTime() const { return m_nHour * 10000u + m_nMin *
 
 std::uint32_t CNVXDateTime::GetTimeSec() const { return m_nHour * 3600u + m_nMin * 60u + m_nSec; }
 
-std::int64_t CNVXDateTime::GetDT() const {
-  return static_cast<std::int64_t>(GetDate(0)) * 1000000 + static_cast<std::int64_t>(GetTime());
-}
 
 }  // namespace karvel

@@ -87,8 +87,9 @@ class CNVXDateTime {
   int SetTime(unsigned char hour, unsigned char min, unsigned char sec);
   // hour = s / 3600, minute, second; no range check (86400 is 24:00:00). 0.
   int SetTimeSec(int seconds);
-  // Stores the three parts, then: -1 hour above 24, -2 minute above 59,
-  // -3 second above 59, -4 hour 24 with minute or second set, else 0.
+  // -1 for a negative time, nothing stored. Else stores the three parts,
+  // then: -1 hour above 24, -2 minute above 59, -3 second above 59, -4 hour
+  // 24 with minute or second set, else 0.
   int SetTimeHMS(int hhmmss);
   // The decimal YYYYMMDDHHMMSS in `text`: -1 with the value made empty when
   // the date part is 0 or negative, else SetDT of its two parts.
@@ -183,9 +184,11 @@ class CNVXDateTime {
   void ShiftMktDate(int days);
   // Moves by `seconds`, carrying whole days.
   void ShiftTime(int seconds);
-  // By whole months: forward, a day missing in the new month runs over to the
-  // next month's first day (31 January + 1 = 1 March); backward, it is pulled
-  // back to the month's last day (31 March - 1 = 28/29 February).
+  // By whole months: forward, the months are counted first and a day missing
+  // in the target month then runs over to the next month's first day
+  // (31 January + 1 = 1 March, 31 January + 2 = 31 March); backward, month by
+  // month, a missing day is pulled back to the month's last day (31 March - 1
+  // = 28/29 February).
   void ShiftMonth(int months);
   // Adds `years` to the year (29 February may become invalid); a result
   // outside 1900..2155 leaves the value unchanged.
@@ -258,6 +261,11 @@ class CNVXDateTime {
   // ============================ parsing ====================================
   // Date and time from text ("Now", "Today", "NowEST", "TodayEST", "LIVE" in
   // any case). 0; -1 date rejected; -2 time rejected; -3 no number at the start.
+  // A text that would store no real date or time of day fails: a time with
+  // an hour above 24, a minute or second above 59 (or 24 with minutes or
+  // seconds) gives -2, nothing changed; a date with no such day in its month
+  // ("31.01.2024" reads as day 31 of month 0) gives -1 with the date unchanged
+  // and the time stored, as SetDT of the two numbers does for a refused date.
   int SetDT(const char* text);
   // Time of day from text ("1:30 PM", "12:15 AM", keywords); 0 or -2.
   int SetTime(const char* text);
@@ -279,7 +287,8 @@ class CNVXDateTime {
   // (month), 3 (day) on failure.
   static int GetDateAlpha(const char* text, int yearField, int monthField, int dayField, char sep);
   // HHMMSS from "H:M:S" or a number (decimal hours round to the nearest
-  // second); -1, -2, -3 for an hour, minute, second out of range.
+  // second); -1, -2, -3 for an hour, minute, second out of range. Decimal
+  // hours that are not a number or give no hour 0..23 are -1.
   static int GetTimeAlpha(const char* text);
 
   // ======================== clock synchronisation ==========================
@@ -309,6 +318,20 @@ class CNVXDateTime {
  private:
   int ReadClockPage(CTxt& msg, int mode, const char* url, int timeoutMs, bool city);
 };
+
+// Inline and without branches, as it serves as a sort key: values to sort
+// come in no order, so a branch on them would be mispredicted half the time.
+inline std::int64_t CNVXDateTime::GetDT() const {
+  constexpr std::uint8_t kLength[16] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
+  const unsigned year = m_nYear + 1900u;
+  const unsigned leap = (year % 4 == 0) & ((year % 100 != 0) | (year % 400 == 0));
+  const unsigned month = m_nMonth;
+  const unsigned length = month < 16 ? kLength[month] + (month == 2 ? leap : 0u) : 0u;
+  const unsigned valid = (m_nDay - 1u < length) & (m_nHour <= 23) & (m_nMin <= 59) & (m_nSec <= 59);
+  const std::int64_t time = m_nHour * 10000 + m_nMin * 100 + m_nSec;
+  const std::int64_t date = static_cast<std::int64_t>(year * 10000 + month * 100 + m_nDay) * 1000000;
+  return time + (valid ? date : 0);
+}
 
 static_assert(sizeof(CNVXDateTime) == 6, "a date-time is six bytes");
 static_assert(alignof(CNVXDateTime) == 1, "a date-time packs without padding");

@@ -319,37 +319,47 @@ void CNVXDateTime::ShiftTime(int seconds) {
 }
 
 void CNVXDateTime::ShiftMonth(int months) {
-  const int dir = months > 0 ? 1 : -1;
-  constexpr int kLastIndex = kLastMonthIndex;
-  for (std::int64_t left = months < 0 ? -static_cast<std::int64_t>(months) : months; left > 0; --left) {
+  if (months > 0) {
+    // Forward: all months first, then one correction of a day the target
+    // month lacks, so a day that exists there stays where it is.
+    if (m_nYear == 255 && m_nMonth >= 12) {
+      m_nMonth = 12;
+      m_nDay = 31;
+      return;
+    }
+    // The first month also brings a month beyond 12 to the next January.
+    m_nYear = static_cast<std::uint8_t>(m_nYear + (m_nMonth >= 12 ? 1 : 0));
+    m_nMonth = static_cast<std::uint8_t>(m_nMonth >= 12 ? 1 : m_nMonth + 1);
+    const std::int64_t to = static_cast<std::int64_t>(MonthIndex(*this)) + months - 1;
+    if (to > kLastMonthIndex) {  // stop at the end of the range
+      SetMonthIndex(*this, kLastMonthIndex);
+      m_nDay = 31;
+      return;
+    }
+    SetMonthIndex(*this, static_cast<int>(to));
+    for (int i = 0; i < 10 && !IsValid(); ++i) ShiftDate(1, 0);
+    return;
+  }
+  // Backward: month by month, each followed by the correction.
+  for (std::int64_t left = -static_cast<std::int64_t>(months); left > 0; --left) {
     if (StableUnderMonths(*this) && left > 1) {  // the day stays: jump all but the last month
-      const std::int64_t to = MonthIndex(*this) + dir * (left - 1);
-      if (to < 0 || to > kLastIndex) {  // stop at the end of the range
-        SetMonthIndex(*this, to < 0 ? 0 : kLastIndex);
-        m_nDay = static_cast<std::uint8_t>(to < 0 ? 1 : 31);
+      const std::int64_t to = MonthIndex(*this) - (left - 1);
+      if (to < 0) {  // stop at the start of the range
+        SetMonthIndex(*this, 0);
+        m_nDay = 1;
         return;
       }
       SetMonthIndex(*this, static_cast<int>(to));
       left = 1;
     }
-    if (dir > 0) {
-      if (m_nYear == 255 && m_nMonth >= 12) {
-        m_nMonth = 12;
-        m_nDay = 31;
-        return;
-      }
-      m_nYear = static_cast<std::uint8_t>(m_nYear + (m_nMonth >= 12 ? 1 : 0));
-      m_nMonth = static_cast<std::uint8_t>(m_nMonth >= 12 ? 1 : m_nMonth + 1);
-    } else {
-      if (m_nYear == 0 && m_nMonth <= 1) {
-        m_nMonth = 1;
-        m_nDay = 1;
-        return;
-      }
-      m_nYear = static_cast<std::uint8_t>(m_nYear - (m_nMonth <= 1 ? 1 : 0));
-      m_nMonth = static_cast<std::uint8_t>(m_nMonth <= 1 ? 12 : m_nMonth - 1);
+    if (m_nYear == 0 && m_nMonth <= 1) {
+      m_nMonth = 1;
+      m_nDay = 1;
+      return;
     }
-    for (int i = 0; i < 10 && !IsValid(); ++i) ShiftDate(dir, 0);
+    m_nYear = static_cast<std::uint8_t>(m_nYear - (m_nMonth <= 1 ? 1 : 0));
+    m_nMonth = static_cast<std::uint8_t>(m_nMonth <= 1 ? 12 : m_nMonth - 1);
+    for (int i = 0; i < 10 && !IsValid(); ++i) ShiftDate(-1, 0);
   }
 }
 

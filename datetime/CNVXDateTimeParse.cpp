@@ -2,13 +2,16 @@
 // keywords, time-only and date-only setters, dash-separated dates, dates in
 // the machine's short-date order, and the free-form readers.
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "karvel/core/Calendar.h"
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/detail/PlainDateTimeText.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
@@ -97,9 +100,39 @@ int MonthOfField(const std::string& raw, bool& named) {
   if (named) return byName;
   return (!f.empty() && std::isdigit(static_cast<unsigned char>(f[0]))) ? std::atoi(f.c_str()) : 0;
 }
+
+// The decimal number at the start of `s`, as atof reads it, but the same on
+// every C library: "nan" and "inf" are read as such, hexadecimal is not.
+double LeadingDouble(const std::string& s) {
+  const char* p = s.c_str();
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (*p == '+' && p[1] != '-') ++p;
+  double v = 0;
+  if (std::from_chars(p, s.c_str() + s.size(), v).ec != std::errc()) return 0;
+  return v;
+}
+
+// HHMMSS that a value can hold as a time of day, up to 24:00:00.
+bool IsTimeOfDay(int hhmmss) {
+  const int hour = hhmmss / 10000, minute = hhmmss % 10000 / 100, second = hhmmss % 100;
+  if (hour > 24 || minute > 59 || second > 59) return false;
+  return hour < 24 || (minute == 0 && second == 0);
+}
+
+bool HasDayOfMonth(const CNVXDateTime& v) {
+  return v.m_nMonth >= 1 && v.m_nMonth <= 12 && v.m_nDay >= 1 &&
+         v.m_nDay <= CNVXDateTime::DayMonth(v.GetYear(), v.m_nMonth);
+}
 }  // namespace
 
 int CNVXDateTime::SetDT(const char* text) {
+  // The common shapes of a real date and time need none of the general
+  // reader's field copies; it gives them the same value.
+  if (dtdetail::PlainDateTime plain; dtdetail::ReadPlainDateTime(text, plain)) {
+    dtdetail::StoreDate(*this, plain.date);
+    dtdetail::StoreTime(*this, plain.time);
+    return 0;
+  }
   const std::string s = WorkText(text);
   if (s.empty()) {
     Reset();
@@ -125,7 +158,18 @@ int CNVXDateTime::SetDT(const char* text) {
   }
   const int time = dtdetail::ParseTimeTextExtended(timeText.c_str());
   if (time < 0) return -2;
-  return SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time));
+  if (!IsTimeOfDay(time)) {
+    LogTrace("DateTime", 0, "Invalid Time: %d", time);
+    return -2;
+  }
+  const CNVXDateTime before = *this;
+  const int rc = SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time));
+  if (rc != 0 || HasDayOfMonth(*this)) return rc;
+  LogTrace("DateTime", 0, "Invalid Date: %d", date);
+  m_nYear = before.m_nYear;
+  m_nMonth = before.m_nMonth;
+  m_nDay = before.m_nDay;
+  return -1;
 }
 
 int CNVXDateTime::SetTime(const char* text) {
@@ -231,16 +275,18 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
 int CNVXDateTime::GetTimeAlpha(const char* text) {
   const std::string s = WorkText(text);
   if (FieldCount(s.c_str(), ':') < 2) {
-    const double v = std::atof(s.c_str());
+    const double v = LeadingDouble(s);
     const double whole = std::trunc(v);
     if (v == whole) return dtdetail::ParseTimeTextExtended(s.c_str());
-    // Decimal hours, to the nearest second.
+    // Decimal hours, to the nearest second; NaN and hours no day has fail.
+    if (!(v > 0.0 && v < 24.0)) return -1;
     std::int64_t hours = static_cast<std::int64_t>(whole);
     std::int64_t secs = std::llround((v - whole) * 3600.0);
     if (secs >= 3600) {
       ++hours;
       secs -= 3600;
     }
+    if (hours > 23) return -1;
     return static_cast<int>(hours * 10000 + secs / 60 * 100 + secs % 60);
   }
   const int hour = FieldInt(s.c_str(), ':', 1), minute = FieldInt(s.c_str(), ':', 2), second = FieldInt(s.c_str(), ':', 3);

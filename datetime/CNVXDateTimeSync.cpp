@@ -118,7 +118,7 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
         dtdetail::TrimInPlace(d);
         date = GetDateAlpha(Replaced(Without(d, ','), ' ', '/').c_str(), 3, 1, 2, '/');
         if (!IsDate(static_cast<std::uint32_t>(date))) continue;
-        if (SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time)) != 0) {
+        if (SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time)) != 0 || !IsValid()) {
           msg.Format("Invalid date/time in %s (%d, %d)", up.c_str(), date, time);
           continue;
         }
@@ -148,7 +148,7 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
         dtdetail::TrimInPlace(d);
         date = GetDateAlpha(Replaced(d, ' ', ',').c_str(), 4, 1, 2, ',');
         haveDate = IsDate(static_cast<std::uint32_t>(date)) &&
-                   SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time)) == 0;
+                   SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time)) == 0 && IsValid();
         if (!haveDate) msg.Format("Invalid date/time in %s (%d, %d)", line.c_str(), date, time);
       }
       if (haveTime && haveDate) {

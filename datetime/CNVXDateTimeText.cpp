@@ -29,46 +29,75 @@ void NowInFormat(CTxt& text, int format) {
   now.SetNow();
   now.GetTxt(text, format);
 }
+
+
+// The numbered formats. A '%' takes an optional minimum width (filled with
+// zeros) and one of: Y year, y year mod 100, M month, D day, h hour, m
+// minute, s second, H hour on the 12-hour clock, A "AM"/"PM", N month
+// abbreviation, Q quarter, % itself. Everything else is written as it stands.
+constexpr const char* kFormats[31] = {
+    "%4Y%2M%2D %2h:%2m:%2s",   "%4Y%2M%2D",           "%2h:%2m:%2s",
+    "%M/%D/%2y %2h:%2m:%2s",   "%M/%D/%2y",           "%2h:%2m",
+    "%M/%D/%4Y",               "%2H:%2m:%2s%A",       "%2H:%2m%A",
+    "%M/%D/%4Y %2h:%2m:%2s",   "%4Y%2M%2D_%2h%2m%2s", "%2h%2m%2s",
+    "%2M/%2D/%4Y",             "%2M/%2D/%4Y %2h:%2m", "%2M/%2D",
+    "%2M/%2D/%4Y %2H:%2m%A",   "%2M/%2D/%4Y %2H:%2m:%2s%A",
+    "%2M/%2D/%4Y %2h:%2m:%2s", "%M/%D/%4Y,%2h:%2m:%2s",
+    "%2M/%2D/%4Y|%2h:%2m:%2s", "%M/%4Y",              "%4Y-Q%Q",
+    "%N/%4Y",                  "%N/%2y",              "%2M/%2D/%4Y,%2h:%2m:%2s",
+    "%2M/%2D/%4Y,%2h:%2m",     "%M/%D",               "%M/%D/%Y %2h:%2m",
+    "%N+%D%%2C+%4Y",           "%N/%D/%4Y %2h:%2m:%2s", "%Y/%M/%D",
+};
+
+// Writes `v` in decimal, at least `width` digits, at `out`; returns the end.
+char* PutNumber(char* out, unsigned v, int width) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  for (int i = n; i < width; ++i) *out++ = '0';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+char* PutText(char* out, const char* s) {
+  while (*s) *out++ = *s++;
+  return out;
+}
 }  // namespace
 
 void CNVXDateTime::GetTxt(CTxt& text, int format) const {
-  const int Y = GetYear(), YY = m_nYear % 100, M = m_nMonth, D = m_nDay, h = m_nHour, m = m_nMin, s = m_nSec;
-  const int h12 = Hour12(h);
-  const char* ap = AmPm(h);
-  switch (format) {
-    case 0: text.Format("%04d%02d%02d %02d:%02d:%02d", Y, M, D, h, m, s); break;
-    case 1: text.Format("%04d%02d%02d", Y, M, D); break;
-    case 2: text.Format("%02d:%02d:%02d", h, m, s); break;
-    case 3: text.Format("%d/%d/%02d %02d:%02d:%02d", M, D, YY, h, m, s); break;
-    case 4: text.Format("%d/%d/%02d", M, D, YY); break;
-    case 5: text.Format("%02d:%02d", h, m); break;
-    case 6: text.Format("%d/%d/%04d", M, D, Y); break;
-    case 7: text.Format("%02d:%02d:%02d%s", h12, m, s, ap); break;
-    case 8: text.Format("%02d:%02d%s", h12, m, ap); break;
-    case 9: text.Format("%d/%d/%04d %02d:%02d:%02d", M, D, Y, h, m, s); break;
-    case 10: text.Format("%04d%02d%02d_%02d%02d%02d", Y, M, D, h, m, s); break;
-    case 11: text.Format("%02d%02d%02d", h, m, s); break;
-    case 12: text.Format("%02d/%02d/%04d", M, D, Y); break;
-    case 13: text.Format("%02d/%02d/%04d %02d:%02d", M, D, Y, h, m); break;
-    case 14: text.Format("%02d/%02d", M, D); break;
-    case 15: text.Format("%02d/%02d/%04d %02d:%02d%s", M, D, Y, h12, m, ap); break;
-    case 16: text.Format("%02d/%02d/%04d %02d:%02d:%02d%s", M, D, Y, h12, m, s, ap); break;
-    case 17: text.Format("%02d/%02d/%04d %02d:%02d:%02d", M, D, Y, h, m, s); break;
-    case 18: text.Format("%d/%d/%04d,%02d:%02d:%02d", M, D, Y, h, m, s); break;
-    case 19: text.Format("%02d/%02d/%04d|%02d:%02d:%02d", M, D, Y, h, m, s); break;
-    case 20: text.Format("%d/%04d", M, Y); break;
-    case 21: text.Format("%04d-Q%d", Y, (M - 1) / 3 + 1); break;
-    case 22: text.Format("%s/%04d", MonthAbbrev(M), Y); break;
-    case 23: text.Format("%s/%02d", MonthAbbrev(M), YY); break;
-    case 24: text.Format("%02d/%02d/%04d,%02d:%02d:%02d", M, D, Y, h, m, s); break;
-    case 25: text.Format("%02d/%02d/%04d,%02d:%02d", M, D, Y, h, m); break;
-    case 26: text.Format("%d/%d", M, D); break;
-    case 27: text.Format("%d/%d/%d %02d:%02d", M, D, Y, h, m); break;
-    case 28: text.Format("%s+%d%%2C+%04d", MonthAbbrev(M), D, Y); break;
-    case 29: text.Format("%s/%d/%04d %02d:%02d:%02d", MonthAbbrev(M), D, Y, h, m, s); break;
-    case 30: text.Format("%d/%d/%d", Y, M, D); break;
-    default: break;
+  if (format < 0 || format > 30) return;
+  // The longest form holds six fields of at most four digits and a dozen separators.
+  char buf[64];
+  char* out = buf;
+  for (const char* f = kFormats[format]; *f; ++f) {
+    if (*f != '%') {
+      *out++ = *f;
+      continue;
+    }
+    ++f;
+    int width = 0;
+    if (*f >= '0' && *f <= '9') width = *f++ - '0';
+    switch (*f) {
+      case 'Y': out = PutNumber(out, static_cast<unsigned>(GetYear()), width); break;
+      case 'y': out = PutNumber(out, m_nYear % 100u, width); break;
+      case 'M': out = PutNumber(out, m_nMonth, width); break;
+      case 'D': out = PutNumber(out, m_nDay, width); break;
+      case 'h': out = PutNumber(out, m_nHour, width); break;
+      case 'm': out = PutNumber(out, m_nMin, width); break;
+      case 's': out = PutNumber(out, m_nSec, width); break;
+      case 'H': out = PutNumber(out, static_cast<unsigned>(Hour12(m_nHour)), width); break;
+      case 'A': out = PutText(out, AmPm(m_nHour)); break;
+      case 'N': out = PutText(out, MonthAbbrev(m_nMonth)); break;
+      case 'Q': out = PutNumber(out, static_cast<unsigned>((m_nMonth - 1) / 3 + 1), width); break;
+      default: *out++ = *f; break;  // "%%"
+    }
   }
+  *out = 0;
+  text = buf;
 }
 
 void CNVXDateTime::GetStr(CString& text, int format) const {

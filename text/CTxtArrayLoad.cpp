@@ -15,7 +15,7 @@
 #include "karvel/platform/Path.h"
 #include "karvel/framework/CStringArray.h"
 #include "karvel/base/BufferedReader.h"
-#include "karvel/base/Fields.h"
+#include "karvel/base/FieldReader.h"
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/TextHelpers.h"
@@ -205,13 +205,24 @@ int CTxtArray::LoadFromTxt(const char* text) {
 
 int CTxtArray::LoadFromFields(const char* text, char delim, int reset) {
   if (reset == 1) RemoveAll();
-  const int count = FieldCount(text, delim);
-  std::vector<char> buf(kFieldBuffer);
+  if (!text) return GetSize();
+  FieldReader fields(delim);
+  fields.Read(text);
+  const int count = fields.Count();
+  std::string field;
   for (int i = 1; i <= count; ++i) {
-    strfld(text, delim, i, i, buf.data(), kFieldBuffer);
-    CTxt field(buf.data());
-    field.Trim(' ');
-    if (field.GetLength() > 0) Add(field);
+    std::string_view f = fields.Field(i);
+    // A field is taken through a buffer of kFieldBuffer bytes, as strfld
+    // copies it: a longer one is cut there.
+    if (f.size() >= static_cast<std::size_t>(kFieldBuffer - 1)) {
+      f = f.substr(0, static_cast<std::size_t>(kFieldBuffer - 1));
+      if (f.back() == delim) f.remove_suffix(1);
+    }
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    if (f.empty()) continue;
+    field.assign(f);
+    Add(field.c_str());
   }
   return GetSize();
 }

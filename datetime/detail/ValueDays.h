@@ -25,6 +25,19 @@ inline void SetDay(CNVXDateTime& v, std::int32_t days) {
   v.m_nDay = static_cast<std::uint8_t>(c.day);
 }
 
+// Stores YYYYMMDD (a year from 1900 on) and HHMMSS as they stand.
+inline void StoreDate(CNVXDateTime& v, std::uint32_t yyyymmdd) {
+  v.m_nYear = static_cast<std::uint8_t>(yyyymmdd / 10000 - 1900);
+  v.m_nMonth = static_cast<std::uint8_t>(yyyymmdd % 10000 / 100);
+  v.m_nDay = static_cast<std::uint8_t>(yyyymmdd % 100);
+}
+
+inline void StoreTime(CNVXDateTime& v, std::uint32_t hhmmss) {
+  v.m_nHour = static_cast<std::uint8_t>(hhmmss / 10000);
+  v.m_nMin = static_cast<std::uint8_t>(hhmmss % 10000 / 100);
+  v.m_nSec = static_cast<std::uint8_t>(hhmmss % 100);
+}
+
 inline std::int32_t ClampDay(std::int64_t days) {
   return static_cast<std::int32_t>(days < kFirstDay ? kFirstDay : days > kLastDay ? kLastDay : days);
 }

@@ -184,5 +184,22 @@ TEST(CalendarRange, MonthDifferencesAgreeWithLiteralMonthSteps) {
   }
 }
 
+// Forward by n months: the day stays when the target month has it, else the
+// value runs over to the first day of the month after.
+TEST(CalendarRange, ForwardMonthMovesKeepTheDayTheTargetMonthHas) {
+  for (const int months : {1, 2, 5, 12, 25}) {
+    for (sys_days d = kFirst; d <= kLast; d += days{1}) {
+      const year_month_day ymd{d};
+      const date::year_month target = date::year_month{ymd.year(), ymd.month()} + date::months{months};
+      if (target.year() > date::year{2155}) continue;
+      const year_month_day exact = target / ymd.day();
+      const sys_days want = exact.ok() ? sys_days{exact} : sys_days{(target + date::months{1}) / 1};
+      CNVXDateTime v = Make(d, 8);
+      v.ShiftMonth(months);
+      ASSERT_EQ(static_cast<int>(v.GetDate(0)), Packed(want)) << Packed(d) << " + " << months;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace karvel

@@ -1,12 +1,16 @@
 // Reading dates and times from text: tables of texts and what they give.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/detail/PlainDateTimeText.h"
+#include "karvel/datetime/detail/TextFields.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Locale.h"
 #include "karvel/platform/Seams.h"
+#include "karvel/sys/DateText.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"
 #include "karvel/text/CTxt.h"
@@ -59,6 +63,10 @@ TEST_F(DateTimeParse, SetDTFromText) {
       {"00:15", -1, 20010203001500},
       {"21560101", -1, 20010203000000},
       {"18991231", -1, 20010203000000},
+      {"31.01.2024", -1, 20010203000000},  // day 31 of month 0: no day
+      {"20240231 10:00", -1, 20010203100000},
+      {"20240305 9999", -2, 20010203040506},  // 00:99:99
+      {"20240305 240000", 0, 20240305240000},
   };
   for (const TextCase& c : cases) {
     CNVXDateTime v = m_start;
@@ -70,6 +78,47 @@ TEST_F(DateTimeParse, SetDTFromText) {
       EXPECT_NE(log.find("Invalid Date: 0"), std::string::npos) << log;
     }
   }
+}
+
+// The one-pass reader of the common shapes agrees with the general reading
+// (the date of the first blank-separated field, the time of the rest) on
+// every text it takes: texts built of the shapes' characters at random, and
+// the shapes themselves with fields of every width.
+TEST_F(DateTimeParse, CommonShapesReadAsTheGeneralReaderReadsThem) {
+  std::mt19937 rng(2024);
+  const std::string alphabet = "0123456789/: \t";
+  const auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + rng() % 10);
+    return d;
+  };
+  int taken = 0;
+  for (int i = 0; i < 400000; ++i) {
+    std::string text;
+    if (i % 2 == 0) {
+      const int n = 1 + static_cast<int>(rng() % 22);
+      for (int k = 0; k < n; ++k) text += alphabet[rng() % alphabet.size()];
+    } else {
+      const int w = static_cast<int>(rng() % 3);
+      text = (rng() % 4 == 0 ? std::string("\t ") : std::string()) +
+             (rng() % 3 == 0 ? "2" + digits(7) : digits(1 + w % 2) + "/" + digits(1 + (w + 1) % 2) + "/" + digits(1 + rng() % 4));
+      if (rng() % 4 != 0) text += " " + digits(1 + rng() % 2) + ":" + digits(1 + rng() % 2);
+      if (rng() % 2 == 0) text += ":" + digits(1 + rng() % 3);
+      if (rng() % 4 == 0) text += rng() % 2 ? " " : "\t";
+    }
+    dtdetail::PlainDateTime plain;
+    if (!dtdetail::ReadPlainDateTime(text.c_str(), plain)) continue;
+    ++taken;
+    const std::string s = dtdetail::WorkText(text.c_str());
+    const int date = ParseDateText(dtdetail::Field(s, ' ', 1).c_str());
+    const int time = dtdetail::ParseTimeTextExtended(dtdetail::Field(s, ' ', 2, 3).c_str());
+    ASSERT_EQ(static_cast<int>(plain.date), date) << '"' << text << '"';
+    ASSERT_EQ(static_cast<int>(plain.time), time) << '"' << text << '"';
+    CNVXDateTime v;
+    ASSERT_EQ(v.SetDT(text.c_str()), 0) << '"' << text << '"';
+    ASSERT_EQ(v.IsValid(), 1) << '"' << text << '"';
+  }
+  EXPECT_GT(taken, 3000);  // the generator does reach the shapes
 }
 
 TEST_F(DateTimeParse, SetTimeFromText) {
@@ -151,7 +200,10 @@ TEST_F(DateTimeParse, TimesWithDecimalHours) {
   for (const Case& c : {Case{"9", 90000}, Case{"930", 93000}, Case{"93005", 93005}, Case{"9.5", 93000},
                         Case{"9.75", 94500}, Case{"9.1", 90600}, Case{"1.0001", 10000}, Case{"9.9999", 100000},
                         Case{"0.0002777", 1}, Case{"24:00:00", -1}, Case{"12:60", -2}, Case{"1:2:60", -3},
-                        Case{"23:59:59", 235959}, Case{"7:05", 70500}, Case{"0015", 1500}}) {
+                        Case{"23:59:59", 235959}, Case{"7:05", 70500}, Case{"0015", 1500},
+                        Case{"23.5", 233000}, Case{"NAN", -1}, Case{"nan", -1}, Case{"-nan", -1},
+                        Case{"922337203685478.5", -1}, Case{"24.5", -1}, Case{"-1.5", -1},
+                        Case{"23.99999", -1}, Case{"+9.5", 93000}, Case{"0x1.8", 0}}) {
     EXPECT_EQ(CNVXDateTime::GetTimeAlpha(c.text), c.want) << c.text;
   }
 }

@@ -75,8 +75,8 @@ class Handler(BaseHTTPRequestHandler):
             lines = []
             for i in range(int(q.get("lines", "1"))):
                 h, m, s = shifted(q, tick + i)
-                lines.append('<tr><td><div id="twd">%02d:%02d:%02d</div></td><td><span title="Click for calendar">%s</span>'
-                             '</td></tr>' % (h, m, s, date))
+                lines.append('<tr><td><div id="twd">%s</div></td><td><span title="Click for calendar">%s</span>'
+                             '</td></tr>' % (q.get("time", "%02d:%02d:%02d" % (h, m, s)), date))
             self.send_page("<html><body><table>\n" + pad + "\n".join(lines) + "\n</table></body></html>\n")
         elif url.path == "/missing":
             self.send_page("<html><body>Not here</body></html>", 404)

@@ -44,6 +44,14 @@ TEST(CTxtArrayLoad, FromTexts) {
   EXPECT_EQ(arr.LoadFromFields(" x ; ;y", ';', 0), 3);
   EXPECT_EQ(Lines(arr), (V{"kept", "x", "y"}));
   EXPECT_EQ(arr.LoadFromFields("p;q", ';', 1), 2);
+  // Blank-separated, and a field longer than the 9,999 characters a field holds.
+  CTxtArray fields;
+  EXPECT_EQ(fields.LoadFromFields("  a   b ", ' ', 1), 2);
+  EXPECT_EQ(Lines(fields), (V{"a", "b"}));
+  const std::string longField(12000, 'z');
+  EXPECT_EQ(fields.LoadFromFields((longField + ";end").c_str(), ';', 1), 2);
+  EXPECT_EQ(Lines(fields), (V{std::string(9999, 'z'), "end"}));
+  EXPECT_EQ(fields.LoadFromFields(nullptr, ';', 1), 0);
 
   CTxtArray other;
   other.LoadFromTxt("1\n2\n");
