@@ -65,7 +65,7 @@ function(karvel_archive_hook_targets)
   # The store-only module for tests and benchmarks, wherever the build's own
   # module is another one.
   set(store nvxzip)
-  if(LibArchive_FOUND AND (TARGET karvel_tests OR TARGET bench_archive_unpack))
+  if(LibArchive_FOUND AND (TARGET karvel_tests OR TARGET bench_archive_unpack OR TARGET karvel_fuzz))
     karvel_add_module(nvxzip_store ${PROJECT_BINARY_DIR}/tests/store_module ${KARVEL_STORE_READER})
     set(store nvxzip_store)
   endif()
@@ -84,6 +84,9 @@ function(karvel_archive_hook_targets)
       KARVEL_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:nvxzip>"
       KARVEL_STORE_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:${store}>"
       KARVEL_STUB_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:archive_stub_module>")
+  endif()
+  if(TARGET karvel_fuzz)
+    add_dependencies(karvel_fuzz nvxzip ${store})
   endif()
   if(TARGET archive_rarwrite)
     target_sources(archive_rarwrite PRIVATE ${writer})

@@ -6,6 +6,9 @@
 #include <cstring>
 
 namespace karvel::platform {
+namespace detail {
+bool SeamGet(const char* url, std::size_t maxBytes, std::string& body, int& rc);
+}  // namespace detail
 namespace {
 struct Sink {
   std::string* body;
@@ -59,6 +62,7 @@ int HttpSession::IsOpen() const { return m_pHandle ? 1 : 0; }
 int HttpSession::Get(const char* url, std::size_t maxBytes, std::string& body) {
   body.clear();
   if (!m_pHandle) return kNoSession;
+  if (int rc = kOk; detail::SeamGet(url, maxBytes, body, rc)) return rc;
   if (!IsWebAddress(url)) return kNotOpened;
   CURL* h = static_cast<CURL*>(m_pHandle);
   Sink sink{&body, maxBytes};

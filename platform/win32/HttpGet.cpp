@@ -7,6 +7,9 @@
 #include <cstring>
 
 namespace karvel::platform {
+namespace detail {
+bool SeamGet(const char* url, std::size_t maxBytes, std::string& body, int& rc);
+}  // namespace detail
 namespace {
 bool IsWebAddress(const char* url) {
   return url && (_strnicmp(url, "http://", 7) == 0 || _strnicmp(url, "https://", 8) == 0);
@@ -32,6 +35,7 @@ int HttpSession::IsOpen() const { return m_pHandle ? 1 : 0; }
 int HttpSession::Get(const char* url, std::size_t maxBytes, std::string& body) {
   body.clear();
   if (!m_pHandle) return kNoSession;
+  if (int rc = kOk; detail::SeamGet(url, maxBytes, body, rc)) return rc;
   if (!IsWebAddress(url)) return kNotOpened;
   HINTERNET page = InternetOpenUrlA(static_cast<HINTERNET>(m_pHandle), url, nullptr, static_cast<DWORD>(-1),
                                     INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 777);

@@ -1,0 +1,40 @@
+#include "platform/HttpGet.h"
+
+#include <mutex>
+#include <utility>
+
+namespace karvel::platform {
+namespace {
+struct SeamState {
+  std::mutex lock;
+  HttpGetSeam get;
+};
+SeamState& TheSeam() {
+  static SeamState s;
+  return s;
+}
+}  // namespace
+
+void SetHttpGetSeam(HttpGetSeam get) {
+  auto& s = TheSeam();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.get = std::move(get);
+}
+
+namespace detail {
+// True when the seam is set and answered the read (its result in `rc`).
+bool SeamGet(const char* url, std::size_t maxBytes, std::string& body, int& rc) {
+  HttpGetSeam get;
+  {
+    auto& s = TheSeam();
+    std::lock_guard<std::mutex> g(s.lock);
+    get = s.get;
+  }
+  if (!get) return false;
+  rc = get(url, body);
+  if (body.size() > maxBytes) body.resize(maxBytes);
+  return true;
+}
+}  // namespace detail
+
+}  // namespace karvel::platform
