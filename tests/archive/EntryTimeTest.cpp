@@ -73,7 +73,9 @@ TEST_P(EntryTimeTest, TimesOutsideTheFileClockLeaveTheExtractionTime) {
       const auto when = std::chrono::file_clock::to_sys(fs::last_write_time(dest + "/" + name));
       return std::chrono::floor<std::chrono::seconds>(when).time_since_epoch().count();
     };
-    if (c.expectSeconds >= 0) EXPECT_EQ(c.expectSeconds, seconds("timed.txt"));
+    if (c.expectSeconds >= 0) {
+      EXPECT_EQ(c.expectSeconds, seconds("timed.txt"));
+    }
     EXPECT_EQ(1600000000, seconds("after.txt"));
   }
 }
