@@ -1,4 +1,4 @@
-#include "archive/CRarLib.h"
+#include "karvel/archive/CRarLib.h"
 
 #include <filesystem>
 #include <string>
@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "archive/EntryPath.h"
-#include "platform/DynLib.h"
-#include "platform/Path.h"
-#include "sys/Log.h"
+#include "karvel/archive/EntryPath.h"
+#include "karvel/archive/RarDll.h"
+#include "karvel/platform/DynLib.h"
+#include "karvel/platform/Path.h"
+#include "karvel/base/Log.h"
 
 namespace karvel {
 namespace fs = std::filesystem;

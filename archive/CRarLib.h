@@ -17,11 +17,25 @@
 // Symbolic links are kept only with relative targets without ".." parts.
 #pragma once
 
-#include "archive/RarDll.h"
-#include "platform/mfc/CArray.h"
-#include "platform/mfc/CString.h"
+#include "karvel/archive/RarCall.h"
+#include "karvel/framework/CArray.h"
+#include "karvel/framework/CString.h"
+
+// The module's structures (archive/RarDll.h).
+struct RAROpenArchiveDataEx;
+struct RARHeaderData;
+struct RARHeaderDataEx;
 
 namespace karvel {
+
+// The module's entry points, as CRarLib calls them through the pointers it
+// looks up.
+typedef void*(KARVEL_RAR_CALL* RAROpenArchiveExFn)(RAROpenArchiveDataEx* data);
+typedef int(KARVEL_RAR_CALL* RARCloseArchiveFn)(void* archive);
+typedef int(KARVEL_RAR_CALL* RARReadHeaderFn)(void* archive, RARHeaderData* header);
+typedef int(KARVEL_RAR_CALL* RARReadHeaderExFn)(void* archive, RARHeaderDataEx* header);
+typedef int(KARVEL_RAR_CALL* RARProcessFileFn)(void* archive, int operation, char* destPath,
+                                               char* destName);
 
 // One entry of an archive's table of contents.
 struct CRarEntry {

@@ -1,8 +1,8 @@
-#include "archive/CRarUnpacker.h"
+#include "karvel/archive/CRarUnpacker.h"
 
 #include <string>
 
-#include "sys/FileQuery.h"
+#include "karvel/base/FileQuery.h"
 
 namespace karvel {
 

@@ -3,8 +3,8 @@
 // Calling order: construct, SetDestination, Unpack, destroy.
 #pragma once
 
-#include "archive/CRarLib.h"
-#include "text/CTxt.h"
+#include "karvel/archive/CRarLib.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "archive/EntryPath.h"
+#include "karvel/archive/EntryPath.h"
 
 #include <cctype>
 #include <vector>

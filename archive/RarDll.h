@@ -1,6 +1,8 @@
 // The C interface of an unpacking module (the published UnRAR DLL interface):
-// the structures, constants and entry points that CRarLib looks up by name
-// and that the project's own module exports.
+// the structures and constants of the entry points that CRarLib looks up by
+// name (their pointer types are in CRarLib.h) and that the project's own
+// module exports. Only modules and the library's loader include it; the
+// umbrella header does not.
 //
 // Texts in the narrow fields are in the system's narrow encoding: the OEM
 // code page on Windows, UTF-8 elsewhere. Wide fields hold the same texts as
@@ -9,11 +11,7 @@
 
 #include <cstddef>
 
-#if defined(_WIN32)
-#define KARVEL_RAR_CALL __stdcall
-#else
-#define KARVEL_RAR_CALL
-#endif
+#include "karvel/archive/RarCall.h"
 
 extern "C" {
 
@@ -154,13 +152,5 @@ struct RAROpenArchiveDataEx {
   wchar_t* CmtBufW;
   unsigned Reserved[25];
 };
-
-// The entry points, as CRarLib calls them through the pointers it looks up.
-typedef void*(KARVEL_RAR_CALL* RAROpenArchiveExFn)(RAROpenArchiveDataEx* data);
-typedef int(KARVEL_RAR_CALL* RARCloseArchiveFn)(void* archive);
-typedef int(KARVEL_RAR_CALL* RARReadHeaderFn)(void* archive, RARHeaderData* header);
-typedef int(KARVEL_RAR_CALL* RARReadHeaderExFn)(void* archive, RARHeaderDataEx* header);
-typedef int(KARVEL_RAR_CALL* RARProcessFileFn)(void* archive, int operation, char* destPath,
-                                               char* destName);
 
 }  // extern "C"

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "archive/CRarUnpacker.h"
-#include "platform/DynLib.h"
+#include "karvel/archive/CRarUnpacker.h"
+#include "karvel/platform/DynLib.h"
 #include "support/RarWriter.h"
 
 namespace {

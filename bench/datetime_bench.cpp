@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "datetime/CNVXDateTime.h"
-#include "text/CTxt.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/text/CTxt.h"
 
 namespace {
 using karvel::CNVXDateTime;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sys/Fields.h"
+#include "karvel/base/Fields.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "net/CFTPMgr.h"
+#include "karvel/net/CFTPMgr.h"
 #include "net/FtpTestServer.h"
 
 extern char** environ;

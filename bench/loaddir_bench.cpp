@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxtArray.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/Env.h"
-#include "sys/Log.h"
+#include "karvel/platform/Env.h"
+#include "karvel/base/Log.h"
 
 namespace {
 

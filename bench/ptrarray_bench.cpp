@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "text/SPtrArray.h"
+#include "karvel/text/SPtrArray.h"
 
 namespace {
 

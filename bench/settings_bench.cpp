@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "sys/CIniFile.h"
-#include "sys/Settings.h"
+#include "karvel/base/CIniFile.h"
+#include "karvel/base/Settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 
 namespace {
 

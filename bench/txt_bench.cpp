@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "text/CTxtList.h"
+#include "karvel/text/CTxtList.h"
 
 namespace {
 

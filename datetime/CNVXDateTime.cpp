@@ -1,16 +1,16 @@
 // The value itself: validity, comparison, setters from numbers, the system
 // and files, and the numeric getters.
-#include "datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTime.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "datetime/detail/TextFields.h"
-#include "datetime/detail/ValueDays.h"
-#include "platform/Clock.h"
-#include "platform/FileTimes.h"
-#include "sys/FileQuery.h"
-#include "sys/Log.h"
+#include "karvel/datetime/detail/TextFields.h"
+#include "karvel/datetime/detail/ValueDays.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/FileTimes.h"
+#include "karvel/base/FileQuery.h"
+#include "karvel/base/Log.h"
 
 namespace karvel {
 

@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "datetime/CNVXDateTimePlain.h"
+#include "karvel/datetime/CNVXDateTimePlain.h"
 
 namespace karvel {
 

@@ -6,16 +6,16 @@
 #include <climits>
 #include <cstdio>
 
-#include "datetime/CNVXDateTime.h"
-#include "datetime/detail/TextFields.h"
-#include "datetime/detail/ValueDays.h"
-#include "platform/Clock.h"
-#include "platform/Path.h"
-#include "sys/DateText.h"
-#include "sys/Log.h"
-#include "sys/Settings.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxt.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/detail/TextFields.h"
+#include "karvel/datetime/detail/ValueDays.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Path.h"
+#include "karvel/sys/DateText.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

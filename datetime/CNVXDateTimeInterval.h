@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTime.h"
 
 namespace karvel {
 

@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "datetime/CNVXDateTime.h"
-#include "datetime/detail/TextFields.h"
-#include "datetime/detail/ValueDays.h"
-#include "platform/Clock.h"
-#include "platform/Locale.h"
-#include "sys/DateText.h"
-#include "sys/Fields.h"
-#include "sys/Log.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxt.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/detail/TextFields.h"
+#include "karvel/datetime/detail/ValueDays.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Locale.h"
+#include "karvel/sys/DateText.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

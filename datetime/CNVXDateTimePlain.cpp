@@ -1,6 +1,6 @@
-#include "datetime/CNVXDateTimePlain.h"
+#include "karvel/datetime/CNVXDateTimePlain.h"
 
-#include "datetime/detail/DayNumber.h"
+#include "karvel/datetime/detail/DayNumber.h"
 
 namespace karvel {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "datetime/CNVXDateTime.h"
-#include "datetime/detail/TextFields.h"
-#include "platform/Clock.h"
-#include "platform/HttpGet.h"
-#include "platform/SysError.h"
-#include "sys/BufferedReader.h"
-#include "sys/Settings.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxt.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/detail/TextFields.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/HttpGet.h"
+#include "karvel/platform/SysError.h"
+#include "karvel/base/BufferedReader.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

@@ -2,11 +2,11 @@
 // current time, and durations in words.
 #include <cinttypes>
 
-#include "datetime/CNVXDateTime.h"
-#include "sys/TextHelpers.h"
-#include "platform/Clock.h"
-#include "platform/mfc/CString.h"
-#include "text/CTxt.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/framework/CString.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/Path.h"
-#include "platform/Sha256.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/Sha256.h"
 
 namespace karvel {
 

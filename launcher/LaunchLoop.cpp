@@ -3,8 +3,8 @@
 #include <cstdarg>
 
 #include "launcher/LexorinPaths.h"
-#include "platform/Path.h"
-#include "text/CTxt.h"
+#include "karvel/platform/Path.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

@@ -5,11 +5,11 @@
 #include "launcher/FileDigest.h"
 #include "launcher/LaunchLoop.h"
 #include "launcher/ProvisionRuntime.h"
-#include "platform/Clock.h"
-#include "platform/CurrentDir.h"
-#include "platform/MoveFile.h"
-#include "sys/FileQuery.h"
-#include "sys/RunCommand.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/CurrentDir.h"
+#include "karvel/platform/MoveFile.h"
+#include "karvel/base/FileQuery.h"
+#include "karvel/sys/RunCommand.h"
 
 namespace karvel {
 

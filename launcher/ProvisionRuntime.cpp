@@ -3,7 +3,7 @@
 #include <cstdarg>
 
 #include "launcher/LexorinPaths.h"
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

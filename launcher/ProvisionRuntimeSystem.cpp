@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <memory>
 
-#include "archive/CRarUnpacker.h"
+#include "karvel/archive/CRarUnpacker.h"
 #include "launcher/FileDigest.h"
 #include "launcher/LexorinPaths.h"
 #include "launcher/ProvisionRuntime.h"
-#include "net/CFTPMgr.h"
-#include "platform/CurrentDir.h"
-#include "sys/FileHelpers.h"
-#include "sys/FileQuery.h"
-#include "sys/Log.h"
-#include "sys/Settings.h"
-#include "text/CTxt.h"
+#include "karvel/net/CFTPMgr.h"
+#include "karvel/platform/CurrentDir.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/FileQuery.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

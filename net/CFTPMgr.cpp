@@ -1,4 +1,4 @@
-#include "net/CFTPMgr.h"
+#include "karvel/net/CFTPMgr.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Env.h"
-#include "platform/FtpClient.h"
-#include "platform/Path.h"
-#include "sys/FileHelpers.h"
-#include "sys/FileQuery.h"
-#include "sys/Log.h"
-#include "sys/Settings.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/FtpClient.h"
+#include "karvel/platform/Path.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/FileQuery.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
 
 namespace karvel {
 namespace {

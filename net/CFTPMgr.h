@@ -26,7 +26,7 @@
 #include <functional>
 #include <memory>
 
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 namespace platform {

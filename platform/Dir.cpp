@@ -1,4 +1,4 @@
-#include "platform/Dir.h"
+#include "karvel/platform/Dir.h"
 
 namespace karvel::platform {
 

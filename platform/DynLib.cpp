@@ -1,8 +1,8 @@
-#include "platform/DynLib.h"
+#include "karvel/platform/DynLib.h"
 
 #include <cstring>
 
-#include "platform/ExePath.h"
+#include "karvel/platform/ExePath.h"
 
 namespace karvel::platform {
 namespace {

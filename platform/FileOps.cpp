@@ -1,9 +1,9 @@
-#include "platform/FileOps.h"
+#include "karvel/platform/FileOps.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Host.h"
+#include "karvel/platform/Host.h"
 
 namespace karvel::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/FileTimes.h"
+#include "karvel/platform/FileTimes.h"
 
 namespace karvel::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/FtpClient.h"
+#include "karvel/platform/FtpClient.h"
 
 #include <cerrno>
 #include <filesystem>

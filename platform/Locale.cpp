@@ -1,4 +1,4 @@
-#include "platform/Locale.h"
+#include "karvel/platform/Locale.h"
 
 #include <mutex>
 #include <utility>

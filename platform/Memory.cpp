@@ -1,4 +1,4 @@
-#include "platform/Memory.h"
+#include "karvel/platform/Memory.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,14 +1,14 @@
-#include "platform/ReplacementFile.h"
+#include "karvel/platform/ReplacementFile.h"
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/FileOps.h"
-#include "platform/Host.h"
-#include "platform/Path.h"
-#include "platform/StdioFile.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/Host.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/StdioFile.h"
 
 namespace karvel::platform {
 namespace fs = std::filesystem;

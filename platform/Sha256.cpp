@@ -1,4 +1,4 @@
-#include "platform/Sha256.h"
+#include "karvel/platform/Sha256.h"
 
 namespace karvel::platform {
 

@@ -1,8 +1,8 @@
-#include "platform/StdioFile.h"
+#include "karvel/platform/StdioFile.h"
 
 #include <cerrno>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 namespace {

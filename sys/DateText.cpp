@@ -1,4 +1,4 @@
-#include "sys/DateText.h"
+#include "karvel/sys/DateText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Clock.h"
-#include "sys/Fields.h"
-#include "sys/TextHelpers.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 namespace {

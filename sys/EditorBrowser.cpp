@@ -1,14 +1,14 @@
-#include "sys/EditorBrowser.h"
+#include "karvel/sys/EditorBrowser.h"
 
 #include <algorithm>
 
-#include "platform/MessageBox.h"
-#include "platform/Path.h"
-#include "platform/Process.h"
-#include "sys/Log.h"
-#include "sys/Settings.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxt.h"
+#include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/Process.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 

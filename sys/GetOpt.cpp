@@ -1,4 +1,4 @@
-#include "sys/GetOpt.h"
+#include "karvel/sys/GetOpt.h"
 
 #include <cctype>
 #include <cstdio>

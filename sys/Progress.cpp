@@ -1,11 +1,11 @@
-#include "sys/Progress.h"
+#include "karvel/sys/Progress.h"
 
 #include <cstdio>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/ProgressWindow.h"
-#include "sys/RunCommand.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/ProgressWindow.h"
+#include "karvel/sys/RunCommand.h"
 
 namespace karvel {
 

@@ -1,15 +1,15 @@
-#include "sys/RunCommand.h"
+#include "karvel/sys/RunCommand.h"
 
 #include <string>
 
-#include "platform/Env.h"
-#include "platform/FileOps.h"
-#include "platform/MessageBox.h"
-#include "platform/Path.h"
-#include "platform/Process.h"
-#include "platform/SysError.h"
-#include "sys/EditorBrowser.h"
-#include "sys/TextHelpers.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/Process.h"
+#include "karvel/platform/SysError.h"
+#include "karvel/sys/EditorBrowser.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 

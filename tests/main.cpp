@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/Env.h"
+#include "karvel/platform/Env.h"
 #include "support/TempDir.h"
 
 namespace karvel::test {

@@ -1,4 +1,4 @@
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,10 +8,10 @@
 #include <new>
 #include <string>
 
-#include "platform/Memory.h"
-#include "platform/MessageFormat.h"
-#include "platform/SysError.h"
-#include "platform/mfc/StringTable.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/platform/MessageFormat.h"
+#include "karvel/platform/SysError.h"
+#include "karvel/framework/StringTable.h"
 
 namespace karvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxtArray.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ReplacementFile.h"
-#include "platform/StdioFile.h"
-#include "sys/Fields.h"
-#include "sys/TextHelpers.h"
-#include "text/NoCaseFinder.h"
+#include "karvel/platform/ReplacementFile.h"
+#include "karvel/platform/StdioFile.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

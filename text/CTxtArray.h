@@ -18,10 +18,10 @@
 // when there is none).
 #pragma once
 
-#include "platform/mfc/CStringArray.h"
-#include "platform/mfc/CTypedPtrArray.h"
-#include "text/CTxt.h"
-#include "text/SPtrArray.h"
+#include "karvel/framework/CStringArray.h"
+#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/SPtrArray.h"
 
 namespace karvel {
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Dir.h"
-#include "platform/FileInfo.h"
-#include "platform/ListControls.h"
-#include "platform/Path.h"
-#include "platform/mfc/CStringArray.h"
-#include "sys/BufferedReader.h"
-#include "sys/Fields.h"
-#include "sys/FileHelpers.h"
-#include "sys/Log.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxtArray.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Dir.h"
+#include "karvel/platform/FileInfo.h"
+#include "karvel/platform/ListControls.h"
+#include "karvel/platform/Path.h"
+#include "karvel/framework/CStringArray.h"
+#include "karvel/base/BufferedReader.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxtArray.h"
 
 namespace karvel {
 

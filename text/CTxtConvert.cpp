@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ExePath.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxt.h"
-#include "text/NoCaseFinder.h"
+#include "karvel/platform/ExePath.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

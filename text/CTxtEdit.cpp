@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "text/CTxt.h"
-#include "platform/mfc/CStringArray.h"
-#include "sys/Fields.h"
-#include "sys/TextHelpers.h"
-#include "text/NoCaseFinder.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/framework/CStringArray.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileCreate.h"
-#include "platform/ReplacementFile.h"
-#include "platform/StdioFile.h"
-#include "platform/SysError.h"
-#include "sys/FileQuery.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxt.h"
-#include "text/CTxtArray.h"
+#include "karvel/platform/FileCreate.h"
+#include "karvel/platform/ReplacementFile.h"
+#include "karvel/platform/StdioFile.h"
+#include "karvel/platform/SysError.h"
+#include "karvel/base/FileQuery.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/CTxtArray.h"
 
 namespace karvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/CTxtList.h"
+#include "karvel/text/CTxtList.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Memory.h"
-#include "sys/TextHelpers.h"
-#include "text/CTxt.h"
-#include "text/NoCaseFinder.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/base/TextHelpers.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/SPtrArray.h"
+#include "karvel/text/SPtrArray.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/Memory.h"
+#include "karvel/platform/Memory.h"
 
 namespace karvel {
 namespace {

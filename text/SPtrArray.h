@@ -24,7 +24,7 @@
 // accessors do not test their index: the caller keeps 0 <= i < GetSize().
 #pragma once
 
-#include "platform/mfc/CObject.h"
+#include "karvel/framework/CObject.h"
 
 namespace karvel {
 

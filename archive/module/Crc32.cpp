@@ -1,4 +1,4 @@
-#include "archive/module/Crc32.h"
+#include "karvel/archive/module/Crc32.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "archive/module/EntryWriter.h"
+#include "karvel/archive/module/EntryWriter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "archive/EntryPath.h"
-#include "archive/module/ModuleFile.h"
+#include "karvel/archive/EntryPath.h"
+#include "karvel/archive/module/ModuleFile.h"
 
 namespace karvel::module {
 namespace fs = std::filesystem;

@@ -19,7 +19,7 @@
 //    extraction goes on. Folders always stay writable by their owner.
 #pragma once
 
-#include "archive/module/ModuleReader.h"
+#include "karvel/archive/module/ModuleReader.h"
 
 namespace karvel::module {
 

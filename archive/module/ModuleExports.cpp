@@ -24,9 +24,9 @@
 #include <string>
 #include <system_error>
 
-#include "archive/RarDll.h"
-#include "archive/module/EntryWriter.h"
-#include "archive/module/ModuleReader.h"
+#include "karvel/archive/RarDll.h"
+#include "karvel/archive/module/EntryWriter.h"
+#include "karvel/archive/module/ModuleReader.h"
 
 #if defined(_WIN32)
 #define NVX_EXPORT extern "C" __declspec(dllexport)

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "archive/RarDll.h"
+#include "karvel/archive/RarDll.h"
 
 namespace karvel::module {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "archive/RarDll.h"
-#include "archive/module/ModuleReader.h"
+#include "karvel/archive/RarDll.h"
+#include "karvel/archive/module/ModuleReader.h"
 
 namespace karvel::module {
 namespace {

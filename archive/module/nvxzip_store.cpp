@@ -33,10 +33,10 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/RarDll.h"
-#include "archive/module/Crc32.h"
-#include "archive/module/ModuleFile.h"
-#include "archive/module/ModuleReader.h"
+#include "karvel/archive/RarDll.h"
+#include "karvel/archive/module/Crc32.h"
+#include "karvel/archive/module/ModuleFile.h"
+#include "karvel/archive/module/ModuleReader.h"
 
 namespace karvel::module {
 namespace {

@@ -1,4 +1,5 @@
-# The static library's web page reads need libcurl on POSIX systems.
+# The static library's web page reads and FTP downloads need libcurl on
+# POSIX systems.
 if(NOT WIN32)
   find_dependency(CURL)
 endif()

@@ -7,8 +7,9 @@
 # installed beside it in bin/, since the library loads modules from the
 # executable's own folder only. It is made on top of libarchive where that
 # is found; otherwise (the Windows cross-build) from the project's own
-# reader of stored RAR 5 archives, which needs no outside library. The test
-# build also makes that reader natively as a second module.
+# reader of stored RAR 5 archives, which needs no outside library. The tests
+# and benchmarks also make that reader natively as a second module
+# (tests/CMakeLists.txt, bench/CMakeLists.txt).
 target_link_libraries(karvel PUBLIC ${CMAKE_DL_LIBS})
 
 if(CMAKE_CROSSCOMPILING)
@@ -40,12 +41,16 @@ function(karvel_add_module target folder)
   else()
     set_target_properties(${target} PROPERTIES SUFFIX ".so")
   endif()
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PRIVATE ${KARVEL_INCLUDE_DIR})
   target_compile_options(${target} PRIVATE ${KARVEL_WARNINGS})
 endfunction()
 
 set(KARVEL_STORE_READER
   ${PROJECT_SOURCE_DIR}/archive/module/nvxzip_store.cpp
+  ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
+# The writer of store-only archives the tests and benchmarks pack with.
+set(KARVEL_STORE_WRITER
+  ${PROJECT_SOURCE_DIR}/tests/support/RarWriter.cpp
   ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
 if(LibArchive_FOUND)
   karvel_add_module(nvxzip ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/archive/module/nvxzip.cpp)
@@ -57,48 +62,15 @@ install(TARGETS nvxzip
   LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Tests, test tools and benchmarks are defined after this file is read; hook
-# them up once the whole tree is configured.
-function(karvel_archive_hook_targets)
-  set(writer ${PROJECT_SOURCE_DIR}/tests/support/RarWriter.cpp
-             ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
-  # The store-only module for tests and benchmarks, wherever the build's own
-  # module is another one.
-  set(store nvxzip)
-  if(LibArchive_FOUND AND (TARGET karvel_tests OR TARGET bench_archive_unpack OR TARGET karvel_fuzz))
+# The store-only module for tests and benchmarks, wherever the build's own
+# module is another one; its target's name is in KARVEL_STORE_MODULE.
+function(karvel_store_module)
+  if(NOT LibArchive_FOUND)
+    set(KARVEL_STORE_MODULE nvxzip PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT TARGET nvxzip_store)
     karvel_add_module(nvxzip_store ${PROJECT_BINARY_DIR}/tests/store_module ${KARVEL_STORE_READER})
-    set(store nvxzip_store)
   endif()
-  if(TARGET karvel_tests)
-    target_sources(karvel_tests PRIVATE ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
-    add_dependencies(karvel_tests nvxzip ${store})
-    # A module that lacks most entry points, for the load-failure tests.
-    add_library(archive_stub_module SHARED ${PROJECT_SOURCE_DIR}/tests/archive/stub_module.c)
-    set_target_properties(archive_stub_module PROPERTIES
-      PREFIX "" OUTPUT_NAME nvxzip SUFFIX "${CMAKE_SHARED_MODULE_SUFFIX}" C_VISIBILITY_PRESET hidden
-      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module
-      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module
-      ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/stub_module)
-    add_dependencies(karvel_tests archive_stub_module)
-    target_compile_definitions(karvel_tests PRIVATE
-      KARVEL_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:nvxzip>"
-      KARVEL_STORE_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:${store}>"
-      KARVEL_STUB_MODULE_DIR="${KARVEL_HOST_DRIVE}$<TARGET_FILE_DIR:archive_stub_module>")
-  endif()
-  if(TARGET karvel_fuzz)
-    add_dependencies(karvel_fuzz nvxzip ${store})
-  endif()
-  if(TARGET archive_rarwrite)
-    target_sources(archive_rarwrite PRIVATE ${writer})
-    target_include_directories(archive_rarwrite PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  endif()
-  if(TARGET bench_archive_unpack)
-    target_sources(bench_archive_unpack PRIVATE ${writer})
-    target_include_directories(bench_archive_unpack PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    add_dependencies(bench_archive_unpack nvxzip ${store})
-    target_compile_definitions(bench_archive_unpack PRIVATE
-      KARVEL_MODULE_DIR="$<TARGET_FILE_DIR:nvxzip>"
-      KARVEL_STORE_MODULE_DIR="$<TARGET_FILE_DIR:${store}>")
-  endif()
+  set(KARVEL_STORE_MODULE nvxzip_store PARENT_SCOPE)
 endfunction()
-cmake_language(DEFER CALL karvel_archive_hook_targets)

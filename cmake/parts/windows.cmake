@@ -35,10 +35,8 @@ add_library(karvel_dll SHARED ${karvel_sources})
 set_target_properties(karvel_dll PROPERTIES OUTPUT_NAME karvel PREFIX "")
 target_compile_options(karvel_dll PRIVATE ${KARVEL_WARNINGS})
 target_include_directories(karvel_dll PUBLIC
-  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/karvel>)
+  $<BUILD_INTERFACE:${KARVEL_INCLUDE_DIR}>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 get_target_property(karvel_definitions karvel COMPILE_DEFINITIONS)
 if(karvel_definitions)
   target_compile_definitions(karvel_dll PRIVATE ${karvel_definitions})

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Clock.h"
-#include "sys/DateText.h"
-#include "sys/Fields.h"
-#include "sys/TextHelpers.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/sys/DateText.h"
+#include "karvel/base/Fields.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel::dtdetail {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "datetime/CNVXDateTime.h"
-#include "datetime/detail/DayNumber.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/detail/DayNumber.h"
 
 namespace karvel::dtdetail {
 

@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "karvel/platform/Clock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,10 +1,10 @@
-#include "platform/CurrentDir.h"
+#include "karvel/platform/CurrentDir.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 

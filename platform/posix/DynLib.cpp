@@ -1,4 +1,4 @@
-#include "platform/DynLib.h"
+#include "karvel/platform/DynLib.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Env.h"
+#include "karvel/platform/Env.h"
 
 #include <cstdlib>
 

@@ -1,11 +1,11 @@
-#include "platform/FileCreate.h"
+#include "karvel/platform/FileCreate.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 

@@ -1,10 +1,10 @@
-#include "platform/FileTimes.h"
+#include "karvel/platform/FileTimes.h"
 
 #include <sys/stat.h>
 
 #include <string>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 namespace {

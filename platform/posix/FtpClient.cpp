@@ -1,7 +1,7 @@
 // FTP through libcurl. One easy handle per session keeps the control
 // connection alive between the requests of a connection; every request
 // starts from reset options so nothing of an earlier one leaks into it.
-#include "platform/FtpClient.h"
+#include "karvel/platform/FtpClient.h"
 
 #include <curl/curl.h>
 #include <netdb.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/Env.h"
+#include "karvel/platform/Env.h"
 
 namespace karvel::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Host.h"
+#include "karvel/platform/Host.h"
 
 #include <limits.h>
 #include <unistd.h>

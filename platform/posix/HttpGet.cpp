@@ -1,4 +1,4 @@
-#include "platform/HttpGet.h"
+#include "karvel/platform/HttpGet.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "platform/MessageFormat.h"
+#include "karvel/platform/MessageFormat.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/MoveFile.h"
+#include "karvel/platform/MoveFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 

@@ -1,8 +1,8 @@
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 #include <cctype>
 
-#include "platform/Env.h"
+#include "karvel/platform/Env.h"
 
 namespace karvel::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Process.h"
+#include "karvel/platform/Process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "platform/Env.h"
+#include "karvel/platform/Env.h"
 
 extern char** environ;
 

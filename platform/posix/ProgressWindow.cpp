@@ -1,6 +1,6 @@
-#include "platform/ProgressWindow.h"
+#include "karvel/platform/ProgressWindow.h"
 
-#include "platform/Terminal.h"
+#include "karvel/platform/Terminal.h"
 
 namespace karvel::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Sha256.h"
+#include "karvel/platform/Sha256.h"
 
 #include <openssl/evp.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Terminal.h"
+#include "karvel/platform/Terminal.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
-#include "platform/CurrentDir.h"
+#include "karvel/platform/CurrentDir.h"
 
 #include <windows.h>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 

@@ -1,10 +1,10 @@
-#include "platform/DynLib.h"
+#include "karvel/platform/DynLib.h"
 
 #include <windows.h>
 // windows.h makes FreeModule a macro for FreeLibrary.
 #undef FreeModule
 
-#include "platform/SysError.h"
+#include "karvel/platform/SysError.h"
 
 namespace karvel::platform {
 namespace {

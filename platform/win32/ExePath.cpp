@@ -1,4 +1,4 @@
-#include "platform/ExePath.h"
+#include "karvel/platform/ExePath.h"
 
 #include <windows.h>
 

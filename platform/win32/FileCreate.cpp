@@ -1,8 +1,8 @@
-#include "platform/FileCreate.h"
+#include "karvel/platform/FileCreate.h"
 
 #include <windows.h>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 

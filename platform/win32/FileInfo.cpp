@@ -1,4 +1,4 @@
-#include "platform/FileInfo.h"
+#include "karvel/platform/FileInfo.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 namespace {

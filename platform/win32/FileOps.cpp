@@ -1,4 +1,4 @@
-#include "platform/FileOps.h"
+#include "karvel/platform/FileOps.h"
 
 #include <windows.h>
 

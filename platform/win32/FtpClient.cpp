@@ -1,6 +1,6 @@
 // FTP through WinINet and the name lookup through Winsock. WinINet reads no
 // netrc file: an account without a password logs in with an empty one.
-#include "platform/FtpClient.h"
+#include "karvel/platform/FtpClient.h"
 
 #include <winsock2.h>
 #include <windows.h>

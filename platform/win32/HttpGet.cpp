@@ -1,4 +1,4 @@
-#include "platform/HttpGet.h"
+#include "karvel/platform/HttpGet.h"
 
 #include <windows.h>
 #include <wininet.h>

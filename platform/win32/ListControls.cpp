@@ -1,4 +1,4 @@
-#include "platform/ListControls.h"
+#include "karvel/platform/ListControls.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "platform/MoveFile.h"
+#include "karvel/platform/MoveFile.h"
 
 #include <windows.h>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Process.h"
+#include "karvel/platform/Process.h"
 
 #include <windows.h>
 

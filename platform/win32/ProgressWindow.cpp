@@ -1,4 +1,4 @@
-#include "platform/ProgressWindow.h"
+#include "karvel/platform/ProgressWindow.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Sha256.h"
+#include "karvel/platform/Sha256.h"
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Path.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 

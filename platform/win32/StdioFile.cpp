@@ -1,4 +1,4 @@
-#include "platform/StdioFile.h"
+#include "karvel/platform/StdioFile.h"
 
 #include <io.h>
 

@@ -1,4 +1,4 @@
-#include "platform/SysError.h"
+#include "karvel/platform/SysError.h"
 
 #include <windows.h>
 

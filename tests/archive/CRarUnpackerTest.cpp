@@ -1,4 +1,4 @@
-#include "archive/CRarUnpacker.h"
+#include "karvel/archive/CRarUnpacker.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "archive/RarTestSupport.h"
-#include "platform/DynLib.h"
-#include "platform/Path.h"
+#include "karvel/platform/DynLib.h"
+#include "karvel/platform/Path.h"
 #include "support/RarWriter.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
@@ -25,9 +25,7 @@ using test::RarTest;
 using test::RarWriter;
 using test::TempDir;
 
-const std::string kFixtures = test::kRarFixtures;
-
-// --- The real archives of the shared fixtures --------------------------------
+// --- The real archives of the RAR corpus --------------------------------
 
 // What the fixtures' README says must fail: encrypted, damaged, and folders
 // carrying data. rar_multi_lzss_blocks.rar is a real archive whose data the
@@ -61,6 +59,7 @@ class RarFixtureTest : public RarTest, public ::testing::WithParamInterface<Fixt
 
 TEST_P(RarFixtureTest, UnpacksAsTheManifestSaysOrFailsCleanly) {
   if (test::kWindows) GTEST_SKIP() << "the Windows module is the store-only reader (StoreFixtureTest covers it)";
+  KARVEL_NEEDS_RAR_CORPUS();
   CheckFixture(GetParam());
 }
 
@@ -68,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RarFixtureTest, ::testing::ValuesIn(kFixtureC
                          [](const auto& info) { return test::FixtureCaseName(info.param.archive); });
 
 TEST_F(RarTest, ListFillsTheTableOfContents) {
+  KARVEL_NEEDS_RAR_CORPUS();
   CRarUnpacker u;
-  ASSERT_TRUE(u.List((kFixtures + "rar5_multiple_files.rar").c_str()));
+  ASSERT_TRUE(u.List((test::RarCorpus() + "rar5_multiple_files.rar").c_str()));
   ASSERT_EQ(4, u.m_arrEntries.GetSize());
   EXPECT_STREQ("test1.bin", u.m_arrEntries[0].m_strName);
   EXPECT_EQ(4096, u.m_arrEntries[0].m_nUnpSize);
@@ -98,8 +98,9 @@ TEST_F(RarTest, ListFillsTheTableOfContents) {
 // --- Loading the module ----------------------------------------------------
 
 TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
+  KARVEL_NEEDS_RAR_CORPUS();
   const std::string built = std::string(KARVEL_MODULE_DIR) + "/" + platform::ModuleFileName("nvxzip");
-  const std::string archive = kFixtures + "rar5_stored.rar";
+  const std::string archive = test::RarCorpus() + "rar5_stored.rar";
   const std::string first = platform::ModuleFileName("nvxzip"), second = platform::ModuleFileName("nvxz");
   const std::string notLoaded = "Load Error: " + second + " could not be loaded";
   struct Case {
@@ -137,11 +138,12 @@ TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
 }
 
 TEST_F(RarTest, AModuleWithoutTheEntryPointsIsAClearError) {
+  KARVEL_NEEDS_RAR_CORPUS();
   ASSERT_EQ(0, platform::SetModuleFolderSeam(KARVEL_STUB_MODULE_DIR));
   CRarUnpacker u;
   ASSERT_NE(nullptr, u.m_hDll);
   CTxt err;
-  EXPECT_EQ(-1, u.Unpack((kFixtures + "rar5_stored.rar").c_str(), err));
+  EXPECT_EQ(-1, u.Unpack((test::RarCorpus() + "rar5_stored.rar").c_str(), err));
   EXPECT_STREQ("Load Error: the unpacking module has no RARCloseArchive", err);
 }
 
@@ -155,8 +157,9 @@ TEST_F(RarTest, OnlyAbsoluteModuleFoldersAreTaken) {
 // --- Destination and archive paths ------------------------------------------
 
 TEST_F(RarTest, MissingDestinationUnpacksBesideTheArchive) {
+  KARVEL_NEEDS_RAR_CORPUS();
   fs::create_directories(tmp_.path() / "arc");
-  fs::copy_file(kFixtures + "rar5_stored.rar", tmp_.path() / "arc/a.rar");
+  fs::copy_file(test::RarCorpus() + "rar5_stored.rar", tmp_.path() / "arc/a.rar");
   CRarUnpacker u;
   EXPECT_EQ(-1, u.SetDestination(tmp_.Sub("nowhere").c_str()));
   EXPECT_TRUE(u.m_txtDest.IsEmpty());
@@ -167,10 +170,11 @@ TEST_F(RarTest, MissingDestinationUnpacksBesideTheArchive) {
 
 TEST_F(RarTest, DriveLetterPathsResolveUnderTheRoot) {
   KARVEL_POSIX_ONLY("drive letters resolve under the drive root; on Windows they are the real drives");
+  KARVEL_NEEDS_RAR_CORPUS();
   CRarUnpacker u;
   const std::string native = platform::NativePath("C:/Lexorin/java");
   fs::create_directories(native);
-  fs::copy_file(kFixtures + "rar5_stored.rar", native + "/jre.rar", fs::copy_options::overwrite_existing);
+  fs::copy_file(test::RarCorpus() + "rar5_stored.rar", native + "/jre.rar", fs::copy_options::overwrite_existing);
   ASSERT_EQ(0, u.SetDestination("C:/Lexorin/java/"));
   CTxt err;
   ASSERT_EQ(0, u.Unpack("C:/Lexorin/java/jre.rar", err)) << err.operator const char*();
@@ -190,6 +194,7 @@ TEST_F(RarTest, UnopenableArchivesNameThePath) {
 
 TEST_F(RarTest, VerboseLogsOneLinePerEntry) {
   if (test::kWindows) GTEST_SKIP() << "the archive is compressed and the Windows module is the store-only reader";
+  KARVEL_NEEDS_RAR_CORPUS();
   const std::string dest = MakeDest();
   for (int verbose : {0, 1}) {
     CRarUnpacker u;
@@ -197,7 +202,7 @@ TEST_F(RarTest, VerboseLogsOneLinePerEntry) {
     ASSERT_EQ(0, u.SetDestination(dest.c_str()));
     CTxt err;
     ::testing::internal::CaptureStdout();
-    const int rc = u.Unpack((kFixtures + "rar5_multiple_files.rar").c_str(), err);
+    const int rc = u.Unpack((test::RarCorpus() + "rar5_multiple_files.rar").c_str(), err);
     const std::string out = ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(0, rc);
     size_t lines = 0;

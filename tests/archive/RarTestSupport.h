@@ -1,12 +1,13 @@
 // What the unpacker's tests share, whichever unpacking module they load: a
 // fixture that points the module folder at one module and gives a fresh
-// destination, the shared RAR fixtures with their manifest, and the table
-// of hostile entry names.
+// destination, the RAR corpus with its manifest, and the table of hostile
+// entry names.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -14,15 +15,28 @@
 #include <string>
 #include <vector>
 
-#include "archive/CRarUnpacker.h"
-#include "platform/DynLib.h"
+#include "karvel/archive/CRarUnpacker.h"
+#include "karvel/platform/DynLib.h"
+#include "support/Platform.h"
 #include "support/RarWriter.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
 
 namespace karvel::test {
 
-inline const std::string kRarFixtures = std::string(KARVEL_SHARED_DIR) + "/fixtures/rar/";
+// The folder of the RAR corpus, with a final '/': KARVEL_RAR_CORPUS when it
+// is set, else the shared folder beside the project. The corpus is not part
+// of the project; on Windows a POSIX path in the variable names the host's
+// folder through Wine's drive for the host root.
+inline std::string RarCorpus() {
+  const char* env = std::getenv("KARVEL_RAR_CORPUS");
+  std::string folder = env && *env ? env : KARVEL_DEFAULT_RAR_CORPUS;
+  if (kWindows && folder.front() == '/') folder = "Z:" + folder;
+  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
+inline bool HaveRarCorpus() { return std::filesystem::is_regular_file(RarCorpus() + "MANIFEST.tsv"); }
 
 struct ManifestRow {
   std::string entry, size, digest;  // size "link": digest holds "-> target"
@@ -31,7 +45,7 @@ struct ManifestRow {
 // MANIFEST.tsv of the fixtures: archive name -> what it unpacks to.
 inline std::map<std::string, std::vector<ManifestRow>> ReadManifest() {
   std::map<std::string, std::vector<ManifestRow>> rows;
-  std::ifstream in(kRarFixtures + "MANIFEST.tsv");
+  std::ifstream in(RarCorpus() + "MANIFEST.tsv");
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream s(line);
@@ -124,7 +138,7 @@ class RarTest : public ::testing::Test {
   void CheckFixture(const FixtureCase& c) {
     const std::string dest = MakeDest();
     CTxt err;
-    const int rc = Unpack(kRarFixtures + c.archive, dest, err);
+    const int rc = Unpack(RarCorpus() + c.archive, dest, err);
     if (!c.good) {
       ExpectCleanFailure(rc, err, dest);
       return;
@@ -177,3 +191,12 @@ class RarTest : public ::testing::Test {
 };
 
 }  // namespace karvel::test
+
+// Skips the rest of the test when the RAR corpus is absent, naming the
+// folder looked at (scripts/test counts these skips by their first words).
+#define KARVEL_NEEDS_RAR_CORPUS()                                                                  \
+  do {                                                                                             \
+    if (!::karvel::test::HaveRarCorpus())                                                          \
+      GTEST_SKIP() << "RAR corpus absent: no MANIFEST.tsv in " << ::karvel::test::RarCorpus()     \
+                   << " (set KARVEL_RAR_CORPUS to the folder of the RAR fixtures)";                \
+  } while (0)

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/CRarUnpacker.h"
-#include "archive/RarDll.h"
+#include "karvel/archive/CRarUnpacker.h"
+#include "karvel/archive/RarDll.h"
 #include "archive/RarTestSupport.h"
-#include "platform/DynLib.h"
+#include "karvel/platform/DynLib.h"
 #include "support/RarWriter.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
@@ -146,7 +146,7 @@ class StoreTest : public test::RarTest {
   void* handle_ = nullptr;
 };
 
-// --- The real archives of the shared fixtures --------------------------------
+// --- The real archives of the RAR corpus --------------------------------
 
 struct StoreFixtureCase {
   const char* archive;
@@ -186,10 +186,11 @@ TEST_P(StoreFixtureTest, UnpacksStoredArchivesAndRefusesTheRest) {
   // rar5_unicode.rar holds a symbolic link too.
   if (test::kWindows && (name.find("symlink") != std::string::npos || name.find("unicode") != std::string::npos))
     GTEST_SKIP() << "symbolic links, which Wine cannot create";
+  KARVEL_NEEDS_RAR_CORPUS();
   if (c.rc == 0)
     CheckFixture(FixtureCase{c.archive, true});
   else
-    ExpectFailure(test::kRarFixtures + c.archive, c.rc, c.reason);
+    ExpectFailure(test::RarCorpus() + c.archive, c.rc, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StoreFixtureTest, ::testing::ValuesIn(kStoreFixtures),

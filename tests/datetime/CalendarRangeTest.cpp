@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTime.h"
 #include "tests/datetime/FixedClock.h"
 
 namespace karvel {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "datetime/CNVXDateTime.h"
-#include "platform/Clock.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/platform/Clock.h"
 #include "support/TempDir.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"

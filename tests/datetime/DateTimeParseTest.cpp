@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "datetime/CNVXDateTime.h"
-#include "platform/Env.h"
-#include "platform/Locale.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/Locale.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 #include "support/Platform.h"
 
 namespace karvel {

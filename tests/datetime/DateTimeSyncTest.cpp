@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "datetime/CNVXDateTime.h"
-#include "platform/Clock.h"
-#include "platform/HttpGet.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/HttpGet.h"
 #include "support/ServerProcess.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 #include "tests/datetime/FixedClock.h"
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 namespace {

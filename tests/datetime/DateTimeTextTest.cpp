@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTime.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"
-#include "platform/mfc/CString.h"
-#include "text/CTxt.h"
+#include "karvel/framework/CString.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "datetime/CNVXDateTime.h"
-#include "datetime/CNVXDateTimeInterval.h"
-#include "platform/Clock.h"
-#include "platform/FileTimes.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTimeInterval.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/FileTimes.h"
 #include "support/TempDir.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"

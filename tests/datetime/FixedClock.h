@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Clock.h"
+#include "karvel/platform/Clock.h"
 
 namespace karvel::test {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "datetime/CNVXDateTime.h"
+#include "karvel/datetime/CNVXDateTime.h"
 
 namespace karvel::test {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <system_error>
 
-#include "platform/Env.h"
+#include "karvel/platform/Env.h"
 #include "support/TempDir.h"
 
 namespace karvel::fuzz {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "datetime/CNVXDateTime.h"
-#include "platform/Clock.h"
-#include "platform/HttpGet.h"
-#include "text/CTxt.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/HttpGet.h"
+#include "karvel/text/CTxt.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "datetime/CNVXDateTime.h"
-#include "platform/Clock.h"
-#include "platform/Locale.h"
-#include "text/CTxt.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Locale.h"
+#include "karvel/text/CTxt.h"
 
 namespace {
 

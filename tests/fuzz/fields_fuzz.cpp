@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "sys/Fields.h"
-#include "sys/GetOpt.h"
+#include "karvel/base/Fields.h"
+#include "karvel/sys/GetOpt.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "ArchiveBox.h"
 #include "FuzzSupport.h"
-#include "archive/CRarUnpacker.h"
-#include "platform/DynLib.h"
-#include "text/CTxt.h"
+#include "karvel/archive/CRarUnpacker.h"
+#include "karvel/platform/DynLib.h"
+#include "karvel/text/CTxt.h"
 
 namespace {
 

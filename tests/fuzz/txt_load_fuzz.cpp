@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "text/CTxt.h"
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/CTxtArray.h"
 
 namespace {
 

@@ -9,10 +9,16 @@
 
 #include "ArchiveBox.h"
 #include "FuzzSupport.h"
-#include "archive/RarDll.h"
-#include "platform/DynLib.h"
+#include "karvel/archive/CRarLib.h"
+#include "karvel/archive/RarDll.h"
+#include "karvel/platform/DynLib.h"
 
 namespace {
+
+using karvel::RARCloseArchiveFn;
+using karvel::RAROpenArchiveExFn;
+using karvel::RARProcessFileFn;
+using karvel::RARReadHeaderExFn;
 
 struct Module {
   explicit Module(const char* folder) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "launcher/FileDigest.h"
-#include "platform/Sha256.h"
+#include "karvel/platform/Sha256.h"
 #include "support/TempDir.h"
 
 namespace karvel {

@@ -13,8 +13,8 @@
 
 #include "launcher/LaunchLoop.h"
 #include "launcher/LexorinPaths.h"
-#include "platform/Env.h"
-#include "platform/Path.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/Path.h"
 #include "support/Platform.h"
 
 namespace karvel {

@@ -14,7 +14,7 @@
 #include "launcher/LauncherWorld.h"
 #include "launcher/LexorinPaths.h"
 #include "net/FtpTestServer.h"
-#include "platform/Sha256.h"
+#include "karvel/platform/Sha256.h"
 #include "support/Platform.h"
 #include "support/RarWriter.h"
 #include "support/TempDir.h"

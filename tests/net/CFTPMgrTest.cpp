@@ -1,6 +1,6 @@
 // CFTPMgr against real FTP servers on 127.0.0.1: the scripted pyftpdlib
 // server of ftp_server.py and, once, vsftpd.
-#include "net/CFTPMgr.h"
+#include "karvel/net/CFTPMgr.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "net/FtpTestServer.h"
-#include "platform/Env.h"
-#include "platform/FtpClient.h"
-#include "platform/Path.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/FtpClient.h"
+#include "karvel/platform/Path.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
-#include "sys/Log.h"
+#include "karvel/base/Log.h"
 
 namespace karvel {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/CurrentDir.h"
-#include "platform/MoveFile.h"
+#include "karvel/platform/CurrentDir.h"
+#include "karvel/platform/MoveFile.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 

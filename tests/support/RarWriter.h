@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/module/Crc32.h"
+#include "karvel/archive/module/Crc32.h"
 
 namespace karvel::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
-#include "sys/DateText.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/sys/DateText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sys/GetOpt.h"
+#include "karvel/sys/GetOpt.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "sys/Progress.h"
+#include "karvel/sys/Progress.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Terminal.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Terminal.h"
 #include "support/Platform.h"
 
 namespace karvel {

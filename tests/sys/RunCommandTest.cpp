@@ -1,4 +1,4 @@
-#include "sys/RunCommand.h"
+#include "karvel/sys/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Env.h"
-#include "platform/MessageBox.h"
-#include "platform/Path.h"
-#include "platform/Process.h"
-#include "sys/EditorBrowser.h"
-#include "sys/Settings.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/Process.h"
+#include "karvel/sys/EditorBrowser.h"
+#include "karvel/base/Settings.h"
 #include "support/TempDir.h"
 #include "support/Platform.h"
 

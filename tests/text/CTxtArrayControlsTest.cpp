@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "text/CTxt.h"
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/CTxtArray.h"
 
 namespace karvel {
 namespace {

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Path.h"
-#include "platform/mfc/CStringArray.h"
+#include "karvel/platform/Path.h"
+#include "karvel/framework/CStringArray.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxtArray.h"
 
 namespace karvel {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/StdioFile.h"
+#include "karvel/platform/StdioFile.h"
 #include "support/TempDir.h"
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxtArray.h"
 
 using karvel::CTxt;
 using karvel::CTxtArray;

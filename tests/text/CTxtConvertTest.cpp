@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/ExePath.h"
-#include "text/CTxt.h"
+#include "karvel/platform/ExePath.h"
+#include "karvel/text/CTxt.h"
 #include "support/Platform.h"
 
 using karvel::CTxt;

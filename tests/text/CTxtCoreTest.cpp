@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Memory.h"
-#include "platform/SysError.h"
-#include "platform/mfc/StringTable.h"
-#include "text/CTxt.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/platform/SysError.h"
+#include "karvel/framework/StringTable.h"
+#include "karvel/text/CTxt.h"
 
 using karvel::CTxt;
 

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/mfc/CStringArray.h"
-#include "text/CTxt.h"
+#include "karvel/framework/CStringArray.h"
+#include "karvel/text/CTxt.h"
 
 using karvel::CTxt;
 

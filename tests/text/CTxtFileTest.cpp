@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/StdioFile.h"
+#include "karvel/platform/StdioFile.h"
 #include "support/TempDir.h"
-#include "text/CTxt.h"
-#include "text/CTxtArray.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/CTxtArray.h"
 
 using karvel::CTxt;
 using karvel::test::ReadAll;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/TempDir.h"
-#include "text/CTxt.h"
+#include "karvel/text/CTxt.h"
 
 namespace karvel {
 namespace {

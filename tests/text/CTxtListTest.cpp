@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Memory.h"
-#include "text/CTxtList.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/text/CTxtList.h"
 
 using karvel::CTxtList;
 

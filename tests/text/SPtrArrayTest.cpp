@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/Memory.h"
-#include "text/SPtrArray.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/text/SPtrArray.h"
 
 using karvel::CObject;
 using karvel::SPtrArray;

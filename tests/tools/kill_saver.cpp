@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "net/CFTPMgr.h"
-#include "sys/Settings.h"
-#include "text/CTxt.h"
-#include "text/CTxtArray.h"
+#include "karvel/net/CFTPMgr.h"
+#include "karvel/base/Settings.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/CTxtArray.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Env.h"
-#include "platform/Sha256.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/Sha256.h"
 
 namespace {
 

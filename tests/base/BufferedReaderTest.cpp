@@ -1,12 +1,12 @@
-#include "sys/BufferedReader.h"
+#include "karvel/base/BufferedReader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/Env.h"
-#include "platform/Memory.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/Memory.h"
 #include "support/TempDir.h"
 
 namespace karvel {

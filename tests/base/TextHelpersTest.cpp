@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sys/TextHelpers.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace {
 

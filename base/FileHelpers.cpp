@@ -1,13 +1,13 @@
-#include "sys/FileHelpers.h"
+#include "karvel/base/FileHelpers.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "platform/FileOps.h"
-#include "platform/Memory.h"
-#include "platform/Path.h"
-#include "platform/mfc/CString.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/platform/Path.h"
+#include "karvel/framework/CString.h"
 
 namespace karvel {
 

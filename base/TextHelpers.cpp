@@ -1,4 +1,4 @@
-#include "sys/TextHelpers.h"
+#include "karvel/base/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>

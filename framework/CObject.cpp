@@ -1,4 +1,4 @@
-#include "platform/mfc/CObject.h"
+#include "karvel/framework/CObject.h"
 
 namespace karvel {
 

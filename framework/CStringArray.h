@@ -2,8 +2,8 @@
 // are set from const char* (null reads as the empty string) or CString.
 #pragma once
 
-#include "platform/mfc/CArray.h"
-#include "platform/mfc/CString.h"
+#include "karvel/framework/CArray.h"
+#include "karvel/framework/CString.h"
 
 namespace karvel {
 

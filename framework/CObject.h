@@ -10,9 +10,9 @@
 // says so itself (the library's containers use explicit Copy operations).
 #pragma once
 
-#include "platform/mfc/CArchive.h"
-#include "platform/mfc/CDumpContext.h"
-#include "platform/mfc/CRuntimeClass.h"
+#include "karvel/framework/CArchive.h"
+#include "karvel/framework/CDumpContext.h"
+#include "karvel/framework/CRuntimeClass.h"
 
 #define KARVEL_RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 

@@ -1,4 +1,4 @@
-#include "platform/mfc/StringTable.h"
+#include "karvel/framework/StringTable.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "sys/Log.h"
+#include "karvel/base/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/ExePath.h"
-#include "platform/FileOps.h"
-#include "platform/MessageBox.h"
-#include "platform/Path.h"
-#include "sys/FileHelpers.h"
-#include "sys/Settings.h"
-#include "sys/TextHelpers.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/ExePath.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Path.h"
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/mfc/CObject.h"
+#include "karvel/framework/CObject.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "platform/mfc/CString.h"
+#include "karvel/framework/CString.h"
 
 #include <algorithm>
 #include <cstdio>

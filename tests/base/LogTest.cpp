@@ -1,4 +1,4 @@
-#include "sys/Log.h"
+#include "karvel/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Env.h"
-#include "platform/FileOps.h"
-#include "platform/MessageBox.h"
-#include "sys/Settings.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/MessageBox.h"
+#include "karvel/base/Settings.h"
 #include "support/TempDir.h"
 
 namespace karvel {

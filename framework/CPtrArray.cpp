@@ -1,4 +1,4 @@
-#include "platform/mfc/CPtrArray.h"
+#include "karvel/framework/CPtrArray.h"
 
 namespace karvel {
 

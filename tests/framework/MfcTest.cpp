@@ -3,12 +3,12 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/mfc/CObject.h"
-#include "platform/mfc/CPtrArray.h"
-#include "platform/mfc/CString.h"
-#include "platform/mfc/CStringArray.h"
-#include "platform/mfc/CTypedPtrArray.h"
-#include "text/SPtrArray.h"
+#include "karvel/framework/CObject.h"
+#include "karvel/framework/CPtrArray.h"
+#include "karvel/framework/CString.h"
+#include "karvel/framework/CStringArray.h"
+#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/text/SPtrArray.h"
 
 namespace karvel {
 namespace {

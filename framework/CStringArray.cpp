@@ -1,4 +1,4 @@
-#include "platform/mfc/CStringArray.h"
+#include "karvel/framework/CStringArray.h"
 
 namespace karvel {
 

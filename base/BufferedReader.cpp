@@ -1,13 +1,13 @@
-#include "sys/BufferedReader.h"
+#include "karvel/base/BufferedReader.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/Env.h"
-#include "platform/FileOps.h"
-#include "platform/Memory.h"
-#include "platform/Path.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel {
 

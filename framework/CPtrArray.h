@@ -4,7 +4,7 @@
 // framework type.
 #pragma once
 
-#include "platform/mfc/CArray.h"
+#include "karvel/framework/CArray.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "sys/Settings.h"
+#include "karvel/base/Settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,16 +11,16 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/mfc/CString.h"
-#include "platform/Env.h"
-#include "platform/ExePath.h"
-#include "platform/FileOps.h"
-#include "platform/ExePath.h"
-#include "platform/Host.h"
-#include "platform/Path.h"
-#include "sys/CIniFile.h"
-#include "sys/TextHelpers.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/framework/CString.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/ExePath.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/platform/ExePath.h"
+#include "karvel/platform/Host.h"
+#include "karvel/platform/Path.h"
+#include "karvel/base/CIniFile.h"
+#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 

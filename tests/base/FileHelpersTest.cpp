@@ -1,4 +1,4 @@
-#include "sys/FileHelpers.h"
+#include "karvel/base/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Memory.h"
-#include "platform/mfc/CString.h"
+#include "karvel/platform/Memory.h"
+#include "karvel/framework/CString.h"
 #include "support/TempDir.h"
 #include "support/Platform.h"
 

@@ -1,10 +1,10 @@
-#include "sys/FileQuery.h"
+#include "karvel/base/FileQuery.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "platform/FileInfo.h"
+#include "karvel/platform/FileInfo.h"
 
 namespace karvel {
 namespace {

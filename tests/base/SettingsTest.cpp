@@ -1,15 +1,15 @@
-#include "sys/Settings.h"
+#include "karvel/base/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/Env.h"
-#include "platform/FileOps.h"
-#include "platform/mfc/CString.h"
-#include "sys/CIniFile.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Env.h"
+#include "karvel/platform/FileOps.h"
+#include "karvel/framework/CString.h"
+#include "karvel/base/CIniFile.h"
 #include "support/TempDir.h"
 
 namespace karvel {

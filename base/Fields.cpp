@@ -1,4 +1,4 @@
-#include "sys/Fields.h"
+#include "karvel/base/Fields.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "sys/Fields.h"
+#include "karvel/base/Fields.h"
 
 namespace {
 

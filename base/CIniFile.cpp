@@ -1,4 +1,4 @@
-#include "sys/CIniFile.h"
+#include "karvel/base/CIniFile.h"
 
 #include <algorithm>
 
