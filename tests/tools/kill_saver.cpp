@@ -1,10 +1,13 @@
 // The saving child of the kill tests: kill_saver KIND PATH VERSION [PORT]
 // saves version VERSION (0 or 1) of a file of kind KIND at PATH once and
-// exits with 0; VERSION "loop" saves the versions in turn until the process
-// is killed. Kinds: "ini" (one large value of the settings file), "txt"
+// exits with 0; VERSION "loop" saves the versions in turn, version 1 first,
+// until the process is killed, and writes one byte to descriptor 3 (when
+// it is open) after every completed save. Kinds: "ini" (one large value of the settings file), "txt"
 // (CTxt::SaveToFile), "lines" (CTxtArray::SaveToFile), "part" (a download
 // of x.bin by CFTPMgr from folder "a" or "b" of the FTP server on
 // 127.0.0.1:PORT). A new kind is one more row of kSavers.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,8 +88,10 @@ int main(int argc, char** argv) {
   for (const Saver& s : kSavers) {
     if (std::strcmp(s.kind, argv[1]) != 0) continue;
     if (std::strcmp(argv[3], "loop") != 0) return s.save(argv[2], std::atoi(argv[3]), extra) ? 0 : 1;
-    for (int i = 0;; ++i)
+    for (int i = 1;; ++i) {
       if (!s.save(argv[2], i % 2, extra)) return 1;
+      (void)!write(3, ".", 1);
+    }
   }
   std::fprintf(stderr, "kill_saver: unknown kind %s\n", argv[1]);
   return 2;
