@@ -1,6 +1,6 @@
 // File times of extracted entries, through both unpacking modules: a time
-// the system's file clock can hold is set, one it cannot hold (a Windows
-// time centuries away) leaves the extraction time, and extraction goes on.
+// the system can store is set, one it cannot (a Windows time centuries
+// away) leaves the extraction time, and extraction goes on.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archive/RarTestSupport.h"
+#include "support/Platform.h"
 
 namespace karvel {
 namespace {
@@ -44,7 +45,9 @@ struct TimeCase {
 
 const TimeCase kTimes[] = {
     {"in range", kTo1970 + 1700000000ULL * 10000000ULL, 1700000000},
-    {"year 2200", kTo1970 + 7258118400ULL * 10000000ULL, 7258118400LL},
+    // The 32-bit Windows build cannot store this one: its entry keeps the
+    // extraction time there.
+    {"year 2200", kTo1970 + 7258118400ULL * 10000000ULL, test::kWindows ? -1 : 7258118400LL},
     {"past 2262", 0xffffffffffffff7cULL, -1},
     {"just past 2262", kTo1970 + 9300000000ULL * 10000000ULL, -1},
 };
