@@ -49,7 +49,7 @@ fs::path FolderPath(const char* dest) {
 fs::path NewSibling(const fs::path& dest, const char* tag) {
   const std::string base = dest.filename().string() + tag;
   for (int n = 0; n < 1000; ++n) {
-    const fs::path p = dest.parent_path() / (base + std::to_string(n));
+    fs::path p = dest.parent_path() / (base + std::to_string(n));
     std::error_code ec;
     if (fs::create_directory(p, ec)) {
       fs::permissions(p, fs::perms::owner_all, ec);
@@ -99,8 +99,8 @@ class TreeMove {
   // Puts everything back where it was, newest move first.
   void Undo() {
     std::error_code ec;
-    for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
-      fs::rename(it->second, it->first, ec);
+    for (std::size_t i = done_.size(); i-- > 0;) {
+      fs::rename(done_[i].second, done_[i].first, ec);
       if (ec) undoFailed_ = true;
     }
     done_.clear();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/base/FileQuery.h"
 
 namespace karvel {
@@ -25,9 +26,7 @@ int CRarUnpacker::Unpack(const char* archive, CTxt& err) {
     m_strDestDir = static_cast<const char*>(m_txtDest);
   } else {
     // The drive and folder of the archive itself.
-    const std::string path(m_strArchive);
-    const auto slash = path.find_last_of("/\\");
-    m_strDestDir = slash == std::string::npos ? "" : path.substr(0, slash + 1).c_str();
+    m_strDestDir = PathParts(static_cast<const char*>(m_strArchive)).Part(4).c_str();
   }
   if (!Extract(m_nVerbose)) {
     err.SetTxt(m_strError);

@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/StdioFile.h"
 #include "karvel/framework/CString.h"
 
 namespace karvel {
@@ -90,7 +92,7 @@ int CopyFileData(const char* src, const char* dst) {
         if (std::ferror(in.get())) result = -4;
         break;
       }
-      if (std::fwrite(buffer.get(), 1, n, out.get()) != n) {
+      if (platform::WriteBytes(out.get(), buffer.get(), n) != n) {
         result = -6;
         break;
       }
@@ -129,28 +131,7 @@ int ReadBlock(int fd, void* buf, int size) {
 }
 
 int SplitPathPart(const char* path, int part, CString& out) {
-  const std::string p = path ? path : "";
-  const std::size_t driveEnd = p.size() >= 2 && p[1] == ':' ? 2 : 0;
-  const std::size_t lastSep = p.find_last_of("/\\");
-  const std::size_t nameStart = lastSep == std::string::npos || lastSep < driveEnd ? driveEnd : lastSep + 1;
-  std::size_t dot = p.rfind('.');
-  if (dot == std::string::npos || dot < nameStart) dot = p.size();
-  const std::string drive = p.substr(0, driveEnd);
-  const std::string folder = p.substr(driveEnd, nameStart - driveEnd);
-  const std::string name = p.substr(nameStart, dot - nameStart);
-  const std::string ext = p.substr(dot);
-  std::string result;
-  switch (part) {
-    case 0: result = drive; break;
-    case 1: result = folder; break;
-    case 2: result = name; break;
-    case 3: result = ext.empty() ? ext : ext.substr(1); break;
-    case 4: result = drive + folder; break;
-    case 5: result = name + ext; break;
-    case 6: result = drive + folder + name; break;
-    default: break;
-  }
-  out = result.c_str();
+  out = part >= 0 && part <= 6 ? PathParts(path ? path : "").Part(part).c_str() : "";
   return out.GetLength();
 }
 

@@ -36,11 +36,10 @@ int ReadFileLine(char* out, int size, std::FILE* file);
 // of the file or on an error.
 int ReadBlock(int fd, void* buf, int size);
 
-// One part of `path` into `out`, from its drive ("C:"), folder (up to and
-// with the last separator), name and extension (from the last dot of the
-// name): 0 drive, 1 folder, 2 name, 3 extension without its dot, 4 drive and
-// folder, 5 name and extension, 6 drive, folder and name; any other part
-// gives an empty text. Returns the length of `out`.
+// One part of `path` into `out`, split as core/PathParts.h says: 0 drive,
+// 1 folder, 2 name, 3 extension without its dot, 4 drive and folder, 5 name
+// and extension, 6 drive, folder and name; any other part gives an empty
+// text. Returns the length of `out`.
 int SplitPathPart(const char* path, int part, CString& out);
 
 }  // namespace karvel

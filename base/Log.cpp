@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/ExePath.h"
 #include "karvel/platform/FileOps.h"
@@ -58,11 +59,8 @@ char LevelLetter(int level) {
 
 // The executable's file name without folder and extension, in lower case.
 std::string ProgramName() {
-  std::string name = platform::ExecutablePath();
-  const std::size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  const std::string exe = platform::ExecutablePath();
+  std::string name(PathParts(exe).name);
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return name;

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "karvel/core/PathParts.h"
+#include "karvel/core/Calendar.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/framework/CString.h"
 #include "karvel/platform/Env.h"
@@ -44,24 +46,12 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
   return true;
 }
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
-
-// The folder part (without its final separator) and the name part of a path.
-void SplitExe(const std::string& exe, std::string& folder, std::string& name) {
-  std::size_t cut = exe.size();
-  while (cut > 0 && !IsSep(exe[cut - 1])) --cut;
-  folder = exe.substr(0, cut);
-  name = exe.substr(cut);
-  while (!folder.empty() && IsSep(folder.back()) && folder.size() > 1) folder.pop_back();
-}
-
 std::string AppFolderOf(const std::string& exe) {
-  std::string folder, name;
-  SplitExe(exe, folder, name);
+  std::string folder = PathParts(exe).Parent();
   for (const char* build : {"Debug", "Release"}) {
     const std::string f = folder;
     const std::size_t n = std::strlen(build);
-    if (EndsWithNoCase(f, build) && IsSep(f[f.size() - n - 1])) {
+    if (EndsWithNoCase(f, build) && IsPathSeparator(f[f.size() - n - 1])) {
       folder = f.substr(0, f.size() - n - 1);
       break;
     }
@@ -70,10 +60,7 @@ std::string AppFolderOf(const std::string& exe) {
 }
 
 std::string IniPathOf(const std::string& exe) {
-  std::string folder, name;
-  SplitExe(exe, folder, name);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  std::string name(PathParts(exe).name);
   for (const char* build : {"Debug", "Release"})
     if (EndsWithNoCase(name, build)) {
       name.erase(name.size() - std::strlen(build));
@@ -213,12 +200,7 @@ int GetESTOffsetAt(long long utcSeconds) {
   const int year = platform::SecondsToCivil(utcSeconds).year;
   // Day of the month of the n-th Sunday of a month.
   const auto nthSunday = [year](int month, int n) {
-    platform::SysTime first;
-    first.year = year;
-    first.month = month;
-    first.day = 1;
-    const long long days = platform::CivilToSeconds(first) / 86400;
-    const int dow = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+    const int dow = calendar::WeekDay(calendar::DaysFromCivil(year, month, 1));
     return 1 + (7 - dow) % 7 + 7 * (n - 1);
   };
   const auto at = [year](int month, int day, int hourUtc) {

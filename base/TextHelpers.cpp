@@ -124,7 +124,7 @@ int ResolveCount(int value, int divisor, int span, int allowZero) {
   if (divisor == 0) {
     result = span > 0 ? std::floor(-static_cast<double>(value) / (span / 3.0) + 0.5) : 0;
   } else if (divisor > 0) {
-    result = -(static_cast<double>(value / divisor));
+    result = -(static_cast<double>(value / divisor));  // NOLINT(bugprone-integer-division): whole units
   } else {
     result = allowZero == 1 ? 0 : 1;
   }

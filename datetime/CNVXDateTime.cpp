@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "karvel/core/Calendar.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
@@ -191,7 +192,7 @@ int CNVXDateTime::SetDT64(const char* text) {
 }
 
 std::uint32_t CNVXDateTime::GetDateMDY(int year, int month, int day) {
-  year = dtdetail::FullYear(year);
+  year = calendar::FullYear(year);
   if (year < 1900 || year > 2999) return 1;
   if (month < 1 || month > 12) return 2;
   if (day < 1 || day > 31) return 3;

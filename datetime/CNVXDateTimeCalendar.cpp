@@ -11,6 +11,7 @@
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/StdioFile.h"
 #include "karvel/sys/DateText.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
@@ -30,14 +31,14 @@ constexpr std::uint32_t kSeqLen[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 3
 
 constexpr std::int32_t LastWeekday() {
   std::int32_t d = dtdetail::kLastDay;
-  while (dtdetail::WeekDaySun(d) == 0 || dtdetail::WeekDaySun(d) == 6) --d;
+  while (calendar::WeekDay(d) == 0 || calendar::WeekDay(d) == 6) --d;
   return d;
 }
 constexpr std::int32_t kFirstWeekday = dtdetail::kFirstDay;  // 1900-01-01 was a Monday
 constexpr std::int32_t kLastWeekday = LastWeekday();
-static_assert(dtdetail::WeekDaySun(kFirstWeekday) == 1, "the range starts on a Monday");
+static_assert(calendar::WeekDay(kFirstWeekday) == 1, "the range starts on a Monday");
 
-int MonWeekDay(std::int32_t days) { return (dtdetail::WeekDaySun(days) + 6) % 7; }
+int MonWeekDay(std::int32_t days) { return (calendar::WeekDay(days) + 6) % 7; }
 
 // The day reached after `n` trading days (Monday to Friday) from `d`.
 std::int64_t TradingTarget(std::int64_t d, std::int64_t n) {
@@ -118,9 +119,9 @@ bool StableUnderMonths(const CNVXDateTime& v) { return v.IsValid() && v.m_nDay <
 // on, day 0 counts as the 1st, a month above 12 as the next January.
 std::int32_t WeekDayNumber(const CNVXDateTime& v) {
   const int y = v.GetYear();
-  const std::int32_t first = v.m_nMonth == 0   ? dtdetail::DaysFromCivil(y, 1, 1)
-                             : v.m_nMonth > 12 ? dtdetail::DaysFromCivil(y + 1, 1, 1)
-                                               : dtdetail::DaysFromCivil(y, v.m_nMonth, 1);
+  const auto first = static_cast<std::int32_t>(v.m_nMonth == 0   ? calendar::DaysFromCivil(y, 1, 1)
+                                              : v.m_nMonth > 12 ? calendar::DaysFromCivil(y + 1, 1, 1)
+                                                                : calendar::DaysFromCivil(y, v.m_nMonth, 1));
   return first + std::max<std::int32_t>(v.m_nDay, 1) - 1;
 }
 
@@ -162,7 +163,7 @@ int CNVXDateTime::Jan1(int year) const {
 }
 
 int CNVXDateTime::GetWeekDay(int mode) const {
-  const int w = dtdetail::WeekDaySun(WeekDayNumber(*this));
+  const int w = calendar::WeekDay(WeekDayNumber(*this));
   return mode == 0 ? w : (w + 6) % 7;
 }
 
@@ -190,9 +191,9 @@ int CNVXDateTime::GetQtrDate(int last) const {
 
 int CNVXDateTime::GetWeekSeq(int mode) const {
   const std::int32_t start = WeekDayNumber(*this) - GetWeekDay(mode);
-  const dtdetail::Civil c = dtdetail::CivilFromDays(start);
+  const calendar::CivilDate c = calendar::CivilFromDays(start);
   int k = 1;
-  if (c.year == GetYear()) k += (start - dtdetail::DaysFromCivil(c.year, 1, 1)) / 7;
+  if (c.year == GetYear()) k += static_cast<int>((start - calendar::DaysFromCivil(c.year, 1, 1)) / 7);
   return GetYear() * 100 + k;
 }
 
@@ -262,7 +263,7 @@ int CNVXDateTime::SetDTFloat(double serial) {
   const double day = whole + 2415019.0 - dtdetail::kJulian1970;
   if (!(day >= dtdetail::kFirstDay && day <= dtdetail::kLastDay)) return -1;
   SetDay(*this, static_cast<std::int32_t>(day));
-  SetTimeSec(static_cast<int>((serial - whole) * 86400.0 + 0.5));
+  SetTimeSec(static_cast<int>((serial - whole) * 86400.0 + 0.5));  // NOLINT(bugprone-incorrect-roundings): never negative
   return IsValid() ? 0 : -1;
 }
 
@@ -437,7 +438,7 @@ float CNVXDateTime::GetDiffMonth(CNVXDateTime* other) const {
       // The next step would leave the range, so it passes this value: the
       // rest lies in t's month (forward) or in the December before (backward).
       const float d = GetDiffDays(&t);
-      return d == 0.0f ? static_cast<float>(n) : static_cast<float>(n) - d / (dir > 0 ? DayMonth(t.GetYear(), t.m_nMonth) : 31);
+      return d == 0.0f ? static_cast<float>(n) : static_cast<float>(n) - d / static_cast<float>(dir > 0 ? DayMonth(t.GetYear(), t.m_nMonth) : 31);
     }
     t.ShiftMonth(dir);
     n += dir;
@@ -511,7 +512,8 @@ void CNVXDateTime::TestSeqNbr() {
 
 void CNVXDateTime::TestJulian() {
   SetDate(2002, 1, 1);
-  std::FILE* f = std::fopen(platform::NativePath("Lunar.csv").c_str(), "wb");
+  std::FILE* f = platform::OpenFile("Lunar.csv", "wb");
+  char line[200];
   int errors = 0, prev = GetJulian() - 1;
   CTxt name;
   for (int day = 1; day <= 20000 && GetYear() <= 2004; ++day) {
@@ -527,17 +529,17 @@ void CNVXDateTime::TestJulian() {
     }
     if (f) {
       GetWeekDayTxt(w, name, 0, 0);
-      if (w >= 1 && w <= 5) {
-        std::fprintf(f, "%d/%d/%d,%s,Series%d,?\r\n", m_nMonth, m_nDay, GetYear(), static_cast<const char*>(name),
-                     (jdn + 2) % 4 + 1);
-      } else {
-        std::fprintf(f, "%d/%d/%d,%s\r\n", m_nMonth, m_nDay, GetYear(), static_cast<const char*>(name));
-      }
+      const int n = w >= 1 && w <= 5
+                        ? std::snprintf(line, sizeof line, "%d/%d/%d,%s,Series%d,?\r\n", m_nMonth, m_nDay, GetYear(),
+                                        static_cast<const char*>(name), (jdn + 2) % 4 + 1)
+                        : std::snprintf(line, sizeof line, "%d/%d/%d,%s\r\n", m_nMonth, m_nDay, GetYear(),
+                                        static_cast<const char*>(name));
+      if (n > 0) platform::WriteBytes(f, line, std::min(static_cast<std::size_t>(n), sizeof line - 1));
     }
     prev = jdn;
     ShiftDate(1, 0);
   }
-  if (f) std::fclose(f);
+  if (f) platform::CloseFile(f);
   LogTrace("TEST", 0, "Julian: Error=%d", errors);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "karvel/core/Calendar.h"
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
@@ -21,7 +22,6 @@
 namespace karvel {
 
 using dtdetail::Field;
-using dtdetail::FieldInt;
 using dtdetail::WorkText;
 
 namespace {
@@ -85,7 +85,7 @@ std::string Printed(const char* fmt, Args... args) {
 }
 
 std::string Trimmed(std::string s) {
-  dtdetail::TrimBlanks(s);
+  dtdetail::TrimInPlace(s);
   return s;
 }
 
@@ -123,7 +123,7 @@ int CNVXDateTime::SetDT(const char* text) {
     if (date < 0) return -1;
     timeText = Field(s, ' ', 2, 3);
   }
-  const int time = dtdetail::ParseTimeText(timeText.c_str());
+  const int time = dtdetail::ParseTimeTextExtended(timeText.c_str());
   if (time < 0) return -2;
   return SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time));
 }
@@ -131,7 +131,7 @@ int CNVXDateTime::SetDT(const char* text) {
 int CNVXDateTime::SetTime(const char* text) {
   const std::string s = WorkText(text);
   if (s.empty()) return SetTime(0, 0, 0);
-  int time = dtdetail::ParseTimeText(s.c_str());
+  int time = dtdetail::ParseTimeTextExtended(s.c_str());
   const Keyword k = KeywordOf(s);
   if (k != Keyword::kNone) {
     CNVXDateTime now;
@@ -169,12 +169,12 @@ int CNVXDateTime::SetDTCheck(const char* text) {
 
 int CNVXDateTime::SetDTDash(const char* text, int yearPos) {
   const std::string s = WorkText(text);
-  int year = FieldInt(s, '-', yearPos);
+  int year = FieldInt(s.c_str(), '-', yearPos);
   if (year >= 1900) year -= 1900;  // a full year; smaller numbers count the years after 1900
   if (year < 0 || year > 255) return 0;
   m_nYear = static_cast<std::uint8_t>(year);
-  m_nMonth = static_cast<std::uint8_t>(FieldInt(s, '-', 2));
-  m_nDay = static_cast<std::uint8_t>(FieldInt(s, '-', yearPos == 1 ? 3 : 1));
+  m_nMonth = static_cast<std::uint8_t>(FieldInt(s.c_str(), '-', 2));
+  m_nDay = static_cast<std::uint8_t>(FieldInt(s.c_str(), '-', yearPos == 1 ? 3 : 1));
   return IsValid();
 }
 
@@ -183,8 +183,8 @@ int CNVXDateTime::SetDTConvLocalTxt(const char* text, CTxt& out) {
   const std::string s = WorkText(text);
   const std::string date = Field(s, ' ', 1);
   const std::string rest = Field(s, ' ', 2, 99).substr(0, 99);
-  out.Format("%d/%d/%d %s", FieldInt(date, '/', g_order.month), FieldInt(date, '/', g_order.day),
-             FieldInt(date, '/', g_order.year), rest.c_str());
+  out.Format("%d/%d/%d %s", FieldInt(date.c_str(), '/', g_order.month), FieldInt(date.c_str(), '/', g_order.day),
+             FieldInt(date.c_str(), '/', g_order.year), rest.c_str());
   return out.GetLength();
 }
 
@@ -204,7 +204,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
   if (FieldCount(s.c_str(), '-') >= 3 && monthField == 2) {
     const int day = std::atoi(Field(s, '-', 1).c_str());
     const int month = MonthOfField(Field(s, '-', 2), named);
-    const int year = dtdetail::FullYear(std::atoi(Field(s, '-', 3).c_str()));
+    const int year = calendar::FullYear(std::atoi(Field(s, '-', 3).c_str()));
     s = Printed("%d/%d/%d", year, month, day);
     yearField = 1;
     monthField = 2;
@@ -219,7 +219,7 @@ int CNVXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
     yearField = 1;
   }
   const std::string yearText = Trimmed(Field(s, sep, yearField));
-  const int year = yearText.empty() ? platform::LocalTime().year : dtdetail::FullYear(std::atoi(yearText.c_str()));
+  const int year = yearText.empty() ? platform::LocalTime().year : calendar::FullYear(std::atoi(yearText.c_str()));
   if (year < 1900 || year > 2999) return 1;
   const int month = MonthOfField(Field(s, sep, monthField), named);
   if (!named && (month < 1 || month > 12)) return 2;
@@ -233,7 +233,7 @@ int CNVXDateTime::GetTimeAlpha(const char* text) {
   if (FieldCount(s.c_str(), ':') < 2) {
     const double v = std::atof(s.c_str());
     const double whole = std::trunc(v);
-    if (v == whole) return dtdetail::ParseTimeText(s.c_str());
+    if (v == whole) return dtdetail::ParseTimeTextExtended(s.c_str());
     // Decimal hours, to the nearest second.
     std::int64_t hours = static_cast<std::int64_t>(whole);
     std::int64_t secs = std::llround((v - whole) * 3600.0);
@@ -243,7 +243,7 @@ int CNVXDateTime::GetTimeAlpha(const char* text) {
     }
     return static_cast<int>(hours * 10000 + secs / 60 * 100 + secs % 60);
   }
-  const int hour = FieldInt(s, ':', 1), minute = FieldInt(s, ':', 2), second = FieldInt(s, ':', 3);
+  const int hour = FieldInt(s.c_str(), ':', 1), minute = FieldInt(s.c_str(), ':', 2), second = FieldInt(s.c_str(), ':', 3);
   if (hour < 0 || hour > 23) return -1;
   if (minute < 0 || minute > 59) return -2;
   if (second < 0 || second > 59) return -3;

@@ -115,7 +115,7 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
         const int dpos = FindNoCase(up.c_str(), kDateMarker);
         if (dpos < 0) continue;
         std::string d = dtdetail::Field(UpTo(dtdetail::Field(up.substr(dpos), '>', 2), '<'), ',', 2, 9);
-        dtdetail::TrimBlanks(d);
+        dtdetail::TrimInPlace(d);
         date = GetDateAlpha(Replaced(Without(d, ','), ' ', '/').c_str(), 3, 1, 2, '/');
         if (!IsDate(static_cast<std::uint32_t>(date))) continue;
         if (SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time)) != 0) {
@@ -145,7 +145,7 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
       const int dpos = FindNoCase(line.c_str(), kDateMarker);
       if (dpos >= 0) {
         std::string d = dtdetail::Field(UpTo(line.substr(dpos + kDateMarkerLen), '<'), ',', 2, 99);
-        dtdetail::TrimBlanks(d);
+        dtdetail::TrimInPlace(d);
         date = GetDateAlpha(Replaced(d, ' ', ',').c_str(), 4, 1, 2, ',');
         haveDate = IsDate(static_cast<std::uint32_t>(date)) &&
                    SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time)) == 0;

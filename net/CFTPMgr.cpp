@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "karvel/core/PathParts.h"
+#include "karvel/net/detail/PartFile.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Path.h"
@@ -20,7 +22,9 @@ namespace {
 constexpr const char* kSection = "INTERNET";
 constexpr const char* kCategory = "FTPMgr";
 constexpr int kTraceLevel = 20;
+// The defaults of the settings (README, "FTP downloads").
 constexpr int kDefaultPort = 21;
+constexpr int kDefaultPassive = 0;  // active data connections
 constexpr int kDefaultConnectTimeout = 15;
 constexpr int kDefaultReplyTimeout = 30;
 constexpr int kDefaultStallTimeout = 60;
@@ -91,11 +95,27 @@ int SettingInt(const char* key, int def, int least, int most, const char* file) 
   return (v < least || v > most) ? def : v;
 }
 
+// The password rule: a login without an account (anonymous) needs none; an
+// account takes the password given to Connect, else the environment
+// variable KARVEL_FTP_PASSWORD, else its entry in the netrc file ($NETRC,
+// else $HOME/.netrc), which the FTP layer reads where it can.
+void SetPassword(platform::FtpAccount& account, const std::string& given) {
+  account.txtNetrcFile.clear();
+  account.txtPassword = given;
+  if (account.txtUser.empty()) return;
+  account.txtPassword = given.empty() ? platform::GetEnv("KARVEL_FTP_PASSWORD").value_or("") : given;
+  if (!account.txtPassword.empty()) return;
+  if (auto f = platform::GetEnv("NETRC"); f && !f->empty())
+    account.txtNetrcFile = *f;
+  else if (auto home = platform::GetEnv("HOME"); home && !home->empty())
+    account.txtNetrcFile = *home + "/.netrc";
+}
+
 }  // namespace
 
 CFTPMgr::CFTPMgr()
     : m_nTrace(1), m_bWinSockInit(0), m_bConnected(0), m_nAddrFamily(0), m_addr{0, 0, 0, 0},
-      m_nPort(kDefaultPort), m_bPassive(0), m_nConnectTimeout(kDefaultConnectTimeout),
+      m_nPort(kDefaultPort), m_bPassive(kDefaultPassive), m_nConnectTimeout(kDefaultConnectTimeout),
       m_nReplyTimeout(kDefaultReplyTimeout), m_nStallTimeout(kDefaultStallTimeout), m_nReplyCode(0) {}
 
 CFTPMgr::~CFTPMgr() {
@@ -106,7 +126,7 @@ CFTPMgr::~CFTPMgr() {
 
 void CFTPMgr::ReadSettings(const char* file) {
   m_nPort = SettingInt("FTPPort", kDefaultPort, 1, 65535, file);
-  m_bPassive = ReadIniYesNo(kSection, "FTPPassive", 0, file);
+  m_bPassive = ReadIniYesNo(kSection, "FTPPassive", kDefaultPassive, file);
   m_nConnectTimeout = SettingInt("FTPConnectTimeout", kDefaultConnectTimeout, 1, 3600, file);
   m_nReplyTimeout = SettingInt("FTPReplyTimeout", kDefaultReplyTimeout, 1, 3600, file);
   m_nStallTimeout = SettingInt("FTPStallTimeout", kDefaultStallTimeout, 1, 3600, file);
@@ -174,9 +194,7 @@ int CFTPMgr::OpenConnection(CTxt& err) {
   account.txtHost = Str(m_txtHost);
   account.txtAddress = Str(m_txtHostAddr);
   account.txtUser = Str(m_txtUser);
-  account.txtPassword = Str(m_txtPassword);
-  if (!account.txtUser.empty() && account.txtPassword.empty())
-    account.txtPassword = platform::GetEnv("KARVEL_FTP_PASSWORD").value_or("");
+  SetPassword(account, Str(m_txtPassword));
   if (HasLineBreak(account.txtUser) || HasLineBreak(account.txtPassword)) {
     err = "FTP Connection error";
     return -3;
@@ -225,8 +243,7 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
   }
   std::string local = Str(localPath);
   std::replace(local.begin(), local.end(), '\\', '/');
-  const std::size_t slash = local.rfind('/');
-  const std::string remote = slash == std::string::npos ? local : local.substr(slash + 1);
+  const std::string remote = PathParts(local).Part(5);
   if (!IsFileName(remote)) {
     err.Format("Invalid remote file name %s", Printable(remote).c_str());
     return -4;
@@ -238,7 +255,13 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
   if (m_nTrace > 0)
     LogTrace(kCategory, kTraceLevel, "Start downloading %s/%s -> %s", folder.c_str(), remote.c_str(), local.c_str());
   platform::FtpError failure;
-  const long long got = m_pConnection->Download(Str(m_txtInitDir), remote, native, m_fnProgress, failure);
+  netdetail::PartFile part(native, m_fnProgress);
+  long long got = m_pConnection->Download(Str(m_txtInitDir), remote, part, failure);
+  if (const platform::FtpError* refused = part.Failure()) {
+    failure = *refused;  // this side's reason, not the transfer's
+    got = -1;
+  }
+  if (got >= 0 && part.Commit(failure) != 0) got = -1;
   if (m_nTrace > 0)
     LogTrace(kCategory, kTraceLevel, "Done  downloading(%d) %s/%s -> %s", got >= 0 ? 1 : 0, folder.c_str(),
              remote.c_str(), local.c_str());

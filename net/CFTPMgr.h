@@ -8,19 +8,9 @@
 // "FTPMgr" (level 20). Errors are never logged by the manager itself.
 //
 // The password is never logged, never put into an error text and never read
-// from or written to the settings file. Connect takes it from its argument,
-// else from the environment variable KARVEL_FTP_PASSWORD, else (on systems
-// whose FTP layer reads it) from the netrc file ($NETRC, else ~/.netrc)
-// entry of the host and account.
-//
-// Settings (section "INTERNET", read by ReadSettings / ConnectFromSettings):
-//   "FTPServer"         server name or dotted IPv4 address (no default)
-//   "FTPPort"           21
-//   "FTPUser"           account name; empty = anonymous (no default)
-//   "FTPPassive"        NO: active data connections (default); YES: passive ones
-//   "FTPConnectTimeout" 15 seconds to connect and log in
-//   "FTPReplyTimeout"   30 seconds to wait for each reply of the server
-//   "FTPStallTimeout"   60 seconds a transfer may go without receiving data
+// from or written to the settings file; where it comes from, and the
+// settings keys of section "INTERNET" with their defaults, are in the
+// README, "FTP downloads".
 #pragma once
 
 #include <functional>
@@ -87,11 +77,11 @@ class CFTPMgr {
   std::unique_ptr<platform::FtpConnection> m_pConnection;
 
   CTxt m_txtAddrHost;       // host whose address m_txtHostAddr caches
-  int m_nPort;              // 21
-  int m_bPassive;           // 0: active data connections (the default), 1: passive
-  int m_nConnectTimeout;    // seconds, 15
-  int m_nReplyTimeout;      // seconds, 30
-  int m_nStallTimeout;      // seconds, 60
+  int m_nPort;              // "FTPPort"
+  int m_bPassive;           // "FTPPassive": 0 active data connections, 1 passive
+  int m_nConnectTimeout;    // "FTPConnectTimeout", seconds
+  int m_nReplyTimeout;      // "FTPReplyTimeout", seconds
+  int m_nStallTimeout;      // "FTPStallTimeout", seconds
   int m_nReplyCode;         // the server's refusing reply code of the last failure (0 none)
   // Called during GetFile with the bytes received and the whole size (-1
   // when the server does not give it): about once per percent, and at the end.

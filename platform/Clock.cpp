@@ -3,14 +3,16 @@
 #include <mutex>
 #include <utility>
 
-namespace karvel::platform {
-namespace detail {
-ClockReading RealClock();
-int RealSetLocalTime(const SysTime& t);
-void RealSleep(int ms);
-int RealUtcOffset(std::int64_t epochSeconds);
-}  // namespace detail
+#include "karvel/core/Calendar.h"
 
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/Clock.inc"
+#else
+#include "posix/Clock.inc"
+#endif
+
+namespace karvel::platform {
 namespace {
 struct Seams {
   std::mutex lock;
@@ -35,41 +37,26 @@ ClockReading Reading() {
   return now ? now() : detail::RealClock();
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
+using calendar::FloorDiv;
 }  // namespace
 
-// Days from civil, after the well-known era-based algorithm.
 std::int64_t CivilToSeconds(const SysTime& t) {
-  std::int64_t y = t.year - (t.month <= 2 ? 1 : 0);
-  const std::int64_t era = FloorDiv(y, 400);
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t m = t.month;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const std::int64_t days = era * 146097 + doe - 719468;
-  return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  return calendar::DaysFromCivil(t.year, t.month, t.day) * 86400 + std::int64_t{t.hour} * 3600 +
+         std::int64_t{t.minute} * 60 + t.second;
 }
 
 SysTime SecondsToCivil(std::int64_t seconds) {
-  std::int64_t days = FloorDiv(seconds, 86400);
-  std::int64_t rem = seconds - days * 86400;
+  const std::int64_t days = FloorDiv(seconds, 86400);
+  const std::int64_t rem = seconds - days * 86400;
+  const calendar::CivilDate date = calendar::CivilFromDays(days);
   SysTime t;
+  t.year = static_cast<int>(date.year);
+  t.month = date.month;
+  t.day = date.day;
+  t.dayOfWeek = calendar::WeekDay(days);
   t.hour = static_cast<int>(rem / 3600);
   t.minute = static_cast<int>(rem / 60 % 60);
   t.second = static_cast<int>(rem % 60);
-  t.dayOfWeek = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
-  days += 719468;
-  const std::int64_t era = FloorDiv(days, 146097);
-  const std::int64_t doe = days - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2 ? 1 : 0));
   return t;
 }
 
@@ -117,22 +104,22 @@ void SleepMillis(int ms) {
   if (ms > 0) detail::RealSleep(ms);
 }
 
-void SetClockSeam(std::function<ClockReading()> now) {
+std::function<ClockReading()> SetClockSeam(std::function<ClockReading()> now) {
   auto& s = TheSeams();
   std::lock_guard<std::mutex> g(s.lock);
-  s.now = std::move(now);
+  return std::exchange(s.now, std::move(now));
 }
 
-void SetClockSetterSeam(std::function<int(const SysTime&)> setter) {
+std::function<int(const SysTime&)> SetClockSetterSeam(std::function<int(const SysTime&)> setter) {
   auto& s = TheSeams();
   std::lock_guard<std::mutex> g(s.lock);
-  s.setter = std::move(setter);
+  return std::exchange(s.setter, std::move(setter));
 }
 
-void SetSleepSeam(std::function<void(int)> sleeper) {
+std::function<void(int)> SetSleepSeam(std::function<void(int)> sleeper) {
   auto& s = TheSeams();
   std::lock_guard<std::mutex> g(s.lock);
-  s.sleeper = std::move(sleeper);
+  return std::exchange(s.sleeper, std::move(sleeper));
 }
 
 }  // namespace karvel::platform

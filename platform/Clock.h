@@ -46,10 +46,11 @@ int SetLocalTime(const SysTime& t);
 // Sleeps, or hands the wait to the sleep seam.
 void SleepMillis(int ms);
 
-// Test seams. An empty function restores the system's behaviour.
-void SetClockSeam(std::function<ClockReading()> now);
-void SetClockSetterSeam(std::function<int(const SysTime&)> setter);
-void SetSleepSeam(std::function<void(int ms)> sleeper);
+// Test seams (tests set them through platform/Seams.h). An empty function
+// restores the system's behaviour; each returns the seam it replaces.
+std::function<ClockReading()> SetClockSeam(std::function<ClockReading()> now);
+std::function<int(const SysTime&)> SetClockSetterSeam(std::function<int(const SysTime&)> setter);
+std::function<void(int ms)> SetSleepSeam(std::function<void(int ms)> sleeper);
 
 // Broken-down time <-> seconds since 1970, proleptic Gregorian, no zone.
 std::int64_t CivilToSeconds(const SysTime& t);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/platform/ExePath.h"
 
 namespace karvel::platform {
@@ -9,10 +10,7 @@ namespace {
 
 std::string g_folderSeam;
 
-bool IsAbsolute(const char* path) {
-  if (path[0] == '/' || path[0] == '\\') return true;
-  return std::strlen(path) >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\');
-}
+bool IsAbsolute(const char* path) { return IsAbsolutePath(path); }
 
 }  // namespace
 
@@ -25,6 +23,8 @@ int SetModuleFolderSeam(const char* folder) {
   g_folderSeam = folder;
   return 0;
 }
+
+std::string ModuleFolderSeam() { return g_folderSeam; }
 
 std::string ModuleFolder() { return g_folderSeam.empty() ? ExeFolder() : g_folderSeam; }
 

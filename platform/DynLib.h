@@ -21,6 +21,8 @@ std::string ModuleFolder();
 // null or "" goes back to the executable's folder. Returns 0, or -1 (and
 // changes nothing) for a folder that is not an absolute path.
 int SetModuleFolderSeam(const char* folder);
+// The folder SetModuleFolderSeam set; "" when none is set.
+std::string ModuleFolderSeam();
 
 // Absolute path that LoadModule loads `fileName` from; "" when the name is
 // not a plain file name (empty, ".", "..", or holding '/', '\' or ':') or

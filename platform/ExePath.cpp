@@ -1,6 +1,9 @@
 #include "karvel/platform/ExePath.h"
 
 #include <optional>
+#include <utility>
+
+#include "karvel/core/PathParts.h"
 
 namespace karvel::platform {
 namespace {
@@ -11,19 +14,13 @@ std::optional<std::string>& Seam() {
 }  // namespace
 
 std::string ExeFolder() {
-  const std::string path = SystemExecutablePath();
-  const auto slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return {};
-  return path.substr(0, slash == 0 ? 1 : slash);
+  return PathParts(SystemExecutablePath()).Parent();
 }
 
 std::string ExecutablePath() { return Seam() ? *Seam() : SystemExecutablePath(); }
 
-void SetExecutablePathSeam(const char* path) {
-  if (path)
-    Seam() = std::string(path);
-  else
-    Seam().reset();
+std::optional<std::string> SetExecutablePathSeam(const char* path) {
+  return std::exchange(Seam(), path ? std::optional<std::string>(path) : std::nullopt);
 }
 
 }  // namespace karvel::platform

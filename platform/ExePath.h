@@ -1,6 +1,7 @@
 // The full path of the running program's executable.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace karvel::platform {
@@ -17,7 +18,7 @@ std::string SystemExecutablePath();
 std::string ExeFolder();
 
 // Test seam: ExecutablePath answers `path` from now on; null restores the
-// system's answer.
-void SetExecutablePathSeam(const char* path);
+// system's answer. Returns the seam it replaces (none: nullopt).
+std::optional<std::string> SetExecutablePathSeam(const char* path);
 
 }  // namespace karvel::platform

@@ -2,16 +2,20 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "karvel/platform/Host.h"
+
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/FileOps.inc"
+#else
+#include "posix/FileOps.inc"
+#endif
 
 namespace karvel::platform {
 
 namespace fs = std::filesystem;
-
-namespace detail {
-int RealSync(int fd);
-}
 
 namespace {
 std::function<int(int)>& SyncSeam() {
@@ -47,7 +51,9 @@ int SyncFd(int fd) {
   return detail::RealSync(fd);
 }
 
-void SetSyncSeam(std::function<int(int fd)> sync) { SyncSeam() = std::move(sync); }
+std::function<int(int fd)> SetSyncSeam(std::function<int(int fd)> sync) {
+  return std::exchange(SyncSeam(), std::move(sync));
+}
 
 int WriteFileAtomic(const std::string& path, std::string_view bytes) {
   const std::string tmp = path + ".tmp" + std::to_string(ProcessId());

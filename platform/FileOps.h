@@ -52,7 +52,8 @@ int WriteFileAtomic(const std::string& path, std::string_view bytes);
 int OpenForAppend(const std::string& path, bool truncate);
 // Opens a new file for writing; fails (-1) when it exists.
 int CreateExclusive(const std::string& path);
-// Writes all bytes unbuffered; the count written, or -1 on an error.
+// Writes all bytes unbuffered; the count written, or -1 on an error (the
+// write seam of StdioFile.h applies).
 long long WriteFd(int fd, const void* data, std::size_t size);
 // Reads up to `size` bytes; the count read, 0 at the end, -1 on an error.
 long long ReadFd(int fd, void* data, std::size_t size);
@@ -63,6 +64,7 @@ int CloseFd(int fd);
 
 // Test seam: called with the descriptor instead of the system's commit; its
 // result is the commit's. An empty function restores the system's commit.
-void SetSyncSeam(std::function<int(int fd)> sync);
+// Returns the seam it replaces.
+std::function<int(int fd)> SetSyncSeam(std::function<int(int fd)> sync);
 
 }  // namespace karvel::platform

@@ -26,26 +26,41 @@ struct FtpError {
   std::string txtMessage;
 };
 
+// How a connection behaves. The caller sets every member: the defaults
+// belong to the FTP manager (net/CFTPMgr.cpp).
 struct FtpOptions {
-  int nPort = 21;
-  int bPassive = 1;            // 1 passive data connections, 0 active ones
-  int nConnectTimeout = 15;    // seconds to connect and log in
-  int nReplyTimeout = 30;      // seconds to wait for each reply of the server
-  int nStallTimeout = 60;      // seconds a transfer may go without any data
+  int nPort = 0;
+  int bPassive = 0;         // 1 passive data connections, 0 active ones
+  int nConnectTimeout = 0;  // seconds to connect and log in
+  int nReplyTimeout = 0;    // seconds to wait for each reply of the server
+  int nStallTimeout = 0;    // seconds a transfer may go without any data
 };
 
 // Account used by FtpConnection::Open. An empty user is an anonymous login.
-// With a user and an empty password the password comes from the netrc file
-// ($NETRC, else $HOME/.netrc) on systems that read it.
+// Which password a login uses is the caller's rule; this layer only takes
+// txtPassword, or with an empty one looks the account up in txtNetrcFile on
+// systems whose FTP layer reads netrc files (others log in with an empty
+// password).
 struct FtpAccount {
   std::string txtHost;     // name as the caller gave it (matched against netrc)
   std::string txtAddress;  // dotted IPv4 address actually connected to
   std::string txtUser;
   std::string txtPassword;
+  std::string txtNetrcFile;  // "" none
 };
 
-// Received bytes and the whole size (-1 when the server does not say).
-using FtpProgress = std::function<void(long long nDone, long long nTotal)>;
+// Where the bytes of a download go: the caller's. This layer only moves the
+// bytes; what makes a download complete (a temporary file, the size check,
+// putting it in place) is the caller's rule.
+class FtpSink {
+ public:
+  virtual ~FtpSink() = default;
+  // Before the first byte, with the whole size (-1 when the server does not
+  // say). False stops the download before it starts.
+  virtual bool Begin(long long total) = 0;
+  // Takes the next `size` bytes. False stops the download.
+  virtual bool Write(const char* data, std::size_t size) = 0;
+};
 
 // Starts the socket layer once per caller; `description` receives its name.
 // 0 on success, -1 on failure.
@@ -57,8 +72,9 @@ void StopNetwork();
 // success, -1 when the name is unknown. Tests may replace the lookup.
 int ResolveIPv4(const char* host, unsigned char addr[4]);
 using ResolveSeam = std::function<int(const char* host, unsigned char addr[4])>;
-// Replaces the system lookup; an empty function restores it.
-void SetResolveSeam(ResolveSeam seam);
+// Replaces the system lookup; an empty function restores it. Returns the
+// seam it replaces.
+ResolveSeam SetResolveSeam(ResolveSeam seam);
 namespace detail {
 int SystemResolveIPv4(const char* host, unsigned char addr[4]);  // per system
 }
@@ -88,52 +104,13 @@ class FtpConnection {
   // Makes `folder` ("" = the login folder) the current folder of the server.
   // 0 on success, -1 with `err` filled when the server refuses it.
   int ChangeDir(const std::string& folder, FtpError& err);
-  // Binary download of `remoteName` in `folder` into the file `nativePath`
-  // (parent folders must exist). The data goes to a temporary file beside
-  // it that replaces `nativePath` only when the whole file has arrived; on
-  // failure the temporary file is removed and `nativePath` is untouched.
-  // Returns the number of bytes received, or -1 with `err` filled.
-  long long Download(const std::string& folder, const std::string& remoteName,
-                     const std::string& nativePath, const FtpProgress& progress, FtpError& err);
+  // Binary download of `remoteName` in `folder` into `sink`. Returns the
+  // number of bytes the sink took, or -1 with `err` filled (for a sink that
+  // stopped the download, with this layer's words; the sink knows why).
+  long long Download(const std::string& folder, const std::string& remoteName, FtpSink& sink, FtpError& err);
 
   struct Impl;
   std::unique_ptr<Impl> m_pImpl;
-};
-
-// --- Shared by the implementations --------------------------------------
-
-// Receives the bytes of one download into a temporary file beside the
-// target and puts it in place on Commit. Destroying it uncommitted removes
-// the temporary file.
-class FtpFileSink {
- public:
-  FtpFileSink(std::string target, FtpProgress progress, long long total);
-  ~FtpFileSink();
-  FtpFileSink(const FtpFileSink&) = delete;
-  FtpFileSink& operator=(const FtpFileSink&) = delete;
-
-  // 0 when the temporary file is open, else the system's error code.
-  int OpenError() const { return m_nOpenError; }
-  // 1 when all bytes were written, 0 on a write error.
-  int Write(const char* data, std::size_t size);
-  // Closes the file, checks the size against the announced one and renames
-  // it into place. 0 on success, -1 with `err` filled.
-  int Commit(FtpError& err);
-  long long Received() const { return m_nDone; }
-  void SetTotal(long long total) { m_nTotal = total; }
-
- private:
-  void Report(bool force);
-
-  std::string m_txtTarget;
-  std::string m_txtTemp;
-  FtpProgress m_fnProgress;
-  long long m_nTotal;
-  long long m_nDone = 0;
-  long long m_nReported = -1;
-  std::FILE* m_pFile = nullptr;
-  int m_nOpenError = 0;
-  bool m_bCommitted = false;
 };
 
 }  // namespace karvel::platform

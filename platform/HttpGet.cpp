@@ -3,6 +3,18 @@
 #include <mutex>
 #include <utility>
 
+namespace karvel::platform::detail {
+// True when the seam is set and answered the read (its result in `rc`).
+bool SeamGet(const char* url, std::size_t maxBytes, std::string& body, int& rc);
+}  // namespace karvel::platform::detail
+
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/HttpGet.inc"
+#else
+#include "posix/HttpGet.inc"
+#endif
+
 namespace karvel::platform {
 namespace {
 struct SeamState {
@@ -15,14 +27,13 @@ SeamState& TheSeam() {
 }
 }  // namespace
 
-void SetHttpGetSeam(HttpGetSeam get) {
+HttpGetSeam SetHttpGetSeam(HttpGetSeam get) {
   auto& s = TheSeam();
   std::lock_guard<std::mutex> g(s.lock);
-  s.get = std::move(get);
+  return std::exchange(s.get, std::move(get));
 }
 
 namespace detail {
-// True when the seam is set and answered the read (its result in `rc`).
 bool SeamGet(const char* url, std::size_t maxBytes, std::string& body, int& rc) {
   HttpGetSeam get;
   {

@@ -40,8 +40,9 @@ class HttpSession {
 
 // Test seam: while it is set, Get of every open session hands the address
 // to `get` instead of the network and returns its result, with the body cut
-// to the session's limit. An empty function restores the network.
+// to the session's limit. An empty function restores the network. Returns
+// the seam it replaces.
 using HttpGetSeam = std::function<int(const char* url, std::string& body)>;
-void SetHttpGetSeam(HttpGetSeam get);
+HttpGetSeam SetHttpGetSeam(HttpGetSeam get);
 
 }  // namespace karvel::platform

@@ -3,11 +3,14 @@
 #include <mutex>
 #include <utility>
 
-namespace karvel::platform {
-namespace detail {
-int RealShortDateFormat(std::string& format);
-}  // namespace detail
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/Locale.inc"
+#else
+#include "posix/Locale.inc"
+#endif
 
+namespace karvel::platform {
 namespace {
 std::mutex g_lock;
 std::function<int(std::string&)>& Seam() {
@@ -25,9 +28,9 @@ int ShortDateFormat(std::string& format) {
   return seam ? seam(format) : detail::RealShortDateFormat(format);
 }
 
-void SetShortDateFormatSeam(std::function<int(std::string&)> seam) {
+std::function<int(std::string&)> SetShortDateFormatSeam(std::function<int(std::string&)> seam) {
   std::lock_guard<std::mutex> g(g_lock);
-  Seam() = std::move(seam);
+  return std::exchange(Seam(), std::move(seam));
 }
 
 }  // namespace karvel::platform

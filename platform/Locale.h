@@ -14,6 +14,7 @@ namespace karvel::platform {
 int ShortDateFormat(std::string& format);
 
 // Test seam: replaces the system's answer; an empty function restores it.
-void SetShortDateFormatSeam(std::function<int(std::string&)> seam);
+// Returns the seam it replaces.
+std::function<int(std::string&)> SetShortDateFormatSeam(std::function<int(std::string&)> seam);
 
 }  // namespace karvel::platform

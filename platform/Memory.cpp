@@ -3,13 +3,14 @@
 #include <atomic>
 #include <cstdlib>
 
-namespace karvel::platform {
-namespace detail {
-void* RawTaskAlloc(std::size_t size);
-void* RawTaskRealloc(void* p, std::size_t size);
-void RawTaskFree(void* p);
-}  // namespace detail
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/Memory.inc"
+#else
+#include "posix/Memory.inc"
+#endif
 
+namespace karvel::platform {
 namespace {
 std::atomic<long> g_failCountdown{0};
 std::atomic<bool> g_failSticky{false};
@@ -26,9 +27,11 @@ bool InjectedFailure() {
 }
 }  // namespace
 
-void FailAllocation(long nth, bool sticky) {
-  g_failSticky.store(sticky);
-  g_failCountdown.store(nth < 0 ? 0 : nth);
+AllocationFailure FailAllocation(long nth, bool sticky) {
+  AllocationFailure before;
+  before.sticky = g_failSticky.exchange(sticky);
+  before.nth = g_failCountdown.exchange(nth < 0 ? 0 : nth);
+  return before;
 }
 
 void* TaskAlloc(std::size_t size) {

@@ -25,7 +25,12 @@ void HeapFree(void* p);
 
 // Test seam: the `nth` allocation from now on (1 = the next one) through any
 // of the calls above fails, and every one after it while `sticky` is true.
-// 0 switches failures off.
-void FailAllocation(long nth, bool sticky = false);
+// 0 switches failures off. Returns the setting it replaces (what was left
+// of its count).
+struct AllocationFailure {
+  long nth = 0;
+  bool sticky = false;
+};
+AllocationFailure FailAllocation(long nth, bool sticky = false);
 
 }  // namespace karvel::platform

@@ -3,11 +3,14 @@
 #include <mutex>
 #include <utility>
 
-namespace karvel::platform {
-namespace detail {
-int RealMessageBox(const char* text, const char* caption, unsigned type);
-}
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/MessageBox.inc"
+#else
+#include "posix/MessageBox.inc"
+#endif
 
+namespace karvel::platform {
 namespace {
 std::mutex g_lock;
 std::function<int(const char*, const char*, unsigned)> g_box;
@@ -24,9 +27,10 @@ int MessageBox(const char* text, const char* caption, unsigned type) {
   return box ? box(text, caption, type) : detail::RealMessageBox(text, caption, type);
 }
 
-void SetMessageBoxSeam(std::function<int(const char*, const char*, unsigned)> box) {
+std::function<int(const char*, const char*, unsigned)> SetMessageBoxSeam(
+    std::function<int(const char*, const char*, unsigned)> box) {
   std::lock_guard<std::mutex> g(g_lock);
-  g_box = std::move(box);
+  return std::exchange(g_box, std::move(box));
 }
 
 }  // namespace karvel::platform

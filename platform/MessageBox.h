@@ -31,7 +31,9 @@ enum : int { kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5
 // Shows `text` under `caption` with the buttons and icon of `type`; returns the answer.
 int MessageBox(const char* text, const char* caption, unsigned type);
 
-// Test seam: every message box goes to `box` instead. Empty restores the real one.
-void SetMessageBoxSeam(std::function<int(const char* text, const char* caption, unsigned type)> box);
+// Test seam: every message box goes to `box` instead. Empty restores the
+// real one. Returns the seam it replaces.
+std::function<int(const char* text, const char* caption, unsigned type)> SetMessageBoxSeam(
+    std::function<int(const char* text, const char* caption, unsigned type)> box);
 
 }  // namespace karvel::platform

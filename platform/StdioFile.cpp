@@ -1,13 +1,25 @@
 #include "karvel/platform/StdioFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <utility>
 
 #include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 namespace {
 long long g_writeLimit = -1;  // bytes that may still be written; -1: no limit
+std::atomic<long> g_writeFault{0};  // writes until the failing one; 0: none
+}  // namespace
+
+bool detail::WriteFaultFires() {
+  long left = g_writeFault.load();
+  while (left > 0 && !g_writeFault.compare_exchange_weak(left, left - 1)) {
+  }
+  return left == 1;
 }
+
+long SetWriteFaultSeam(long nth) { return g_writeFault.exchange(nth < 0 ? 0 : nth); }
 
 std::FILE* OpenFile(const char* path, const char* mode) {
   if (!path) {
@@ -19,6 +31,10 @@ std::FILE* OpenFile(const char* path, const char* mode) {
 
 std::size_t WriteBytes(std::FILE* f, const void* data, std::size_t n) {
   if (!f) return 0;
+  if (n && detail::WriteFaultFires()) {
+    errno = ENOSPC;
+    return 0;
+  }
   std::size_t allowed = n;
   if (g_writeLimit >= 0 && static_cast<unsigned long long>(g_writeLimit) < n)
     allowed = static_cast<std::size_t>(g_writeLimit);
@@ -30,6 +46,6 @@ std::size_t WriteBytes(std::FILE* f, const void* data, std::size_t n) {
 
 int CloseFile(std::FILE* f) { return f && std::fclose(f) == 0 ? 0 : -1; }
 
-void SetWriteLimitSeam(long long bytes) { g_writeLimit = bytes < 0 ? -1 : bytes; }
+long long SetWriteLimitSeam(long long bytes) { return std::exchange(g_writeLimit, bytes < 0 ? -1 : bytes); }
 
 }  // namespace karvel::platform

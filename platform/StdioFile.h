@@ -1,8 +1,9 @@
 // C stdio files of the library: opening by library path, writing with a
 // seam that makes writes fail, committing to disk.
 //
-// The library's file writers go through these calls so that tests can make
-// a write come back short and check that the failure is reported.
+// Every file writer of the library goes through WriteBytes (or WriteFd) so
+// that tests can make a write come back short or fail and check that the
+// failure is reported and nothing is lost.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,17 @@ int CommitFile(std::FILE* f);
 int CloseFile(std::FILE* f);
 
 // Test seam: from now on at most `bytes` more bytes are written through
-// WriteBytes in all; a negative value switches the limit off.
-void SetWriteLimitSeam(long long bytes);
+// WriteBytes in all; a negative value switches the limit off. Returns the
+// limit it replaces (-1 none).
+long long SetWriteLimitSeam(long long bytes);
+// Test seam: the `nth` write from now on (1 = the next one) through
+// WriteBytes or WriteFd (FileOps.h) fails having written nothing, with errno
+// ENOSPC; 0 switches it off. Returns the count it replaces (0 none).
+long SetWriteFaultSeam(long nth);
+
+namespace detail {
+// Counts one write against the fault seam: true when this one must fail.
+bool WriteFaultFires();
+}  // namespace detail
 
 }  // namespace karvel::platform

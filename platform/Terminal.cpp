@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+
+// The system's side of this file.
+#if defined(_WIN32)
+#include "win32/Terminal.inc"
+#else
+#include "posix/Terminal.inc"
+#endif
 
 namespace karvel::platform {
-
-namespace detail {
-bool RealStderrIsTerminal();
-}
 
 namespace {
 std::optional<TerminalSeam>& Seam() {
@@ -37,6 +41,8 @@ void DrawStatusLine(const std::string& text) {
 
 void ClearStatusLine() { Write("\r\x1b[K"); }
 
-void SetTerminalSeam(std::optional<TerminalSeam> seam) { Seam() = std::move(seam); }
+std::optional<TerminalSeam> SetTerminalSeam(std::optional<TerminalSeam> seam) {
+  return std::exchange(Seam(), std::move(seam));
+}
 
 }  // namespace karvel::platform

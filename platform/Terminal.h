@@ -23,6 +23,7 @@ struct TerminalSeam {
   std::function<void(const std::string& bytes)> write;
 };
 // An empty optional restores the real terminal.
-void SetTerminalSeam(std::optional<TerminalSeam> seam);
+// Returns the seam it replaces.
+std::optional<TerminalSeam> SetTerminalSeam(std::optional<TerminalSeam> seam);
 
 }  // namespace karvel::platform

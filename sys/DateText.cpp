@@ -6,18 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "karvel/core/Calendar.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 namespace {
-
-int ExpandYear(int year) {
-  if (year < 70) year += 2000;
-  if (year < 100) year += 1900;
-  return year;
-}
 
 // atol held at the int limits.
 int LeadingNumber(const char* text) {
@@ -34,16 +29,9 @@ int PackDate(int year, int month, int day) {
 
 }  // namespace
 
-int DaysInYear(int year) {
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return leap ? 366 : 365;
-}
+int DaysInYear(int year) { return calendar::IsLeapYear(year) ? 366 : 365; }
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return (month == 2 && DaysInYear(year) == 366) ? 29 : kDays[month - 1];
-}
+int DaysInMonth(int year, int month) { return calendar::DaysInMonth(year, month); }
 
 int ParseDateText(const char* text) {
   if (!text) return -1;
@@ -51,13 +39,13 @@ int ParseDateText(const char* text) {
   if (packed >= 18000000 && packed <= 29991231) return packed;
   if (!std::strchr(text, '/')) {
     if (FieldCount(text, '-') == 3)
-      return PackDate(ExpandYear(FieldInt(text, '-', 1)), FieldInt(text, '-', 2), FieldInt(text, '-', 3));
+      return PackDate(calendar::FullYear(FieldInt(text, '-', 1)), FieldInt(text, '-', 2), FieldInt(text, '-', 3));
     if (!std::isdigit(static_cast<unsigned char>(text[0]))) return -1;
-    const int year = ExpandYear(packed / 10000);
+    const int year = calendar::FullYear(packed / 10000);
     if (year < 1900 || year > 2999) return -1;
     return year * 10000 + packed % 10000;
   }
-  const int year = FieldCount(text, '/') >= 3 ? ExpandYear(FieldInt(text, '/', 3)) : platform::LocalTime().year;
+  const int year = FieldCount(text, '/') >= 3 ? calendar::FullYear(FieldInt(text, '/', 3)) : platform::LocalTime().year;
   return PackDate(year, FieldInt(text, '/', 1), FieldInt(text, '/', 2));
 }
 

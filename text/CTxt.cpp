@@ -97,6 +97,7 @@ const CTxt& CTxt::operator=(const char* p) {
   return *this;
 }
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the own buffer is never copied
 const CTxt& CTxt::operator=(const CTxt& src) {
   if (src.m_pData && src.m_pData != m_pData) SetTxt(src.m_pData);
   return *this;

@@ -67,7 +67,7 @@ class CTxt {
   // The buffer itself, writable; null for an unset text.
   char* GetData() const { return m_pData; }
   // Never null: an unset text first gets an empty 2-byte buffer.
-  operator const char*() const;
+  operator const char*() const;  // NOLINT(google-explicit-constructor): texts convert freely
   // No range checks: the text has a buffer and 0 <= i <= length.
   char operator[](int i) const { return m_pData[i]; }
   char GetAt(int i) const { return m_pData[i]; }

@@ -85,7 +85,8 @@ void CTxtArray::Insert(int pos, const char* str) {
   auto text = std::make_unique<CTxt>(str);
   const int before = m_arrTxt.GetSize();
   m_arrTxt.InsertAt(pos, text.get(), 1);
-  if (m_arrTxt.GetSize() > before && m_arrTxt.GetAt(pos) == text.get()) text.release();
+  // The array owns the text now.
+  if (m_arrTxt.GetSize() > before && m_arrTxt.GetAt(pos) == text.get()) static_cast<void>(text.release());
 }
 
 int CTxtArray::SetAt(int i, const char* str) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Dir.h"
 #include "karvel/platform/FileInfo.h"
@@ -67,9 +68,7 @@ struct Walk {
   }
 
   static bool ExtensionIs(const std::string& name, const char* ext) {
-    const std::size_t dot = name.rfind('.');
-    const std::string have = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    return CompareText(have.c_str(), ext, 1) == 0;
+    return CompareText(PathParts(name).Part(3).c_str(), ext, 1) == 0;
   }
 
   void Run(const char* dir, int nLev) {

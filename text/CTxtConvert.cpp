@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/platform/ExePath.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/text/CTxt.h"
@@ -29,56 +30,15 @@ void AppendHexByte(std::string& out, unsigned char b) {
   out.push_back(kHexDigits[b & 15]);
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// A path split as the C runtime's _splitpath splits it.
-struct PathParts {
-  std::string_view drive, dir, name, ext;  // ext with its dot
-
-  explicit PathParts(std::string_view p) {
-    if (p.size() >= 2 && p[1] == ':' && IsAsciiAlnum(p[0]) && !(p[0] >= '0' && p[0] <= '9')) {
-      drive = p.substr(0, 2);
-      p.remove_prefix(2);
-    }
-    const std::size_t sep = p.find_last_of("/\\");
-    if (sep != std::string_view::npos) {
-      dir = p.substr(0, sep + 1);
-      p.remove_prefix(sep + 1);
-    }
-    const std::size_t dot = p.rfind('.');
-    name = dot == std::string_view::npos ? p : p.substr(0, dot);
-    ext = dot == std::string_view::npos ? std::string_view() : p.substr(dot);
-  }
-
-  std::string Part(int part) const {
-    switch (part) {
-      case 0: return std::string(drive);
-      case 1: return std::string(dir);
-      case 2: return std::string(name);
-      case 3: return std::string(ext.empty() ? ext : ext.substr(1));
-      case 4: return Join({drive, dir});
-      case 5: return Join({name, ext});
-      case 6: return Join({drive, dir, name});
-      case 7: return Join({drive, dir, name, ext});
-      default: return {};
-    }
-  }
-
-  static std::string Join(std::initializer_list<std::string_view> pieces) {
-    std::string out;
-    for (std::string_view s : pieces) out.append(s);
-    return out;
-  }
-};
-
 // Length of a path's root ("/", "\", "C:/", "C:\"): the separators that
 // trimming must keep. 0 when the path has no root.
 std::size_t RootLength(std::string_view p) {
-  if (!p.empty() && IsSeparator(p[0])) return 1;
-  if (p.size() >= 3 && p[1] == ':' && IsSeparator(p[2])) return 3;
+  if (!p.empty() && IsPathSeparator(p[0])) return 1;
+  if (p.size() >= 3 && HasDriveLetter(p) && IsPathSeparator(p[2])) return 3;
   return 0;
 }
 
@@ -357,7 +317,7 @@ void CTxt::MakeFnDOS() {
 int CTxt::MakeFileName(const char* name, const char* ext) {
   const PathParts parts(View(*this));
   std::string out = parts.Part(4);
-  if (!out.empty() && !IsSeparator(out.back()) && out.back() != ':') out.push_back('/');
+  if (!out.empty() && !IsPathSeparator(out.back()) && out.back() != ':') out.push_back('/');
   out.append(name ? name : "");
   const std::string extension = ext ? std::string(ext) : parts.Part(3);
   if (!extension.empty()) out.append(".").append(extension);

@@ -172,7 +172,7 @@ int CTxt::ExtractRange(int from, int to) {
   if (from > m_nLength) return -2;
   if (to > m_nLength) return -3;
   if (to < from) return -4;
-  AssignSpan(m_pData + from - 1, static_cast<std::size_t>(to - from + 1));
+  AssignSpan(m_pData + from - 1, static_cast<std::size_t>(to) - static_cast<std::size_t>(from) + 1);
   return m_nLength;
 }
 

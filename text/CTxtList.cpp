@@ -104,7 +104,7 @@ int CTxtList::Add(const char* key, int nIndex) {
   }
   char* dst = m_pKeys + static_cast<long long>(slot) * m_nKeyLen;
   const std::size_t n = std::min(trimmed.size(), static_cast<std::size_t>(m_nKeyLen - 1));
-  std::memcpy(dst, trimmed.data(), n);
+  std::memcpy(dst, trimmed.data(), n);  // NOLINT(bugprone-not-null-terminated-result): zeros follow
   std::memset(dst + n, 0, static_cast<std::size_t>(m_nKeyLen) - n);
   return ++m_nNumKeys;
 }

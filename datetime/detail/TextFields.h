@@ -17,8 +17,9 @@
 
 namespace karvel::dtdetail {
 
-// Removes blanks and tabs at both ends.
-inline void TrimBlanks(std::string& s) {
+// TrimBlanks (base/TextHelpers.h) on a std::string: removes blanks and tabs
+// at both ends.
+inline void TrimInPlace(std::string& s) {
   s.push_back('\0');
   s.resize(static_cast<std::size_t>(karvel::TrimBlanks(s.data())));
 }
@@ -26,7 +27,7 @@ inline void TrimBlanks(std::string& s) {
 // Copies at most 1000 characters of `text` (null: "") and trims it.
 inline std::string WorkText(const char* text) {
   std::string s = text ? std::string(text).substr(0, 1000) : std::string();
-  TrimBlanks(s);
+  TrimInPlace(s);
   return s;
 }
 
@@ -37,21 +38,12 @@ inline std::string Field(const std::string& text, char sep, int first, int last 
   return out;
 }
 
-inline int FieldInt(const std::string& text, char sep, int n) { return karvel::FieldInt(text.c_str(), sep, n); }
-
-// Two-digit years: below 70 are 2000 onward, then below 100 are 1900 onward.
-inline int FullYear(int year) {
-  if (year < 70) year += 2000;
-  if (year < 100) year += 1900;
-  return year;
-}
-
-// ParseTimeText with two readings added: digits with a leading zero are read
-// by their count ("0015" is 00:15, "001530" 00:15:30), and with ':' an "AM"
-// makes hour 12 midnight ("12:15 AM" is 00:15).
-inline int ParseTimeText(const char* text) {
+// ParseTimeText (sys/DateText.h) extended by two readings: digits with a
+// leading zero are read by their count ("0015" is 00:15, "001530" 00:15:30),
+// and with ':' an "AM" makes hour 12 midnight ("12:15 AM" is 00:15).
+inline int ParseTimeTextExtended(const char* text) {
   std::string s = text ? text : "";
-  TrimBlanks(s);
+  TrimInPlace(s);
   if (FieldCount(s.c_str(), ':') < 2) {
     const bool digits =
         !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -14,12 +14,12 @@ inline bool HasCalendarMonth(const CNVXDateTime& v) { return v.m_nMonth >= 1 && 
 // Day number of the stored date for a month 1..12: a day beyond the month
 // counts on into the next, day 0 is the day before the 1st.
 inline std::int32_t DayOf(const CNVXDateTime& v) {
-  return DaysFromCivil(v.m_nYear + 1900, v.m_nMonth, 1) + static_cast<std::int32_t>(v.m_nDay) - 1;
+  return static_cast<std::int32_t>(calendar::DaysFromCivil(v.m_nYear + 1900, v.m_nMonth, v.m_nDay));
 }
 
 // Stores the date of day number `days` (which lies in the range).
 inline void SetDay(CNVXDateTime& v, std::int32_t days) {
-  const Civil c = CivilFromDays(days);
+  const calendar::CivilDate c = calendar::CivilFromDays(days);
   v.m_nYear = static_cast<std::uint8_t>(c.year - 1900);
   v.m_nMonth = static_cast<std::uint8_t>(c.month);
   v.m_nDay = static_cast<std::uint8_t>(c.day);

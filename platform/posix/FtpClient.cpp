@@ -47,23 +47,25 @@ std::string EncodePath(CURL* h, const std::string& path) {
   return out;
 }
 
-std::string NetrcFile() {
-  if (auto f = GetEnv("NETRC"); f && !f->empty()) return *f;
-  if (auto home = GetEnv("HOME"); home && !home->empty()) return *home + "/.netrc";
-  return {};
-}
+// One download's bytes on their way to the caller's sink.
+struct Transfer {
+  FtpSink* pSink;
+  long long nReceived = 0;
+};
 
 size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<FtpFileSink*>(user);
+  auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  return sink->Write(data, n) ? n : 0;
+  if (!t->pSink->Write(data, n)) return 0;
+  t->nReceived += static_cast<long long>(n);
+  return n;
 }
 
 // Ends a transfer that has received nothing for the stall timeout. (The
 // library's own low-speed check averages over several seconds, which would
 // let a stalled server hold the call for several seconds longer.)
 struct StallWatch {
-  FtpFileSink* pSink;
+  const Transfer* pTransfer;
   std::chrono::steady_clock::duration stall;
   long long nLast = -1;
   std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
@@ -73,8 +75,8 @@ struct StallWatch {
 int CheckStall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* w = static_cast<StallWatch*>(user);
   const auto now = std::chrono::steady_clock::now();
-  if (w->pSink->Received() != w->nLast) {
-    w->nLast = w->pSink->Received();
+  if (w->pTransfer->nReceived != w->nLast) {
+    w->nLast = w->pTransfer->nReceived;
     w->since = now;
     return 0;
   }
@@ -134,7 +136,6 @@ struct FtpConnection::Impl {
   FtpOptions options;
   std::string txtBase;  // "ftp://host:port/"
   curl_slist* pResolve = nullptr;
-  std::string txtNetrc;
 
   Impl(FtpSession::Impl& s, const FtpAccount& a, const FtpOptions& o)
       : session(s), account(a), options(o) {
@@ -155,7 +156,6 @@ struct FtpConnection::Impl {
           account.txtHost + ":" + std::to_string(options.nPort) + ":" + account.txtAddress;
       pResolve = curl_slist_append(nullptr, pin.c_str());
     }
-    if (!account.txtUser.empty() && account.txtPassword.empty()) txtNetrc = NetrcFile();
   }
   ~Impl() { curl_slist_free_all(pResolve); }
 
@@ -178,7 +178,7 @@ struct FtpConnection::Impl {
       if (!account.txtUser.empty()) curl_easy_setopt(h, CURLOPT_PASSWORD, account.txtPassword.c_str());
     } else {
       curl_easy_setopt(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-      if (!txtNetrc.empty()) curl_easy_setopt(h, CURLOPT_NETRC_FILE, txtNetrc.c_str());
+      if (!account.txtNetrcFile.empty()) curl_easy_setopt(h, CURLOPT_NETRC_FILE, account.txtNetrcFile.c_str());
     }
     if (noBody) {
       curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
@@ -219,8 +219,7 @@ int FtpConnection::ChangeDir(const std::string& folder, FtpError& err) {
   return m_pImpl->Request(m_pImpl->FolderUrl(folder), err);
 }
 
-long long FtpConnection::Download(const std::string& folder, const std::string& remoteName,
-                                  const std::string& nativePath, const FtpProgress& progress,
+long long FtpConnection::Download(const std::string& folder, const std::string& remoteName, FtpSink& sink,
                                   FtpError& err) {
   Impl& c = *m_pImpl;
   char* name = curl_easy_escape(c.session.pCurl, remoteName.c_str(), static_cast<int>(remoteName.size()));
@@ -240,16 +239,16 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
       total = size;
   }
 
-  FtpFileSink sink(nativePath, progress, total);
-  if (sink.OpenError()) {
-    err = FtpError{sink.OpenError(), 0, "Cannot write " + nativePath + ".part"};
+  if (!sink.Begin(total)) {
+    err = FtpError{0, 0, "The download was refused before it began"};
     return -1;
   }
+  Transfer transfer{&sink};
   CURL* h = c.Prepare(url, false);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToSink);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024);  // fewer, larger writes
-  StallWatch watch{&sink, std::chrono::seconds(c.options.nStallTimeout)};
+  StallWatch watch{&transfer, std::chrono::seconds(c.options.nStallTimeout)};
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CheckStall);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
@@ -260,8 +259,7 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
     return -1;
   }
   if (rc != CURLE_OK) return c.Fail(rc, err);
-  if (sink.Commit(err) != 0) return -1;
-  return sink.Received();
+  return transfer.nReceived;
 }
 
 }  // namespace karvel::platform

@@ -1,6 +1,6 @@
 #include "karvel/platform/Host.h"
 
-#include <limits.h>
+#include <limits.h>  // NOLINT(modernize-deprecated-headers): HOST_NAME_MAX is POSIX
 #include <unistd.h>
 
 namespace karvel::platform {

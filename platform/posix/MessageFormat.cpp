@@ -124,6 +124,8 @@ bool FormatInserts(const char* fmt, va_list args, std::string& out) {
   va_list ap;
   va_copy(ap, args);
   for (int i = 1; i <= highest; ++i) {
+    // long and long long are the same type here, not on every system.
+    // NOLINTBEGIN(bugprone-branch-clone)
     switch (kinds[i].value_or(Kind::Pointer)) {
       case Kind::Int: values[i] = static_cast<long long>(va_arg(ap, int)); break;
       case Kind::Long: values[i] = static_cast<long long>(va_arg(ap, long)); break;
@@ -132,6 +134,7 @@ bool FormatInserts(const char* fmt, va_list args, std::string& out) {
       case Kind::String: values[i] = static_cast<const char*>(va_arg(ap, const char*)); break;
       case Kind::Pointer: values[i] = static_cast<const void*>(va_arg(ap, void*)); break;
     }
+    // NOLINTEND(bugprone-branch-clone)
   }
   va_end(ap);
   for (const auto& part : *parts)

@@ -1,7 +1,7 @@
 #include "karvel/platform/MoveFile.h"
 
 #include <fcntl.h>
-#include <stdio.h>
+#include <stdio.h>  // NOLINT(modernize-deprecated-headers): renameat2 is declared here only
 #include <unistd.h>
 
 #include <cerrno>

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "karvel/core/PathParts.h"
 #include "karvel/platform/Env.h"
 
 namespace karvel::platform {
@@ -17,8 +18,8 @@ std::string NativePath(const char* path) {
   std::string out(path);
   for (char& c : out)
     if (c == '\\') c = '/';
-  const auto first = static_cast<unsigned char>(out.empty() ? 0 : out[0]);
-  if (out.size() >= 2 && std::isalpha(first) && out[1] == ':') {
+  if (HasDriveLetter(out)) {
+    const auto first = static_cast<unsigned char>(out[0]);
     std::string rest = out.substr(2);
     if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
     const char drive = static_cast<char>(std::tolower(first));

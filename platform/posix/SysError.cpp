@@ -20,7 +20,7 @@ std::string SystemMessage(int code) {
   if constexpr (std::is_same_v<decltype(r), char*>) {
     msg = r;
   } else {
-    msg = (r == 0) ? buf : nullptr;
+    msg = (r == decltype(r){}) ? buf : nullptr;
   }
   if (!msg || !*msg || std::strncmp(msg, "Unknown error", 13) == 0) return {};
   // Like the Windows system messages, the text ends in a line break.

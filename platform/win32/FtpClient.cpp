@@ -147,8 +147,7 @@ int FtpConnection::ChangeDir(const std::string& folder, FtpError& err) {
   return FtpSetCurrentDirectoryA(c.hConnection, folder.c_str()) ? 0 : Fail(err);
 }
 
-long long FtpConnection::Download(const std::string& folder, const std::string& remoteName,
-                                  const std::string& nativePath, const FtpProgress& progress,
+long long FtpConnection::Download(const std::string& folder, const std::string& remoteName, FtpSink& sink,
                                   FtpError& err) {
   Impl& c = *m_pImpl;
   if (ChangeDir(folder, err) != 0) return -1;
@@ -162,28 +161,26 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
     if (low != 0xFFFFFFFFu || GetLastError() == NO_ERROR) total = (static_cast<long long>(high) << 32) | low;
   }
   long long result = -1;
-  {
-    FtpFileSink sink(nativePath, progress, total);
-    if (sink.OpenError()) {
-      err = FtpError{sink.OpenError(), 0, "Cannot write " + nativePath + ".part"};
-    } else {
-      char buf[65536];
-      bool ok = true;
-      for (;;) {
-        DWORD got = 0;
-        if (!InternetReadFile(file, buf, sizeof buf, &got)) {
-          Fail(err);
-          ok = false;
-          break;
-        }
-        if (got == 0) break;
-        if (!sink.Write(buf, got)) {
-          err = FtpError{static_cast<int>(GetLastError()), 0, "Cannot write " + nativePath + ".part"};
-          ok = false;
-          break;
-        }
+  if (!sink.Begin(total)) {
+    err = FtpError{0, 0, "The download was refused before it began"};
+  } else {
+    char buf[65536];
+    long long received = 0;
+    for (;;) {
+      DWORD got = 0;
+      if (!InternetReadFile(file, buf, sizeof buf, &got)) {
+        Fail(err);
+        break;
       }
-      if (ok && sink.Commit(err) == 0) result = sink.Received();
+      if (got == 0) {
+        result = received;
+        break;
+      }
+      if (!sink.Write(buf, got)) {
+        err = FtpError{0, 0, "The received data was refused"};
+        break;
+      }
+      received += got;
     }
   }
   InternetCloseHandle(file);

@@ -123,7 +123,8 @@ TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
       else
         folder.Write(name, what);
     }
-    ASSERT_EQ(0, platform::SetModuleFolderSeam(folder.path().string().c_str()));
+    platform::ScopedModuleFolder modules(folder.path().string().c_str());
+    ASSERT_EQ(0, modules.Result());
     TempDir dest;
     CTxt err;
     const int rc = Unpack(archive, dest.path().string(), err);
@@ -139,7 +140,8 @@ TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
 
 TEST_F(RarTest, AModuleWithoutTheEntryPointsIsAClearError) {
   KARVEL_NEEDS_RAR_CORPUS();
-  ASSERT_EQ(0, platform::SetModuleFolderSeam(KARVEL_STUB_MODULE_DIR));
+  platform::ScopedModuleFolder stub(KARVEL_STUB_MODULE_DIR);
+  ASSERT_EQ(0, stub.Result());
   CRarUnpacker u;
   ASSERT_NE(nullptr, u.m_hDll);
   CTxt err;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "karvel/archive/CRarUnpacker.h"
 #include "karvel/platform/DynLib.h"
+#include "karvel/platform/Seams.h"
 #include "support/Platform.h"
 #include "support/RarWriter.h"
 #include "support/Sha256.h"
@@ -97,8 +99,11 @@ inline const HostileCase kHostileNames[] = {
 class RarTest : public ::testing::Test {
  protected:
   explicit RarTest(const char* moduleDir = KARVEL_MODULE_DIR) : moduleDir_(moduleDir) {}
-  void SetUp() override { ASSERT_EQ(0, platform::SetModuleFolderSeam(moduleDir_)); }
-  void TearDown() override { platform::SetModuleFolderSeam(nullptr); }
+  void SetUp() override {
+    folder_.emplace(moduleDir_);
+    ASSERT_EQ(0, folder_->Result());
+  }
+  void TearDown() override { folder_.reset(); }
 
   // A fresh destination "out/dest" whose parent holds nothing else.
   std::string MakeDest() {
@@ -188,6 +193,7 @@ class RarTest : public ::testing::Test {
 
  private:
   const char* moduleDir_;
+  std::optional<platform::ScopedModuleFolder> folder_;
 };
 
 }  // namespace karvel::test

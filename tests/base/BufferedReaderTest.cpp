@@ -7,6 +7,7 @@
 
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Memory.h"
+#include "karvel/platform/Seams.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -70,9 +71,11 @@ TEST_F(BufferedReaderTest, OpenFailuresAndAttach) {
   EXPECT_EQ(BGetOpen(""), 0);
   EXPECT_EQ(BGetOpen(dir.Sub("missing").c_str()), 0);
   BGetClose();
-  platform::FailAllocation(1, true);
-  EXPECT_EQ(BGetOpen(dir.Write("f", "x\n").c_str()), -2);
-  platform::FailAllocation(0);
+  const std::string small = dir.Write("f", "x\n");
+  {
+    platform::ScopedAllocationFailure fail(1, true);
+    EXPECT_EQ(BGetOpen(small.c_str()), -2);
+  }
 
   char block[] = "m1\nm2";
   EXPECT_EQ(BGetAttach(nullptr, 3), -1);

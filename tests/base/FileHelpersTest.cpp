@@ -8,6 +8,7 @@
 #include <string>
 
 #include "karvel/platform/Memory.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/framework/CString.h"
 #include "support/TempDir.h"
 #include "support/Platform.h"
@@ -66,9 +67,8 @@ TEST(CopyFileData, CopiesAndReports) {
   fs::create_directories(dir.Sub("adir/inner"));
   EXPECT_EQ(CopyFileData(src.c_str(), dir.Sub("adir").c_str()), -2);
   EXPECT_EQ(CopyFileData(src.c_str(), dir.Sub("nofolder/x").c_str()), -5);
-  platform::FailAllocation(1, true);
+  platform::ScopedAllocationFailure fail(1, true);
   EXPECT_EQ(CopyFileData(src.c_str(), dst.c_str()), -3);
-  platform::FailAllocation(0);
 }
 
 TEST(ReadFileLine, EndsAndLimits) {

@@ -10,6 +10,7 @@
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/base/Settings.h"
 #include "support/TempDir.h"
 
@@ -23,26 +24,22 @@ using test::ReadAll;
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedApp = platform::GetEnv("KARVEL_APPDIR");
-    savedIni = platform::GetEnv("KARVEL_SETTINGS");
-    platform::SetEnv("KARVEL_APPDIR", dir.Sub("app").c_str());
-    platform::SetEnv("KARVEL_SETTINGS", ini.c_str());
-    platform::SetClockSeam([this] { return platform::ClockReading{micros, 0}; });
-    platform::SetSyncSeam([this](int) { return ++commits, 0; });
-    platform::SetMessageBoxSeam([this](const char* text, const char* caption, unsigned type) {
+    app.emplace("KARVEL_APPDIR", dir.Sub("app").c_str());
+    settings.emplace("KARVEL_SETTINGS", ini.c_str());
+    clock.emplace([this] { return platform::ClockReading{micros, 0}; });
+    sync.emplace([this](int) { return ++commits, 0; });
+    box.emplace([this](const char* text, const char* caption, unsigned type) {
       boxes.push_back(std::string(caption) + "|" + std::string(text).substr(0, 20) + "|" + std::to_string(type));
       return platform::kIdOk;
     });
     LogReset();
   }
-  void TearDown() override {
-    LogReset();
-    platform::SetClockSeam({});
-    platform::SetSyncSeam({});
-    platform::SetMessageBoxSeam({});
-    platform::SetEnv("KARVEL_APPDIR", savedApp ? savedApp->c_str() : nullptr);
-    platform::SetEnv("KARVEL_SETTINGS", savedIni ? savedIni->c_str() : nullptr);
-  }
+  // The log is closed before the seams it used go.
+  void TearDown() override { LogReset(); }
+  std::optional<platform::ScopedEnv> app, settings;
+  std::optional<platform::ScopedClock> clock;
+  std::optional<platform::ScopedSync> sync;
+  std::optional<platform::ScopedMessageBox> box;
   std::string LogFile() const { return dir.Sub("app/logs/20240131/karvel_tests.log"); }
   // The lines of the log after its opening line, without their CR LF.
   std::vector<std::string> Lines() const {
@@ -66,7 +63,6 @@ class LogTest : public ::testing::Test {
   std::int64_t micros = platform::CivilToSeconds({2024, 1, 3, 31, 9, 5, 7, 0}) * 1000000 + 42000;
   int commits = 0;
   std::vector<std::string> boxes;
-  std::optional<std::string> savedApp, savedIni;
 };
 
 TEST_F(LogTest, LineLayout) {

@@ -8,6 +8,7 @@
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileOps.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/framework/CString.h"
 #include "karvel/base/CIniFile.h"
 #include "support/TempDir.h"
@@ -80,14 +81,42 @@ TEST_F(SettingsTest, RefusesTextsThatWouldNotReadBack) {
 TEST_F(SettingsTest, WriteFailureLeavesTheFileAndNoTemporaryFile) {
   EXPECT_EQ(WriteIniString("A", "x", "1", dir.Sub("nope/s.ini").c_str()), kIniWriteFailed);
   Ini("[A]\nx=1\n");
-  platform::SetSyncSeam([](int) { return -1; });
-  EXPECT_EQ(WriteIniString("A", "x", "2", path.c_str()), kIniWriteFailed);
-  platform::SetSyncSeam({});
+  {
+    platform::ScopedSync refused([](int) { return -1; });
+    EXPECT_EQ(WriteIniString("A", "x", "2", path.c_str()), kIniWriteFailed);
+  }
   EXPECT_EQ(Read("A", "x"), "1");
   EXPECT_EQ(ReadAll(path), "[A]\nx=1\n");
   int files = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1);
+}
+
+// The save with a write failing at the first, second, third ... write: each
+// failure is reported and leaves the old file whole and nothing beside it;
+// once the fault lies past the last write the new value is in, complete.
+TEST_F(SettingsTest, AWriteFailingAtAnyPointLosesNothing) {
+  const std::string before = "[A]\nx=1\n[B]\n" + std::string(5000, 'k') + "=v\n";
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    ASSERT_LE(nth, 100) << "the save never got past its writes";
+    Ini(before);
+    int rc = 0;
+    {
+      platform::ScopedWriteFault fault(nth);
+      rc = WriteIniString("A", "x", "2", path.c_str());
+    }
+    int files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
+    if (rc == kIniOk) {
+      EXPECT_EQ(ReadAll(path), "[A]\nx=2\n[B]\n" + std::string(5000, 'k') + "=v\n");
+      break;
+    }
+    EXPECT_EQ(rc, kIniWriteFailed);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(Read("A", "x"), "1");
+  }
 }
 
 TEST_F(SettingsTest, SeesChangesMadeBehindItsBack) {
@@ -210,9 +239,8 @@ TEST(MachineIdentity, EasternOffsetFollowsUsRules) {
   };
   for (const Case& c : cases) EXPECT_EQ(GetESTOffsetAt(c.when), c.offset) << c.when;
 
-  platform::SetClockSeam([&] { return platform::ClockReading{utc(2024, 7, 4, 12, 0) * 1000000, 3600}; });
+  platform::ScopedClock clock([&] { return platform::ClockReading{utc(2024, 7, 4, 12, 0) * 1000000, 3600}; });
   EXPECT_EQ(GetESTOffset(), -14400);
-  platform::SetClockSeam({});
 }
 
 TEST(IniFileText, RoundTripsWhatItParsed) {

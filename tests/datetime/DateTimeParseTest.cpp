@@ -6,6 +6,7 @@
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Locale.h"
+#include "karvel/platform/Seams.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"
 #include "karvel/text/CTxt.h"
@@ -158,41 +159,44 @@ TEST_F(DateTimeParse, TimesWithDecimalHours) {
 TEST_F(DateTimeParse, DatesInTheMachinesShortDateOrder) {
   CNVXDateTime::ResetDateOrderDetection();
   int asked = 0;
-  platform::SetShortDateFormatSeam([&](std::string& f) {
-    ++asked;
-    f = "dd/MM/yyyy";
-    return 0;
-  });
-  testing::internal::CaptureStdout();
   CNVXDateTime v;
-  const int rc = v.SetDTConvLocal("05/03/2024 10:00");
   CTxt out;
-  const int len = v.SetDTConvLocalTxt("05/03/24", out);
-  const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(rc, 0);
-  EXPECT_EQ(Bytes(v), 20240305100000);
-  EXPECT_EQ(len, 7);
-  EXPECT_STREQ(out, "3/5/24 ");
-  EXPECT_EQ(asked, 1);
-  const std::string line = "Detecetd DateFormat: DD/MM/YYYY (Day=1, Month=2, Year=3)";
-  ASSERT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
+  {
+    platform::ScopedShortDateFormat format([&](std::string& f) {
+      ++asked;
+      f = "dd/MM/yyyy";
+      return 0;
+    });
+    testing::internal::CaptureStdout();
+    const int rc = v.SetDTConvLocal("05/03/2024 10:00");
+    const int len = v.SetDTConvLocalTxt("05/03/24", out);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Bytes(v), 20240305100000);
+    EXPECT_EQ(len, 7);
+    EXPECT_STREQ(out, "3/5/24 ");
+    EXPECT_EQ(asked, 1);
+    const std::string line = "Detecetd DateFormat: DD/MM/YYYY (Day=1, Month=2, Year=3)";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
+  }
 
   // A failed detection keeps month/day/year, silently, and is not retried.
   CNVXDateTime::ResetDateOrderDetection();
-  platform::SetShortDateFormatSeam([&](std::string&) {
-    ++asked;
-    return -1;
-  });
-  testing::internal::CaptureStdout();
-  const int len2 = v.SetDTConvLocalTxt("05/03/2024 1:00 PM", out);
-  const std::string text2(out);
-  v.SetDTConvLocalTxt("1/2/2003", out);
-  EXPECT_EQ(testing::internal::GetCapturedStdout().find("Detecetd"), std::string::npos);
-  EXPECT_EQ(len2, 16);
-  EXPECT_EQ(text2, "5/3/2024 1:00 PM");
-  EXPECT_EQ(asked, 2);
-  platform::SetShortDateFormatSeam(nullptr);
+  {
+    platform::ScopedShortDateFormat format([&](std::string&) {
+      ++asked;
+      return -1;
+    });
+    testing::internal::CaptureStdout();
+    const int len2 = v.SetDTConvLocalTxt("05/03/2024 1:00 PM", out);
+    const std::string text2(out);
+    v.SetDTConvLocalTxt("1/2/2003", out);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Detecetd"), std::string::npos);
+    EXPECT_EQ(len2, 16);
+    EXPECT_EQ(text2, "5/3/2024 1:00 PM");
+    EXPECT_EQ(asked, 2);
+  }
   CNVXDateTime::ResetDateOrderDetection();
 }
 

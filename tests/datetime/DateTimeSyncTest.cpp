@@ -14,6 +14,7 @@
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/HttpGet.h"
+#include "karvel/platform/Seams.h"
 #include "support/ServerProcess.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
@@ -181,35 +182,35 @@ TEST(ClockSetting, SetsTheLocalClockFromAUtcValue) {
   test::FixedClock clock(2024, 3, 5, 9, 30, 5, 3600, 500);  // local 09:30:05.500, UTC+1
   std::vector<platform::SysTime> requests;
   std::vector<int> sleeps;
-  platform::SetClockSetterSeam([&](const platform::SysTime& t) {
-    requests.push_back(t);
-    clock.SetLocal(t);
-    return 0;
-  });
-  platform::SetSleepSeam([&](int ms) {
+  platform::ScopedSleep sleep([&](int ms) {
     sleeps.push_back(ms);
     clock.m_nUtcMicros += ms * 1000LL;
   });
   CNVXDateTime utc;
-  utc.SetDT(20240305, 83010);  // five seconds ahead of the machine's UTC clock
   CTxt msg;
-  float adjusted = -1;
-  EXPECT_EQ(utc.SyncGMT(msg, &adjusted), 0);
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].hour, 9);
-  EXPECT_EQ(requests[0].second, 10);
-  EXPECT_EQ(requests[0].millisecond, 0);
-  EXPECT_EQ(sleeps, std::vector<int>{500});
-  EXPECT_FLOAT_EQ(adjusted, 4.0f);  // from 09:30:06.000 after the wait
-  EXPECT_STREQ(msg, "Adjusted  4.000 Sec to 3/5/2024 09:30:10.000 (From 3/5/2024 09:30:06.000) DiffNow=5");
-  EXPECT_EQ(utc.GetTime(), 83010u);  // the value itself is unchanged
+  {
+    platform::ScopedClockSetter setter([&](const platform::SysTime& t) {
+      requests.push_back(t);
+      clock.SetLocal(t);
+      return 0;
+    });
+    utc.SetDT(20240305, 83010);  // five seconds ahead of the machine's UTC clock
+    float adjusted = -1;
+    EXPECT_EQ(utc.SyncGMT(msg, &adjusted), 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].hour, 9);
+    EXPECT_EQ(requests[0].second, 10);
+    EXPECT_EQ(requests[0].millisecond, 0);
+    EXPECT_EQ(sleeps, std::vector<int>{500});
+    EXPECT_FLOAT_EQ(adjusted, 4.0f);  // from 09:30:06.000 after the wait
+    EXPECT_STREQ(msg, "Adjusted  4.000 Sec to 3/5/2024 09:30:10.000 (From 3/5/2024 09:30:06.000) DiffNow=5");
+    EXPECT_EQ(utc.GetTime(), 83010u);  // the value itself is unchanged
+  }
 
   // A refused change reports the system's message.
-  platform::SetClockSetterSeam([](const platform::SysTime&) { return EPERM; });
+  platform::ScopedClockSetter refused([](const platform::SysTime&) { return EPERM; });
   EXPECT_EQ(utc.SyncGMT(msg, nullptr), -1);
   EXPECT_EQ(std::string(msg).rfind("SetLocalTime failed (Error " + std::to_string(EPERM) + "=", 0), 0u) << msg;
-  platform::SetClockSetterSeam(nullptr);
-  platform::SetSleepSeam(nullptr);
 }
 
 }  // namespace

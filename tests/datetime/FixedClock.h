@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "karvel/platform/Clock.h"
+#include "karvel/platform/Seams.h"
 
 namespace karvel::test {
 
@@ -21,9 +22,8 @@ class FixedClock {
     local.second = second;
     m_nOffset = offsetSeconds;
     m_nUtcMicros = (platform::CivilToSeconds(local) - offsetSeconds) * 1000000 + millisecond * 1000LL;
-    platform::SetClockSeam([this] { return platform::ClockReading{m_nUtcMicros, m_nOffset}; });
+    m_seam.emplace([this] { return platform::ClockReading{m_nUtcMicros, m_nOffset}; });
   }
-  ~FixedClock() { platform::SetClockSeam(nullptr); }
   FixedClock(const FixedClock&) = delete;
   FixedClock& operator=(const FixedClock&) = delete;
 
@@ -33,6 +33,9 @@ class FixedClock {
   }
   std::int64_t m_nUtcMicros = 0;
   int m_nOffset = 0;
+
+ private:
+  std::optional<platform::ScopedClock> m_seam;
 };
 
 }  // namespace karvel::test

@@ -19,6 +19,7 @@
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/Seams.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 #include "karvel/base/Log.h"
@@ -38,18 +39,7 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
   return s;
 }
 
-// Sets an environment variable for the scope and restores it afterwards.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : m_name(name), m_old(platform::GetEnv(name)) {
-    platform::SetEnv(name, value);
-  }
-  ~EnvVar() { platform::SetEnv(m_name, m_old ? m_old->c_str() : nullptr); }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using EnvVar = platform::ScopedEnv;
 
 // Sends the log of the test to a folder of its own and reads it back.
 class LogCapture {
@@ -272,6 +262,39 @@ TEST_F(FtpMgrTest, FailedTransfersKeepTheOldCopyAndLeaveNoPartialFile) {
   }
 }
 
+// A download whose local write fails at the first, second, third ... write
+// of the data reports the failure and keeps the old copy, with no partial
+// file; once the fault lies past the last write the whole file is in place.
+TEST_F(FtpMgrTest, AWriteFailingAtAnyPointKeepsTheOldCopy) {
+  const std::string small = RandomBytes(200 * 1024 + 3, 11);
+  tmp.Write("srv/jre/small.bin", small);
+  test::PyFtpServer server(root, "normal");
+  ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
+  const std::string local = tmp.Write("dl/small.bin", "old copy");
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    ASSERT_LE(nth, 400) << "the download never got past its writes";
+    CFTPMgr m;
+    Prepare(m, server.Port());
+    m.m_nTrace = 0;
+    CTxt err;
+    ASSERT_EQ(m.Connect("127.0.0.1", "", "", err), 0) << err;
+    int rc = 0;
+    {
+      platform::ScopedWriteFault fault(nth);
+      rc = m.GetFile(local.c_str(), err, 0);
+    }
+    EXPECT_FALSE(fs::exists(local + ".part"));
+    if (rc >= 0) {
+      EXPECT_EQ(rc, static_cast<int>(small.size()));
+      EXPECT_TRUE(test::ReadAll(local) == small);
+      break;
+    }
+    EXPECT_EQ(rc, -3) << err;
+    EXPECT_TRUE(test::ReadAll(local) == "old copy");
+  }
+}
+
 TEST_F(FtpMgrTest, RefusesRemoteNamesThatNameNoFile) {
   test::PyFtpServer server(root, "normal");
   ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
@@ -340,6 +363,37 @@ TEST_F(FtpMgrTest, PasswordFromArgumentEnvironmentOrNetrc) {
   }
 }
 
+// The defaults the README gives: a new manager has them, and reading a file
+// without the keys keeps them and writes them there; data connections are
+// active unless "FTPPassive" says YES.
+TEST_F(FtpMgrTest, DefaultsAreTheDocumentedOnesWithActiveDataConnections) {
+  const std::string ini = tmp.Write("karvel.ini", "[INTERNET]\r\n");
+  CFTPMgr fresh, read;
+  read.ReadSettings(ini.c_str());
+  const std::string written = test::ReadAll(ini);
+  struct Case {
+    const char* key;
+    int CFTPMgr::*member;
+    int value;
+    const char* text;
+  } cases[] = {
+      {"FTPPort", &CFTPMgr::m_nPort, 21, "21"},
+      {"FTPPassive", &CFTPMgr::m_bPassive, 0, "NO"},
+      {"FTPConnectTimeout", &CFTPMgr::m_nConnectTimeout, 15, "15"},
+      {"FTPReplyTimeout", &CFTPMgr::m_nReplyTimeout, 30, "30"},
+      {"FTPStallTimeout", &CFTPMgr::m_nStallTimeout, 60, "60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(fresh.*c.member, c.value);
+    EXPECT_EQ(read.*c.member, c.value);
+    EXPECT_THAT(written, HasSubstr(std::string(c.key) + "=" + c.text));
+  }
+  tmp.Write("karvel.ini", "[INTERNET]\r\nFTPPassive=YES\r\n");
+  read.ReadSettings(ini.c_str());
+  EXPECT_EQ(read.m_bPassive, 1);
+}
+
 // Server, port, account and timeouts come from "INTERNET"; the file fills
 // itself with the keys read, and never with the password.
 TEST_F(FtpMgrTest, ConnectFromSettingsFillsTheFileWithoutThePassword) {
@@ -368,7 +422,7 @@ TEST_F(FtpMgrTest, CachedAddressServesOnlyItsOwnHost) {
   test::PyFtpServer server(root, "normal");
   ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
   std::vector<std::string> lookups;
-  platform::SetResolveSeam([&](const char* host, unsigned char addr[4]) {
+  platform::ScopedResolve resolve([&](const char* host, unsigned char addr[4]) {
     lookups.emplace_back(host);
     const std::string h = host;
     if (h != "alpha" && h != "beta") return -1;
@@ -376,9 +430,6 @@ TEST_F(FtpMgrTest, CachedAddressServesOnlyItsOwnHost) {
     std::copy(a, a + 4, addr);
     return 0;
   });
-  struct SeamReset {
-    ~SeamReset() { platform::SetResolveSeam({}); }
-  } reset;
 
   CFTPMgr m;
   Prepare(m, server.Port());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "karvel/platform/Clock.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/sys/DateText.h"
 
 namespace {
@@ -15,9 +16,9 @@ class DateText : public testing::Test {
     t.day = 15;
     t.hour = 10;
     const std::int64_t micros = karvel::platform::CivilToSeconds(t) * 1000000;
-    karvel::platform::SetClockSeam([micros] { return karvel::platform::ClockReading{micros, 0}; });
+    clock.emplace([micros] { return karvel::platform::ClockReading{micros, 0}; });
   }
-  void TearDown() override { karvel::platform::SetClockSeam({}); }
+  std::optional<karvel::platform::ScopedClock> clock;
 };
 
 struct MonthCase {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "karvel/platform/Clock.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/platform/Terminal.h"
 #include "support/Platform.h"
 
@@ -17,16 +18,14 @@ class ProgressTest : public ::testing::Test {
   void SetUp() override {
     KARVEL_POSIX_ONLY("progress goes to the terminal's status line on POSIX, to the ShowProgress window on Windows");
     ResetProgress();
-    platform::SetTerminalSeam(platform::TerminalSeam{true, [this](const std::string& b) { drawn.push_back(b); }});
-    platform::SetSleepSeam([this](int ms) { slept += ms; });
+    terminal.emplace(platform::TerminalSeam{true, [this](const std::string& b) { drawn.push_back(b); }});
+    sleep.emplace([this](int ms) { slept += ms; });
   }
-  void TearDown() override {
-    platform::SetTerminalSeam(std::nullopt);
-    platform::SetSleepSeam({});
-    ResetProgress();
-  }
+  void TearDown() override { ResetProgress(); }
   std::vector<std::string> drawn;
   int slept = 0;
+  std::optional<platform::ScopedTerminal> terminal;
+  std::optional<platform::ScopedSleep> sleep;
 };
 
 TEST_F(ProgressTest, DrawsTheLine) {
@@ -60,10 +59,11 @@ TEST_F(ProgressTest, NegativeItemClosesAndFarBelowSwitchesOff) {
 }
 
 TEST_F(ProgressTest, WithoutATerminalReportingIsOff) {
-  platform::SetTerminalSeam(platform::TerminalSeam{false, [this](const std::string& b) { drawn.push_back(b); }});
-  EXPECT_EQ(UpdateProgress("a", 0, 4), 99);
-  platform::SetTerminalSeam(platform::TerminalSeam{true, [this](const std::string& b) { drawn.push_back(b); }});
-  EXPECT_EQ(UpdateProgress("a", 0, 4), 99);  // off for good
+  {
+    platform::ScopedTerminal none(platform::TerminalSeam{false, [this](const std::string& b) { drawn.push_back(b); }});
+    EXPECT_EQ(UpdateProgress("a", 0, 4), 99);
+  }
+  EXPECT_EQ(UpdateProgress("a", 0, 4), 99);  // off for good, the terminal back or not
   EXPECT_TRUE(drawn.empty());
   EXPECT_EQ(slept, 0);
 }

@@ -13,6 +13,7 @@
 #include "karvel/platform/MessageBox.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/Process.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/sys/EditorBrowser.h"
 #include "karvel/base/Settings.h"
 #include "support/TempDir.h"
@@ -55,20 +56,15 @@ TEST(SplitCommandLine, WindowsRules) {
 class RunCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedIni = platform::GetEnv("KARVEL_SETTINGS");
-    savedOpener = platform::GetEnv("KARVEL_OPENER");
-    platform::SetEnv("KARVEL_SETTINGS", dir.Sub("run.ini").c_str());
-    platform::SetEnv("KARVEL_OPENER", (kChild + " " + out + " 0").c_str());
-    platform::SetMessageBoxSeam([this](const char* text, const char* caption, unsigned) {
+    ini.emplace("KARVEL_SETTINGS", dir.Sub("run.ini").c_str());
+    opener.emplace("KARVEL_OPENER", (kChild + " " + out + " 0").c_str());
+    box.emplace([this](const char* text, const char* caption, unsigned) {
       boxes.push_back(std::string(caption) + "|" + text);
       return platform::kIdOk;
     });
   }
-  void TearDown() override {
-    platform::SetMessageBoxSeam({});
-    platform::SetEnv("KARVEL_SETTINGS", savedIni ? savedIni->c_str() : nullptr);
-    platform::SetEnv("KARVEL_OPENER", savedOpener ? savedOpener->c_str() : nullptr);
-  }
+  std::optional<platform::ScopedEnv> ini, opener;
+  std::optional<platform::ScopedMessageBox> box;
   // The child's report, once it is written (up to 10 s).
   std::vector<std::string> Report() const {
     for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i)
@@ -86,7 +82,6 @@ class RunCommandTest : public ::testing::Test {
   test::TempDir dir;
   std::string out = dir.Sub("report.txt");
   std::vector<std::string> boxes;
-  std::optional<std::string> savedIni, savedOpener;
 };
 
 TEST_F(RunCommandTest, WaitsAndPassesArgumentsWithoutAShell) {

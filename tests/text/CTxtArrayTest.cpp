@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "karvel/platform/Seams.h"
 #include "karvel/platform/StdioFile.h"
 #include "support/TempDir.h"
 #include "karvel/text/CTxtArray.h"
@@ -245,10 +247,58 @@ TEST(CTxtArray, SaveToFile) {
   EXPECT_EQ(one.SaveToFile(bad.c_str(), msg, 0, 0), -1);
   EXPECT_EQ(std::string(msg), "Cannot open " + bad + " (" + std::strerror(ENOENT) + ")");
 
-  karvel::platform::SetWriteLimitSeam(4);
-  EXPECT_EQ(five.SaveToFile(path.c_str(), msg, 0, 0), -2);
-  karvel::platform::SetWriteLimitSeam(-1);
+  {
+    karvel::platform::ScopedWriteLimit limit(4);
+    EXPECT_EQ(five.SaveToFile(path.c_str(), msg, 0, 0), -2);
+  }
   EXPECT_EQ(std::string(msg), "Cannot write " + path + " (" + std::strerror(ENOSPC) + ")");
+}
+
+// Text files saved with a write failing at the first, second, third ...
+// write: every failure is reported, never taken for success; once the
+// fault lies past the last write the file holds every byte.
+TEST(CTxtArray, AWriteFailingAtAnyPointIsReported) {
+  TempDir dir;
+  const std::string path = dir.Sub("lines.txt");
+  CTxtArray lines;  // about 2.6 MB: three writes of the array's 1 MiB chunks
+  std::string all;
+  for (int i = 0; i < 60000; ++i) {
+    const std::string line = std::to_string(i) + std::string(38, static_cast<char>('a' + i % 26));
+    lines.Add(line.c_str());
+    all += line + "\r\n";
+  }
+  CTxt text(all.c_str());
+  struct Case {
+    const char* name;
+    std::function<int(CTxt& msg)> save;  // < 0 on failure
+  } cases[] = {
+      {"CTxtArray::SaveToFile", [&](CTxt& msg) { return lines.SaveToFile(path.c_str(), msg, 0, 0); }},
+      {"CTxt::SaveToFileCommit",
+       [&](CTxt& msg) {
+         CTxt copy(text);
+         const int rc = copy.SaveToFileCommit(path.c_str(), 0);
+         msg = copy;
+         return rc;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (long nth = 1;; ++nth) {
+      SCOPED_TRACE(testing::Message() << c.name << ", write " << nth);
+      ASSERT_LE(nth, 20) << "the save never got past its writes";
+      CTxt msg;
+      int rc = 0;
+      {
+        karvel::platform::ScopedWriteFault fault(nth);
+        rc = c.save(msg);
+      }
+      if (rc >= 0) {
+        EXPECT_TRUE(ReadAll(path) == all);
+        break;
+      }
+      EXPECT_EQ(rc, -2);
+      EXPECT_EQ(std::string(msg).rfind("Cannot write", 0), 0u) << msg;
+    }
+  }
 }
 
 TEST(CTxtArray, SaveToNextFile) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "karvel/platform/ExePath.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/text/CTxt.h"
 #include "support/Platform.h"
 
@@ -209,12 +210,11 @@ TEST(CTxtConvertOther, ExeNameDropsReleaseFolder) {
       {"C:/app/Debug/prog.exe", 6, "C:/app/Debug/prog"},
   };
   for (const auto& c : cases) {
-    karvel::platform::SetExecutablePathSeam(c.exe);
+    karvel::platform::ScopedExecutablePath exe(c.exe);
     CTxt out;
     CTxt::GetExeName(out, c.part);
     EXPECT_STREQ(out, c.expect) << c.exe;
   }
-  karvel::platform::SetExecutablePathSeam(nullptr);
   CTxt real;
   CTxt::GetExeName(real, 5);
   EXPECT_STREQ(real, karvel::test::kWindows ? "karvel_tests.exe" : "karvel_tests");

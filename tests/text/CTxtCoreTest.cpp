@@ -4,6 +4,7 @@
 #include <string>
 
 #include "karvel/platform/Memory.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/platform/SysError.h"
 #include "karvel/framework/StringTable.h"
 #include "karvel/text/CTxt.h"
@@ -179,11 +180,15 @@ TEST(CTxtCore, SysErrMsg) {
 
 TEST(CTxtCore, FailedAllocationLeavesTextUnchanged) {
   CTxt t("abc");
-  karvel::platform::FailAllocation(1);
-  EXPECT_THROW(t.AddTxt("defgh"), std::bad_alloc);
+  {
+    karvel::platform::ScopedAllocationFailure fail(1);
+    EXPECT_THROW(t.AddTxt("defgh"), std::bad_alloc);
+  }
   ExpectStorage(t, "abc", 5);
-  karvel::platform::FailAllocation(1);
-  EXPECT_THROW(t.SetTxt("a much longer text"), std::bad_alloc);
+  {
+    karvel::platform::ScopedAllocationFailure fail(1);
+    EXPECT_THROW(t.SetTxt("a much longer text"), std::bad_alloc);
+  }
   ExpectStorage(t, "abc", 5);
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "karvel/platform/Seams.h"
 #include "karvel/platform/StdioFile.h"
 #include "support/TempDir.h"
 #include "karvel/text/CTxt.h"
@@ -23,11 +24,7 @@ std::string Bytes(const CTxt& t) {
   return t.GetData() ? std::string(t.GetData(), static_cast<std::size_t>(t.GetLength())) : std::string();
 }
 
-// Lifts the write limit of the platform seam when a test ends.
-struct WriteLimit {
-  explicit WriteLimit(long long bytes) { karvel::platform::SetWriteLimitSeam(bytes); }
-  ~WriteLimit() { karvel::platform::SetWriteLimitSeam(-1); }
-};
+using WriteLimit = karvel::platform::ScopedWriteLimit;
 
 TEST(CTxtFile, LoadFromFile) {
   TempDir dir;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "karvel/platform/Memory.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/text/CTxtList.h"
 
 using karvel::CTxtList;
@@ -97,9 +98,10 @@ TEST(CTxtList, FailedGrowthKeepsTheKeys) {
   CTxtList list;
   FillList(list, 8, 2, 2, {"a", "b"});
   testing::internal::CaptureStderr();
-  karvel::platform::FailAllocation(1);
-  EXPECT_EQ(list.Add("c", -1), -1);
-  karvel::platform::FailAllocation(0);
+  {
+    karvel::platform::ScopedAllocationFailure fail(1);
+    EXPECT_EQ(list.Add("c", -1), -1);
+  }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(": Out of memory"), std::string::npos);
   EXPECT_EQ(err.back(), 'y');  // no line end

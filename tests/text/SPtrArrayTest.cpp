@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "karvel/platform/Memory.h"
+#include "karvel/platform/Seams.h"
 #include "karvel/text/SPtrArray.h"
 
 using karvel::CObject;
@@ -40,10 +41,7 @@ int CompareByValue(const void* l, const void* r) {
   return (a > b) - (a < b);
 }
 
-class SPtrArrayTest : public ::testing::Test {
- protected:
-  void TearDown() override { karvel::platform::FailAllocation(0); }
-};
+class SPtrArrayTest : public ::testing::Test {};
 
 TEST_F(SPtrArrayTest, NewArrayAndRuntimeClass) {
   static_assert(!std::is_copy_constructible_v<SPtrArray> && !std::is_copy_assignable_v<SPtrArray>);
@@ -357,14 +355,18 @@ TEST_F(SPtrArrayTest, SortIntoSmallSources) {
 }
 
 TEST_F(SPtrArrayTest, FailedGrowthLeavesTheArrayUnchanged) {
-  using karvel::platform::FailAllocation;
+  using karvel::platform::ScopedAllocationFailure;
   SPtrArray a;
-  FailAllocation(1);
-  EXPECT_EQ(a.Add(P(0)), -1);
+  {
+    ScopedAllocationFailure fail(1);
+    EXPECT_EQ(a.Add(P(0)), -1);
+  }
   EXPECT_EQ(a.m_ppItems, nullptr);
   EXPECT_EQ(a.GetSize(), 0);
-  FailAllocation(1);
-  EXPECT_EQ(a.SetSize(30), -1);
+  {
+    ScopedAllocationFailure fail(1);
+    EXPECT_EQ(a.SetSize(30), -1);
+  }
   EXPECT_EQ(a.m_nInitCount, 10);
 
   for (int i = 0; i < 10; ++i) a.Add(P(i % 8));
@@ -373,21 +375,22 @@ TEST_F(SPtrArrayTest, FailedGrowthLeavesTheArrayUnchanged) {
   SPtrArray other;
   Fill(other, {1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4});
 
-  FailAllocation(1, /*sticky=*/true);
-  EXPECT_EQ(a.Add(P(1)), -1);
-  a.SetAtGrow(10, P(1));
-  a.InsertAt(2, P(1), 1);
-  a.InsertAt(2, &other);
-  EXPECT_EQ(a.Append(other), -1);
-  a.Copy(other);
-  EXPECT_EQ(a.GetData(), storage);
-  EXPECT_EQ(a.m_nMaxCount, 10);
-  EXPECT_EQ(Elements(a), before);
-  SPtrArray target;
-  a.SortInto(CompareByValue, &target);
-  EXPECT_EQ(target.GetSize(), 0);
-  a.FreeExtra();  // nothing to free: no allocation needed
-  FailAllocation(0);
+  {
+    ScopedAllocationFailure fail(1, /*sticky=*/true);
+    EXPECT_EQ(a.Add(P(1)), -1);
+    a.SetAtGrow(10, P(1));
+    a.InsertAt(2, P(1), 1);
+    a.InsertAt(2, &other);
+    EXPECT_EQ(a.Append(other), -1);
+    a.Copy(other);
+    EXPECT_EQ(a.GetData(), storage);
+    EXPECT_EQ(a.m_nMaxCount, 10);
+    EXPECT_EQ(Elements(a), before);
+    SPtrArray target;
+    a.SortInto(CompareByValue, &target);
+    EXPECT_EQ(target.GetSize(), 0);
+    a.FreeExtra();  // nothing to free: no allocation needed
+  }
   EXPECT_EQ(a.Add(P(1)), 10);
   EXPECT_EQ(a.m_nMaxCount, 14);
 }
