@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace karvel::platform {
@@ -36,5 +37,12 @@ class HttpSession {
   void* m_pHandle = nullptr;
   int m_nTimeoutMs = 0;
 };
+
+// Test seam: while it is set, Get of every open session hands the address
+// to `get` instead of the network and returns its result, with the body cut
+// to the session's limit. An empty function restores the network. Returns
+// the seam it replaces.
+using HttpGetSeam = std::function<int(const char* url, std::string& body)>;
+HttpGetSeam SetHttpGetSeam(HttpGetSeam get);
 
 }  // namespace karvel::platform

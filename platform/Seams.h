@@ -8,6 +8,7 @@
 //   ScopedSync                                        commits to disk (FileOps.h)
 //   ScopedWriteLimit, ScopedWriteFault                short and failed writes (StdioFile.h)
 //   ScopedResolve                                     name lookups (FtpClient.h)
+//   ScopedHttpGet                                     web page reads (HttpGet.h)
 //   ScopedShortDateFormat                             the locale's date format (Locale.h)
 //   ScopedTerminal                                    the progress terminal (Terminal.h)
 //   ScopedAllocationFailure                           failed allocations (Memory.h)
@@ -27,6 +28,7 @@
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Graphics.h"
+#include "karvel/platform/HttpGet.h"
 #include "karvel/platform/Locale.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/MessageBox.h"
@@ -58,6 +60,7 @@ using ScopedSync = SeamGuard<&SetSyncSeam, std::function<int(int fd)>>;
 using ScopedWriteLimit = SeamGuard<&SetWriteLimitSeam, long long>;
 using ScopedWriteFault = SeamGuard<&SetWriteFaultSeam, long>;
 using ScopedResolve = SeamGuard<&SetResolveSeam, ResolveSeam>;
+using ScopedHttpGet = SeamGuard<&SetHttpGetSeam, HttpGetSeam>;
 using ScopedShortDateFormat = SeamGuard<&SetShortDateFormatSeam, std::function<int(std::string&)>>;
 using ScopedTerminal = SeamGuard<&SetTerminalSeam, std::optional<TerminalSeam>>;
 using ScopedGraphicFailure = SeamGuard<&FailGraphicCreation, bool>;

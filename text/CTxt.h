@@ -256,7 +256,9 @@ class CTxt {
   // opened ("Cannot open '%s' (%s)"); -2 it cannot be read in full or is
   // too large ("Cannot read '%s' (%s)").
   int LoadFromFile(const char* path);
-  // Writes the characters, appending when `append` is 1. Returns the length;
+  // Writes the characters, appending when `append` is 1; otherwise the new
+  // contents replace the file only once complete (platform/ReplacementFile.h),
+  // so a failure or a kill leaves the old file whole. Returns the length;
   // -1 missing path ("Missing filename") or cannot open ("Cannot open '%s'
   // (%s)"); -2 not everything could be written ("Cannot write '%s' (%s)").
   int SaveToFile(const char* path, int append);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
@@ -282,7 +283,14 @@ void CTxtArray::SortCust(int (*cmp)(const void*, const void*)) {
 
 int CTxtArray::SaveToFile(const char* path, CTxt& msg, int maxLines, int append) const {
   const char* name = path ? path : "";
-  std::unique_ptr<std::FILE, FileCloser> f(platform::OpenFile(path, append == 1 ? "ab" : "wb"));
+  // A new file's contents replace the old ones only once they are complete.
+  std::unique_ptr<platform::ReplacementFile> whole;
+  std::unique_ptr<std::FILE, FileCloser> appended;
+  if (append == 1)
+    appended.reset(platform::OpenFile(path, "ab"));
+  else
+    whole = std::make_unique<platform::ReplacementFile>(path);
+  std::FILE* f = whole ? whole->get() : appended.get();
   if (!f) {
     const int err = errno;
     msg.Format("Cannot open %s (%s)", name, std::strerror(err));
@@ -296,12 +304,13 @@ int CTxtArray::SaveToFile(const char* path, CTxt& msg, int maxLines, int append)
     if (const CTxt* t = GetAt(i); t && t->GetData()) buf.append(t->GetData(), static_cast<std::size_t>(t->GetLength()));
     buf.append("\r\n");
     if (buf.size() >= kWriteChunk || i == n - 1) {
-      ok = platform::WriteBytes(f.get(), buf.data(), buf.size()) == buf.size();
+      ok = platform::WriteBytes(f, buf.data(), buf.size()) == buf.size();
       buf.clear();
     }
   }
   const int err = errno;
-  if (platform::CloseFile(f.release()) != 0 || !ok) {
+  const bool closed = whole ? ok && whole->Commit(false) == 0 : platform::CloseFile(appended.release()) == 0;
+  if (!closed || !ok) {
     msg.Format("Cannot write %s (%s)", name, std::strerror(errno ? errno : err));
     return -2;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "karvel/platform/FileCreate.h"
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/platform/SysError.h"
 #include "karvel/base/FileQuery.h"
@@ -120,21 +121,33 @@ int CTxt::WriteFile(const char* path, int append, bool commit) {
     SetTxt("Missing filename");
     return -1;
   }
-  File f(platform::OpenFile(path, append == 1 ? "ab" : "wb"));
-  if (!f) {
+  const auto n = static_cast<std::size_t>(std::max(m_nLength, 0));
+  const auto openFailed = [&] {
     const int err = errno;
     Format("Cannot open '%s' (%s)", path, std::strerror(err));
     return -1;
-  }
-  const auto n = static_cast<std::size_t>(std::max(m_nLength, 0));
-  errno = 0;
-  bool ok = platform::WriteBytes(f.get(), m_pData, n) == n;
-  if (ok && commit) ok = platform::CommitFile(f.get()) == 0;
-  const int err = errno;
-  if (!Finish(std::move(f), ok)) {
+  };
+  const auto writeFailed = [&](int err) {
     Format("Cannot write '%s' (%s)", path, ErrnoText(errno ? errno : err));
     return -2;
+  };
+  if (append == 1) {
+    File f(platform::OpenFile(path, "ab"));
+    if (!f) return openFailed();
+    errno = 0;
+    bool ok = platform::WriteBytes(f.get(), m_pData, n) == n;
+    if (ok && commit) ok = platform::CommitFile(f.get()) == 0;
+    const int err = errno;
+    if (!Finish(std::move(f), ok)) return writeFailed(err);
+    return m_nLength;
   }
+  // A new file's contents replace the old ones only once they are complete.
+  platform::ReplacementFile f(path);
+  if (!f.get()) return openFailed();
+  errno = 0;
+  if (platform::WriteBytes(f.get(), m_pData, n) != n) return writeFailed(errno);
+  const int err = errno;
+  if (f.Commit(commit) != 0) return writeFailed(err);
   return m_nLength;
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -31,13 +33,34 @@ bool PlainPath(const fs::path& base, const fs::path& rel, bool last) {
   return true;
 }
 
+// The file-clock time of `t`, or nothing when the file clock cannot hold
+// it (archives may carry times centuries away, far past what a clock of
+// nanoseconds in 64 bits reaches).
+std::optional<fs::file_time_type> FileTimeOf(const EntryTime& t) {
+  using namespace std::chrono;
+  using Limits = std::numeric_limits<long long>;
+  // The file clock's count of seconds at 1970-01-01 00:00:00 UTC.
+  static const long long epoch = duration_cast<seconds>(
+      file_clock::from_sys(sys_seconds{}).time_since_epoch()).count();
+  static const long long most =
+      duration_cast<seconds>(fs::file_time_type::duration::max()).count() - 1;
+  static const long long least =
+      duration_cast<seconds>(fs::file_time_type::duration::min()).count() + 1;
+  if ((epoch > 0 && t.sec > Limits::max() - epoch) || (epoch < 0 && t.sec < Limits::min() - epoch))
+    return std::nullopt;
+  const long long sec = t.sec + epoch;
+  if (sec > most || sec < least) return std::nullopt;
+  const long nsec = t.nsec >= 0 && t.nsec < 1000000000 ? t.nsec : 0;
+  return fs::file_time_type(duration_cast<fs::file_time_type::duration>(seconds(sec) + nanoseconds(nsec)));
+}
+
+// A time the file clock cannot hold leaves the file its extraction time.
 void SetFileTime(const fs::path& p, const EntryTime& t) {
   if (!t.set) return;
-  const auto sys = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-          std::chrono::seconds(t.sec) + std::chrono::nanoseconds(t.nsec)));
+  const auto when = FileTimeOf(t);
+  if (!when) return;
   std::error_code ec;
-  fs::last_write_time(p, std::chrono::file_clock::from_sys(sys), ec);
+  fs::last_write_time(p, *when, ec);
 }
 
 // An unused name beside `target` for a file while it is written; empty

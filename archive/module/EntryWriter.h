@@ -14,7 +14,9 @@
 //    is complete and checked: one that fails (write error, damaged or
 //    unreadable data) leaves nothing, and what was there before stays.
 //  - Files get their permission bits (without set-id and sticky bits) and
-//    modification time; folders always stay writable by their owner.
+//    modification time; a time the file clock cannot hold (such as one
+//    past the year 2262) or the system cannot store leaves the file its
+//    extraction time, and extraction goes on. Folders always stay writable by their owner.
 #pragma once
 
 #include "karvel/archive/module/ModuleReader.h"
