@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/FileQuery.h"
@@ -299,9 +300,13 @@ int CDataValueTable::SaveToFile(const char* path, CTxt& err) {
   const char* name = path ? path : "";
   const bool append = path && GetFileLength(path) > 0;
   if (!append && path) MakeDirs(path, 1);
+  // The rows go to a file beside the target that replaces it only when it
+  // is whole (with the old rows copied in first when appending), so a save
+  // that fails or is killed leaves the old file as it was.
   errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> f(platform::OpenFile(path, append ? "ab" : "wb"));
-  if (!f) {
+  platform::ReplacementFile out(path);
+  std::unique_ptr<std::FILE, FileCloser> old(append ? platform::OpenFile(path, "rb") : nullptr);
+  if (!out.get() || (append && !old)) {
     err.Format("Cannot open %s (%s)", name, std::strerror(errno));
     return -1;
   }
@@ -313,18 +318,29 @@ int CDataValueTable::SaveToFile(const char* path, CTxt& err) {
   buf.reserve(kWriteChunk + 4096);
   bool ok = true;
   auto flush = [&] {
-    if (ok && !buf.empty()) ok = platform::WriteBytes(f.get(), buf.data(), buf.size()) == buf.size();
+    if (ok && !buf.empty()) ok = platform::WriteBytes(out.get(), buf.data(), buf.size()) == buf.size();
     buf.clear();
   };
-  if (!append) values::AppendTableHeader(buf, columns);
+  if (old) {
+    buf.resize(kWriteChunk);
+    std::size_t n = 0;
+    while (ok && (n = std::fread(buf.data(), 1, kWriteChunk, old.get())) > 0) {
+      buf.resize(n);
+      flush();
+      buf.resize(kWriteChunk);
+    }
+    ok = ok && !std::ferror(old.get());
+    buf.clear();
+  } else {
+    values::AppendTableHeader(buf, columns);
+  }
   for (int i = 0; i < GetNumSet() && ok; ++i) {
     values::AppendTableRow(buf, columns, *m_arrSets.GetAt(i));
     if (buf.size() >= kWriteChunk) flush();
   }
   flush();
   const int writeErr = errno;
-  const bool closed = platform::CloseFile(f.release()) == 0;
-  if (!ok || !closed) {
+  if (!ok || out.Commit(false) != 0) {
     err.Format("Cannot write %s (%s)", name, std::strerror(errno ? errno : writeErr));
     return -2;
   }

@@ -15,6 +15,7 @@
 
 #include "karvel/platform/StdioFile.h"
 #include "support/ServerProcess.h"
+#include "karvel/platform/Seams.h"
 #include "support/TempDir.h"
 #include "karvel/base/Settings.h"
 #include "tests/datetime/MakeDateTime.h"
@@ -184,13 +185,26 @@ TEST(DataValueTable, SaveFailures) {
   EXPECT_EQ(t.SaveToFile(folder.c_str(), err), -1);
   EXPECT_EQ(std::string(err).rfind("Cannot open " + folder + " (", 0), 0u) << err.GetData();
 
-  // A disk that fills up part way: the save is a failure.
+  // A disk that fills up part way: the save is a failure, and neither a new
+  // file nor one saved before (whose rows a save appends to) is touched.
   const std::string path = dir.Sub("short.csv");
-  platform::SetWriteLimitSeam(1000);
-  const int rc = t.SaveToFile(path.c_str(), err);
-  platform::SetWriteLimitSeam(-1);
-  EXPECT_EQ(rc, -2);
+  {
+    const platform::ScopedWriteLimit full(1000);
+    EXPECT_EQ(t.SaveToFile(path.c_str(), err), -2);
+  }
   EXPECT_EQ(std::string(err).rfind("Cannot write " + path + " (", 0), 0u) << err.GetData();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_EQ(t.SaveToFile(path.c_str(), err), 0) << err.GetData();
+  const std::string saved = test::ReadAll(path);
+  // An append writes the old rows, then the new ones: a fault at either.
+  for (long nth = 1; nth <= 2; ++nth) {
+    const platform::ScopedWriteFault failing(nth);
+    EXPECT_EQ(t.SaveToFile(path.c_str(), err), -2) << "write " << nth;
+    EXPECT_TRUE(test::ReadAll(path) == saved) << "write " << nth;
+  }
+  ASSERT_EQ(t.SaveToFile(path.c_str(), err), 0);
+  EXPECT_GT(test::ReadAll(path).size(), saved.size());
+  EXPECT_EQ(test::ReadAll(path).rfind(saved, 0), 0u) << "the rows are appended to the old ones";
 }
 
 TEST(DataValueTable, FileIsTheSameOnEveryBuild) {
