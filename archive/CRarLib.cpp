@@ -8,9 +8,9 @@
 
 #include "karvel/archive/EntryPath.h"
 #include "karvel/archive/RarDll.h"
+#include "karvel/base/Log.h"
 #include "karvel/platform/DynLib.h"
 #include "karvel/platform/Path.h"
-#include "karvel/base/Log.h"
 
 namespace karvel {
 namespace fs = std::filesystem;
@@ -238,8 +238,7 @@ bool CRarLib::Extract(int verbose) {
   const fs::path staging = NewSibling(dest, ".unpack");
   bool ok = !staging.empty();
   if (!ok)
-    m_strError.Format("Extract Error: cannot make a temporary folder beside %s",
-                      dest.string().c_str());
+    m_strError.Format("Extract Error: cannot make a temporary folder beside %s", dest.string().c_str());
   else
     ok = ExtractEntries(handle, staging.string().c_str(), verbose);
   m_pfnClose(handle);
@@ -247,8 +246,7 @@ bool CRarLib::Extract(int verbose) {
     TreeMove move(dest);
     if (!(ok = move.Merge(staging, dest))) {
       move.Undo();
-      m_strError.Format("Extract Error: cannot move the extracted files into %s",
-                        dest.string().c_str());
+      m_strError.Format("Extract Error: cannot move the extracted files into %s", dest.string().c_str());
     }
   }
   std::error_code ec;
@@ -269,8 +267,7 @@ bool CRarLib::ExtractEntries(void* handle, const char* dest, int verbose) {
     }
     if (verbose == 1) LogTrace("Init", 1, "Extracting: %s ..", header.FileName);
     if (NormalEntryPath(header.FileName).empty()) {
-      m_strError.Format("Extract Error: the entry name leaves the destination: %s",
-                        header.FileName);
+      m_strError.Format("Extract Error: the entry name leaves the destination: %s", header.FileName);
       return false;
     }
     rc = m_pfnProcessFile(handle, RAR_EXTRACT, folder.data(), nullptr);

@@ -34,8 +34,7 @@ typedef void*(KARVEL_RAR_CALL* RAROpenArchiveExFn)(RAROpenArchiveDataEx* data);
 typedef int(KARVEL_RAR_CALL* RARCloseArchiveFn)(void* archive);
 typedef int(KARVEL_RAR_CALL* RARReadHeaderFn)(void* archive, RARHeaderData* header);
 typedef int(KARVEL_RAR_CALL* RARReadHeaderExFn)(void* archive, RARHeaderDataEx* header);
-typedef int(KARVEL_RAR_CALL* RARProcessFileFn)(void* archive, int operation, char* destPath,
-                                               char* destName);
+typedef int(KARVEL_RAR_CALL* RARProcessFileFn)(void* archive, int operation, char* destPath, char* destName);
 
 // One entry of an archive's table of contents.
 struct CRarEntry {
@@ -73,10 +72,10 @@ class CRarLib {
   // destination is then unchanged.
   bool Extract(int verbose);
 
-  CString m_strError;    // text of the last failure
-  CString m_strDestDir;  // folder the entries are extracted into
-  CString m_strArchive;  // path of the archive
-  void* m_hDll;          // the loaded module; null when loading failed
+  CString m_strError;                                // text of the last failure
+  CString m_strDestDir;                              // folder the entries are extracted into
+  CString m_strArchive;                              // path of the archive
+  void* m_hDll;                                      // the loaded module; null when loading failed
   CArray<CRarEntry, const CRarEntry&> m_arrEntries;  // table of contents filled by List
   RAROpenArchiveExFn m_pfnOpen;
   RARCloseArchiveFn m_pfnClose;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "karvel/core/PathParts.h"
 #include "karvel/base/FileQuery.h"
+#include "karvel/core/PathParts.h"
 
 namespace karvel {
 

@@ -79,8 +79,8 @@ enum : unsigned {
   REDIR_FILECOPY = 5,
 };
 
-typedef int(KARVEL_RAR_CALL* UNRARCALLBACK)(unsigned msg, std::ptrdiff_t userData,
-                                            std::ptrdiff_t p1, std::ptrdiff_t p2);
+typedef int(KARVEL_RAR_CALL* UNRARCALLBACK)(unsigned msg, std::ptrdiff_t userData, std::ptrdiff_t p1,
+                                            std::ptrdiff_t p2);
 
 struct RARHeaderData {
   char ArcName[260];

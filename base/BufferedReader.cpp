@@ -61,9 +61,7 @@ bool Allocate(Reader& r, long long size) {
   return true;
 }
 
-void ClearCounts(Reader& r) {
-  r.totalSize = r.inBuffer = r.bytesRead = r.blockOffset = r.position = 0;
-}
+void ClearCounts(Reader& r) { r.totalSize = r.inBuffer = r.bytesRead = r.blockOffset = r.position = 0; }
 
 long long ReadInto(Reader& r) {
   const std::size_t n = std::fread(r.buffer, 1, static_cast<std::size_t>(r.bufferSize), r.file);

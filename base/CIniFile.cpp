@@ -82,8 +82,10 @@ void CIniFile::Parse(std::string_view text) {
     // CR LF file converted once more makes): one end, not a blank line.
     std::size_t eolSize = 0;
     while (end + eolSize < text.size() && text[end + eolSize] == '\r') ++eolSize;
-    if (end + eolSize < text.size() && text[end + eolSize] == '\n') ++eolSize;
-    else if (eolSize > 1) eolSize = 1;
+    if (end + eolSize < text.size() && text[end + eolSize] == '\n')
+      ++eolSize;
+    else if (eolSize > 1)
+      eolSize = 1;
     const std::string_view line = text.substr(0, end), eol = text.substr(end, eolSize);
     text.remove_prefix(end + eolSize);
     if (eolSize && !eolSeen) {
@@ -179,8 +181,7 @@ bool CIniFile::Set(std::string_view section, std::string_view key, std::string_v
   const std::size_t at = static_cast<std::size_t>(pos - lines.begin());
   lines.insert(pos, ParseLine(std::string(Trim(key)) + "=" + std::string(value), m_txtEol));
   if (at + 1 == lines.size()) {
-    m_mapIndex.emplace(IndexKey(section, key),
-                       std::make_pair(static_cast<std::size_t>(s - m_arrSections.data()), at));
+    m_mapIndex.emplace(IndexKey(section, key), std::make_pair(static_cast<std::size_t>(s - m_arrSections.data()), at));
   } else {
     Reindex();
   }

@@ -67,15 +67,15 @@ class CIniFile {
 
  private:
   struct Line {
-    std::string raw;     // the line as it stands in the file, without its line end
-    std::string eol;     // its line end; empty for a last line without one
-    bool key = false;    // a key line (not blank)
+    std::string raw;   // the line as it stands in the file, without its line end
+    std::string eol;   // its line end; empty for a last line without one
+    bool key = false;  // a key line (not blank)
     bool hasValue = false;
-    std::string name;    // the key's name as read
-    std::string value;   // the value as read
+    std::string name;   // the key's name as read
+    std::string value;  // the value as read
   };
   struct Section {
-    std::string name;    // "" for the lines before the first header
+    std::string name;  // "" for the lines before the first header
     bool header = false;
     std::string raw, eol;  // the header line
     std::vector<Line> lines;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "karvel/core/PathParts.h"
+#include "karvel/framework/CString.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/framework/CString.h"
 
 namespace karvel {
 

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
 #include "karvel/core/PathParts.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/ExePath.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/MessageBox.h"
 #include "karvel/platform/Path.h"
-#include "karvel/base/FileHelpers.h"
-#include "karvel/base/Settings.h"
-#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 
@@ -141,7 +141,8 @@ int LogWrite(const char* category, const char* text, int level) {
   if (s.fd < 0) return 0;
 
   std::string message(text ? text : "");
-  std::replace_if(message.begin(), message.end(), [](char c) { return c == '\r' || c == '\n'; }, '+');
+  std::replace_if(
+      message.begin(), message.end(), [](char c) { return c == '\r' || c == '\n'; }, '+');
 
   const platform::SysTime now = platform::LocalTime();
   if (s.showDate < 0) s.showDate = ReadIniYesNo("SYS", "LogShowDate", 1);
@@ -179,8 +180,7 @@ int LogWrite(const char* category, const char* text, int level) {
     s.commitEachLine = ReadIniYesNo("SYS", "LogFileFlushOnEach", 0);
     s.lastCommit = seconds;
   }
-  if (s.commitEachLine == 1 || s.linesSinceCommit > kCommitLines || seconds - s.lastCommit > kCommitSeconds)
-    Commit(s);
+  if (s.commitEachLine == 1 || s.linesSinceCommit > kCommitLines || seconds - s.lastCommit > kCommitSeconds) Commit(s);
   return 0;
 }
 

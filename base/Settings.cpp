@@ -11,17 +11,17 @@
 #include <sstream>
 #include <string>
 
-#include "karvel/core/PathParts.h"
+#include "karvel/base/CIniFile.h"
+#include "karvel/base/TextHelpers.h"
 #include "karvel/core/Calendar.h"
-#include "karvel/platform/Clock.h"
+#include "karvel/core/PathParts.h"
 #include "karvel/framework/CString.h"
+#include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/ExePath.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/Host.h"
 #include "karvel/platform/Path.h"
-#include "karvel/base/CIniFile.h"
-#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 

@@ -44,11 +44,9 @@ int WriteIniString(const char* section, const char* key, const char* value, cons
 // spaces and one pair of matching quotes; returns the number of characters.
 // The keys before the first section header are in the section "". A null
 // section or key reads as missing.
-int ReadIniText(const char* section, const char* key, const char* def, char* out, int size,
-                const char* file = nullptr);
+int ReadIniText(const char* section, const char* key, const char* def, char* out, int size, const char* file = nullptr);
 // The same into a CString, through a buffer of 1,000 bytes.
-int ReadIniString(const char* section, const char* key, const char* def, CString& out,
-                  const char* file = nullptr);
+int ReadIniString(const char* section, const char* key, const char* def, CString& out, const char* file = nullptr);
 // 1 for "YES"/"TRUE" in any case, else 0; a missing key gives `def` (an
 // empty one reads as 0).
 // The key is rewritten as "YES" or "NO" when it was missing or held another word.
@@ -59,8 +57,7 @@ int ReadIniInt(const char* section, const char* key, int def, const char* file =
 // Makes sure the key exists in `file` (null: the settings file): with
 // `overwrite` not 0 writes `value`, otherwise writes `value` only when the
 // key is missing. Results as WriteIniString.
-int InitIniString(const char* section, const char* key, const char* value, int overwrite,
-                  const char* file = nullptr);
+int InitIniString(const char* section, const char* key, const char* value, int overwrite, const char* file = nullptr);
 
 // A name for the machine into `out` (1,000 bytes): the environment variable
 // USERDOMAIN when set, else the host name. Its length; -1 when the system

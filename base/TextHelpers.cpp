@@ -36,7 +36,7 @@ int HexValue(std::string_view digits) {
   std::uint32_t v = 0;
   for (char c : digits) {
     const char u = UpperAscii(c);
-    const std::uint32_t d = (u >= 'A') ? static_cast<std::uint32_t>(u - 'A' + 10)
+    const std::uint32_t d = (u >= 'A')   ? static_cast<std::uint32_t>(u - 'A' + 10)
                             : (u == ' ') ? 0u
                                          : static_cast<std::uint32_t>(u - '0');
     v = v * 16u + d;  // wraps modulo 2^32
@@ -51,12 +51,9 @@ int CompareText(const char* a, const char* b, int mode) {
   for (; *a && *b; ++a, ++b)
     if (UpperAscii(*a) != UpperAscii(*b)) return 1;
   switch (mode) {
-    case 1:
-      return (*a == 0 && *b == 0) ? 0 : 2;
-    case 2:
-      return *a ? 2 : 0;
-    default:
-      return 0;
+    case 1: return (*a == 0 && *b == 0) ? 0 : 2;
+    case 2: return *a ? 2 : 0;
+    default: return 0;
   }
 }
 

@@ -70,15 +70,18 @@ void BM_Unpack150MB_Karvel(benchmark::State& state, const char* moduleDir) {
     state.ResumeTiming();
     karvel::CRarUnpacker u;
     karvel::CTxt err;
-    if (u.SetDestination(dest.c_str()) != 0 || u.Unpack(c.archive.c_str(), err) != 0)
-      state.SkipWithError(err);
+    if (u.SetDestination(dest.c_str()) != 0 || u.Unpack(c.archive.c_str(), err) != 0) state.SkipWithError(err);
   }
   state.SetBytesProcessed(state.iterations() * c.bytes);
 }
 BENCHMARK_CAPTURE(BM_Unpack150MB_Karvel, libarchive, KARVEL_MODULE_DIR)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Unpack150MB_Karvel, store, KARVEL_STORE_MODULE_DIR)
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 void BM_Unpack150MB_Peer(benchmark::State& state) {
   const Corpus& c = GetCorpus();

@@ -179,7 +179,8 @@ int Register() {
 #endif
         });
     pair(
-        "StdDev", [n](b::State& s) { PackPass(s, n, [](CalcPack& p, float v) { return p.Add(v), p.CalcStdDev(0, 1); }); },
+        "StdDev",
+        [n](b::State& s) { PackPass(s, n, [](CalcPack& p, float v) { return p.Add(v), p.CalcStdDev(0, 1); }); },
         [n, &close]([[maybe_unused]] b::State& s) {
 #if KARVEL_TALIB_ORACLE
           PeerPass(s, [&] { return karvel::test::talib::StdDev(close, n); });
@@ -196,8 +197,9 @@ int Register() {
   }
   for (int order = 1; order <= CalcPackRegr::kMaxOrder; ++order) {
     const std::string work = "PolyFit" + std::to_string(order);
-    b::RegisterBenchmark(("BM_" + work + "_Karvel").c_str(), [order](b::State& s) { FitKarvel(s, order); })
-        ->Unit(b::kMillisecond);
+    b::RegisterBenchmark(("BM_" + work + "_Karvel").c_str(), [order](b::State& s) {
+      FitKarvel(s, order);
+    })->Unit(b::kMillisecond);
     b::RegisterBenchmark(("BM_" + work + "_Peer").c_str(), [order](b::State& s) { FitPeer(s, order); })
         ->Unit(b::kMillisecond)
         ->UseManualTime()

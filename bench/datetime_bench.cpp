@@ -96,7 +96,8 @@ void BM_ShiftDays_Peer(benchmark::State& state) {
     for (int i = 0; i < kConversions; ++i) {
       const CNVXDateTime& b = values[static_cast<std::size_t>(i)];
       const date::year_month_day base{date::year{b.GetYear()}, date::month{b.m_nMonth}, date::day{b.m_nDay}};
-      const date::year_month_day v{date::sys_days{base} + date::days{offsets[static_cast<std::size_t>(i)] % 1001 - 500}};
+      const date::year_month_day v{date::sys_days{base} +
+                                   date::days{offsets[static_cast<std::size_t>(i)] % 1001 - 500}};
       sum += static_cast<unsigned>(v.day());
     }
     benchmark::DoNotOptimize(sum);

@@ -64,7 +64,8 @@ void BM_StrfldEveryField(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t total = 0;
     for (std::size_t i = 0; i < rows.starts.size(); ++i)
-      for (int f = 1; f <= 7; ++f) total += static_cast<std::size_t>(karvel::strfld(rows.Line(i), ',', f, 0, out, sizeof out));
+      for (int f = 1; f <= 7; ++f)
+        total += static_cast<std::size_t>(karvel::strfld(rows.Line(i), ',', f, 0, out, sizeof out));
     benchmark::DoNotOptimize(total);
   }
   Finish(state, rows);

@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "karvel/platform/Env.h"
 #include "karvel/base/Log.h"
+#include "karvel/platform/Env.h"
 
 namespace {
 

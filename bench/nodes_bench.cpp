@@ -163,7 +163,8 @@ const std::string& Deep() {
   // As deep as the reader accepts, closed again, padded to the size.
   static const std::string s = [] {
     const int depth = 800'000;
-    std::string t = Repeat("<a>", 3 * static_cast<std::size_t>(depth)) + Repeat("</a>", 4 * static_cast<std::size_t>(depth));
+    std::string t =
+        Repeat("<a>", 3 * static_cast<std::size_t>(depth)) + Repeat("</a>", 4 * static_cast<std::size_t>(depth));
     return t;
   }();
   return s;

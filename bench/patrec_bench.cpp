@@ -2,10 +2,10 @@
 // loop that makes the same tests on the same series.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,12 +20,13 @@ constexpr int kSide = 2;
 
 void BM_PatternSwing1M_Karvel(benchmark::State& state) {
   const std::vector<float> series = karvel::bench::PriceWalk(kBars, 1);
-  const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                           "/karvel-bench-swing.pat";
+  const std::string path =
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/karvel-bench-swing.pat";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fputs("$Top Scan PivotMax 2 2\n$Low Scan PivotMin 2 2\nCheck $Top GT $Low\n"
-               "$Range Calc $Top - $Low\nCheck $Range GT 1\n",
-               f);
+    std::fputs(
+        "$Top Scan PivotMax 2 2\n$Low Scan PivotMin 2 2\nCheck $Top GT $Low\n"
+        "$Range Calc $Top - $Low\nCheck $Range GT 1\n",
+        f);
     std::fclose(f);
   }
   for (auto _ : state) {

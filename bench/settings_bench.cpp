@@ -22,7 +22,8 @@ constexpr int kKeysPerSection = 100;
 
 const std::string& SettingsFile() {
   static const std::string path = [] {
-    const auto p = std::filesystem::temp_directory_path() / ("karvel-settings-bench-" + std::to_string(::getpid()) + ".ini");
+    const auto p =
+        std::filesystem::temp_directory_path() / ("karvel-settings-bench-" + std::to_string(::getpid()) + ".ini");
     std::ofstream out(p, std::ios::binary);
     for (int s = 0; s < kSections; ++s) {
       out << "[Section" << s << "]\r\n";

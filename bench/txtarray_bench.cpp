@@ -46,9 +46,8 @@ const std::vector<std::string>& Lines() {
 }
 
 bool LowerLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return Lower(x) < Lower(y);
-  });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return Lower(x) < Lower(y); });
 }
 
 void BM_SortNoCase1M_Karvel(benchmark::State& state) {

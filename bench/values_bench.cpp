@@ -54,9 +54,7 @@ const std::vector<Rec>& Records() {
   return recs;
 }
 
-std::string TempFile(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).generic_string();
-}
+std::string TempFile(const char* name) { return (std::filesystem::temp_directory_path() / name).generic_string(); }
 
 void BM_TableSave1M_Karvel(benchmark::State& state) {
   karvel::CDataValueTable t;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "karvel/base/Fields.h"
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/FileQuery.h"
-#include "karvel/base/Fields.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
@@ -113,8 +113,7 @@ int CPatRec::CalcPat(float first, float second, float third, CNVXDateTime* t, fl
   m_nCur = m_nCursor = m_arrXY.GetSize() - 1;
   if (m_nVerbose > 2)
     LogTrace("PatRec", 0, "PatRec[%5d] Time=%06d, Val=%10.4f/%.4f/%.4f -------- (%s)", m_nCur,
-             t ? static_cast<int>(t->GetTime()) : 0, first, second, third,
-             static_cast<const char*>(m_txtFnDef));
+             t ? static_cast<int>(t->GetTime()) : 0, first, second, third, static_cast<const char*>(m_txtFnDef));
   m_fOutput = 0;
   for (int i = 0; i < GetNumStep(); ++i) {
     CPatRecStep* step = GetPatRecStep(i);
@@ -179,8 +178,7 @@ int CPatRec::ScanStep(CPatRecStep* s) {
   const int left = first == kNoValue ? 0 : BarCount(first);
   const int right = s->GetNumObj() > 1 ? BarCount(s->GetFloatVal(1)) : left;
   const bool pivot = s->m_nObj == PatRecObjPivotMin || s->m_nObj == PatRecObjPivotMax;
-  const bool condition = s->m_nObj == PatRecObjValue || s->m_nObj == PatRecObjValueNow ||
-                         s->m_nObj == PatRecObjTime;
+  const bool condition = s->m_nObj == PatRecObjValue || s->m_nObj == PatRecObjValueNow || s->m_nObj == PatRecObjTime;
   if (!pivot && !condition) return 0;
   int found = -1;
   if (pivot) {

@@ -69,9 +69,7 @@ bool IsFiller(const char* field) {
                      [field](const char* w) { return CompareText(field, w, 1) == 0; });
 }
 
-bool IsForward(const char* field) {
-  return CompareText(field, "Fwd", 1) == 0 || CompareText(field, "Forward", 1) == 0;
-}
+bool IsForward(const char* field) { return CompareText(field, "Fwd", 1) == 0 || CompareText(field, "Forward", 1) == 0; }
 
 // Compares v with c (and d) by a condition 1 to 7.
 bool Holds(PatRecCond cond, float v, float c, float d) {

@@ -26,7 +26,10 @@ class CalcExactSum {
   // The ring length the window must serve; forgets the sums.
   void SetLength(std::uint32_t length);
   // Forgets the sums (after any change of the ring other than an append).
-  void Invalidate() { m_bValid = m_bWeighted = false; m_nDefer = 0; }
+  void Invalidate() {
+    m_bValid = m_bWeighted = false;
+    m_nDefer = 0;
+  }
   // 1 while the plain sum is carried; the weighted one also when Weighted().
   bool IsValid() const { return m_bValid; }
   bool IsWeighted() const { return m_bValid && m_bWeighted; }

@@ -477,7 +477,8 @@ float CalcPack::CalcMedian() const {
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(mid), sorted.end(), SortsBefore);
   const double upper = sorted[mid];
   if (sorted.size() % 2) return static_cast<float>(upper);
-  const double lower = *std::max_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(mid), SortsBefore);
+  const double lower =
+      *std::max_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(mid), SortsBefore);
   return static_cast<float>((lower + upper) * 0.5);
 }
 

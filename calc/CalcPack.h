@@ -90,10 +90,11 @@ class CalcPack {
   // A length of any other integer type: out of 0 .. 65,535 it is refused
   // ("Reset: Length out of range: %lld", the pack unchanged), never cut.
   template <std::integral T>
-    requires(!std::same_as<T, unsigned short>)
-  void Reset(T n) {
-    if (FitsLength(n)) Reset(static_cast<unsigned short>(n));
-    else RefuseLength("Reset", static_cast<long long>(n));
+  requires(!std::same_as<T, unsigned short>) void Reset(T n) {
+    if (FitsLength(n))
+      Reset(static_cast<unsigned short>(n));
+    else
+      RefuseLength("Reset", static_cast<long long>(n));
   }
   // Init(n) when there is no storage or n differs from m_nMax, then the pack
   // counts as full: m_nCnt = m_nWrap = max(n, 1) capped at m_nMax; the slots
@@ -103,10 +104,11 @@ class CalcPack {
   // As Reset: other integer types out of 0 .. 65,535 are refused
   // ("SetWrap: Length out of range: %lld").
   template <std::integral T>
-    requires(!std::same_as<T, unsigned short>)
-  void SetWrap(T n) {
-    if (FitsLength(n)) SetWrap(static_cast<unsigned short>(n));
-    else RefuseLength("SetWrap", static_cast<long long>(n));
+  requires(!std::same_as<T, unsigned short>) void SetWrap(T n) {
+    if (FitsLength(n))
+      SetWrap(static_cast<unsigned short>(n));
+    else
+      RefuseLength("SetWrap", static_cast<long long>(n));
   }
   // Makes this pack a copy of `src`: Release first when m_nMax or the flag
   // differ; then the scalars (counts, lengths, m_fVal, m_fMax, m_fMin, the

@@ -59,8 +59,7 @@ bool StartsWithNoCase(const char* text, const char* prefix) { return CompareText
 // A pattern file named in a definition: a bare name, nothing that leads
 // out of the definition folder.
 bool IsBareName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\:") == std::string::npos &&
-         name.find("..") == std::string::npos;
+  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
 std::string ParameterText(const float* par) {
@@ -123,8 +122,8 @@ int CalcPackLineOp::IsSameClass(const CalcPackLineOp* other) const {
 
 int CalcPackLineOp::Bars(int p) const { return ResolveCount(p, m_nBarLen, m_nBarRef, 0); }
 
-int CalcPackLineOp::InitLineOp(const char* def, float* par, const char* name, int barLen, int barRef,
-                               const char* title, CString& err) {
+int CalcPackLineOp::InitLineOp(const char* def, float* par, const char* name, int barLen, int barRef, const char* title,
+                               CString& err) {
   err = "";
   m_strDef = def ? def : "";
   const char* text = m_strDef;
@@ -224,8 +223,8 @@ int CalcPackLineOp::AddEnvVal(float v, float* out) {
   }
   if (AddFloat(m_arrEnvVal, v) < 0) return 0;
   if (m_nVerbose > 2)
-    LogTrace("LineOp", 0, "LineOpVal[%5d] Val=%10.4f -------- (%s)", GetNumEnvVal() - 1,
-             static_cast<double>(v), static_cast<const char*>(m_strTitle));
+    LogTrace("LineOp", 0, "LineOpVal[%5d] Val=%10.4f -------- (%s)", GetNumEnvVal() - 1, static_cast<double>(v),
+             static_cast<const char*>(m_strTitle));
   return CalcResult(out);
 }
 
@@ -313,8 +312,7 @@ void CalcPackLineOp::ShowEnvPt(int i) const {
   auto show = [this](int at) {
     CString text;
     GetEnvPt(at)->GetTxtPackIdxPt(text);
-    LogTrace("LineOp", 0, "Pt[%3d] %s (%s)", at, static_cast<const char*>(text),
-             static_cast<const char*>(m_strTitle));
+    LogTrace("LineOp", 0, "Pt[%3d] %s (%s)", at, static_cast<const char*>(text), static_cast<const char*>(m_strTitle));
   };
   if (i < 0) {
     for (int at = 0; at < GetNumEnvPt(); ++at) show(at);

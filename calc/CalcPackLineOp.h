@@ -113,8 +113,8 @@ class CalcPackLineOp {
   // main operation ("LineOp: Missing Main Operation in %s"); -10 the
   // pattern file cannot be loaded (or is no bare name). On failure `err`
   // holds the message and the flags of the earlier definition stay.
-  int InitLineOp(const char* def, float* par, const char* name, int barLen, int barRef,
-                 const char* title, CString& err);
+  int InitLineOp(const char* def, float* par, const char* name, int barLen, int barRef, const char* title,
+                 CString& err);
 
   // --- Values ---------------------------------------------------------------
   // Adds the value of the next bar and computes its result: 1 when `*out`

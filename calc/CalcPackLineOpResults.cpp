@@ -157,11 +157,15 @@ int CalcPackLineOp::PivotResult(float* out) {
   bool significant = true;
   if (m_fPar[2] != 0 && !(m_nFlags & kAngle)) {
     if (isLow) {
-      if (d >= m_fPar[2]) SetPivot(point);
-      else significant = d > 0;
+      if (d >= m_fPar[2])
+        SetPivot(point);
+      else
+        significant = d > 0;
     } else {
-      if (d <= -m_fPar[2]) SetPivot(point);
-      else significant = d < 0;
+      if (d <= -m_fPar[2])
+        SetPivot(point);
+      else
+        significant = d < 0;
     }
   }
   if ((m_nFlags & kLow) && !isLow) return 0;

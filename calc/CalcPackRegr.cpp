@@ -164,7 +164,8 @@ void CalcPackRegr::Copy(CalcPackRegr* src) {
   m_fOffset = src->m_fOffset;
   std::copy(std::begin(src->m_fSumX), std::end(src->m_fSumX), m_fSumX);
   std::copy(std::begin(src->m_fSumXY), std::end(src->m_fSumXY), m_fSumXY);
-  for (int i = 0; i <= kMaxOrder; ++i) std::copy(std::begin(src->m_fMatrix[i]), std::end(src->m_fMatrix[i]), m_fMatrix[i]);
+  for (int i = 0; i <= kMaxOrder; ++i)
+    std::copy(std::begin(src->m_fMatrix[i]), std::end(src->m_fMatrix[i]), m_fMatrix[i]);
   std::copy(std::begin(src->m_fCoef), std::end(src->m_fCoef), m_fCoef);
   m_bSolved = src->m_bSolved;
   m_fRangeHi = src->m_fRangeHi;

@@ -97,9 +97,9 @@ class CalcPackRegr {
   void Copy(CalcPackRegr* src);
 
   // --- Members -------------------------------------------------------------
-  float m_fRangeHi = 0;         // largest distance above the line
-  float m_fRangeLo = 0;         // most negative distance below the line
-  SPtrArray m_arrRange;         // owned CalcPackRegrRange records
+  float m_fRangeHi = 0;           // largest distance above the line
+  float m_fRangeLo = 0;           // most negative distance below the line
+  SPtrArray m_arrRange;           // owned CalcPackRegrRange records
   CalcPack* m_pStackX = nullptr;  // owned ring of recent x values, or null
   CalcPack* m_pStackY = nullptr;  // owned ring of recent y values, or null
   int m_nMaxOrder = 2;

@@ -20,23 +20,23 @@ namespace karvel {
 
 enum PatRecOp : int {
   PatRecOpNone = 0,
-  PatRecOpCheck = 1,          // "Check": the condition at the cursor
-  PatRecOpScan = 2,           // "Scan": back from the cursor to the first match
-  PatRecOpCalc = 3,           // "Calc": object at the cursor with an operand
-  PatRecOpSetOutput = 4,      // "SetOutput": the output of the run
-  PatRecOpTimeDiff = 5,       // "TimeDifference": seconds from a step's point to the cursor's
-  PatRecOpTimeDiffNow = 6,    // "TimeDifferenceNow": seconds from a step's point to the newest
+  PatRecOpCheck = 1,        // "Check": the condition at the cursor
+  PatRecOpScan = 2,         // "Scan": back from the cursor to the first match
+  PatRecOpCalc = 3,         // "Calc": object at the cursor with an operand
+  PatRecOpSetOutput = 4,    // "SetOutput": the output of the run
+  PatRecOpTimeDiff = 5,     // "TimeDifference": seconds from a step's point to the cursor's
+  PatRecOpTimeDiffNow = 6,  // "TimeDifferenceNow": seconds from a step's point to the newest
 };
 
 enum PatRecObj : int {
   PatRecObjNone = 0,
-  PatRecObjValue = 1,      // "Value": the point's second value
-  PatRecObjValueNow = 2,   // "ValueNow": the newest point's second value
-  PatRecObjPoints = 3,     // "Points": the number of points
-  PatRecObjTime = 4,       // "Time": the point's time of day as HHMMSS
-  PatRecObjPivotMin = 5,   // "PivotMin": a swing low (Scan only)
-  PatRecObjPivotMax = 6,   // "PivotMax": a swing high (Scan only)
-  PatRecObjStep = 7,       // a field beginning with "$": the named step's result
+  PatRecObjValue = 1,     // "Value": the point's second value
+  PatRecObjValueNow = 2,  // "ValueNow": the newest point's second value
+  PatRecObjPoints = 3,    // "Points": the number of points
+  PatRecObjTime = 4,      // "Time": the point's time of day as HHMMSS
+  PatRecObjPivotMin = 5,  // "PivotMin": a swing low (Scan only)
+  PatRecObjPivotMax = 6,  // "PivotMax": a swing high (Scan only)
+  PatRecObjStep = 7,      // a field beginning with "$": the named step's result
 };
 
 enum PatRecCond : int {

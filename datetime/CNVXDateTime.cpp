@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "karvel/base/FileQuery.h"
+#include "karvel/base/Log.h"
 #include "karvel/core/Calendar.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/FileTimes.h"
-#include "karvel/base/FileQuery.h"
-#include "karvel/base/Log.h"
 
 namespace karvel {
 
@@ -31,7 +31,11 @@ bool StoreSysTime(CNVXDateTime& v, const platform::SysTime& t) {
 }  // namespace
 
 CNVXDateTime::CNVXDateTime(const CNVXDateTimePlain& p)
-    : m_nYear(p.m_nYear), m_nMonth(p.m_nMonth), m_nDay(p.m_nDay), m_nHour(p.m_nHour), m_nMin(p.m_nMin),
+    : m_nYear(p.m_nYear),
+      m_nMonth(p.m_nMonth),
+      m_nDay(p.m_nDay),
+      m_nHour(p.m_nHour),
+      m_nMin(p.m_nMin),
       m_nSec(p.m_nSec) {}
 
 CNVXDateTime::operator CNVXDateTimePlain() const {
@@ -51,9 +55,7 @@ void CNVXDateTime::Copy(CNVXDateTime* src) {
   if (src) *this = *src;
 }
 
-int CNVXDateTime::IsEmpty() const {
-  return (m_nYear | m_nMonth | m_nDay | m_nHour | m_nMin | m_nSec) == 0 ? 1 : 0;
-}
+int CNVXDateTime::IsEmpty() const { return (m_nYear | m_nMonth | m_nDay | m_nHour | m_nMin | m_nSec) == 0 ? 1 : 0; }
 
 int CNVXDateTime::IsFilled() const { return IsEmpty() ? 0 : 1; }
 
@@ -255,6 +257,5 @@ std::uint32_t CNVXDateTime::GetDate(int form) const {
 std::uint32_t CNVXDateTime::GetTime() const { return m_nHour * 10000u + m_nMin * 100u + m_nSec; }
 
 std::uint32_t CNVXDateTime::GetTimeSec() const { return m_nHour * 3600u + m_nMin * 60u + m_nSec; }
-
 
 }  // namespace karvel

@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdio>
 
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
@@ -13,9 +16,6 @@
 #include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/sys/DateText.h"
-#include "karvel/base/Log.h"
-#include "karvel/base/Settings.h"
-#include "karvel/base/TextHelpers.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -120,8 +120,8 @@ bool StableUnderMonths(const CNVXDateTime& v) { return v.IsValid() && v.m_nDay <
 std::int32_t WeekDayNumber(const CNVXDateTime& v) {
   const int y = v.GetYear();
   const auto first = static_cast<std::int32_t>(v.m_nMonth == 0   ? calendar::DaysFromCivil(y, 1, 1)
-                                              : v.m_nMonth > 12 ? calendar::DaysFromCivil(y + 1, 1, 1)
-                                                                : calendar::DaysFromCivil(y, v.m_nMonth, 1));
+                                               : v.m_nMonth > 12 ? calendar::DaysFromCivil(y + 1, 1, 1)
+                                                                 : calendar::DaysFromCivil(y, v.m_nMonth, 1));
   return first + std::max<std::int32_t>(v.m_nDay, 1) - 1;
 }
 
@@ -143,9 +143,7 @@ platform::SysTime ToSys(const CNVXDateTime& v) {
   return t;
 }
 
-int Clamp32(std::int64_t x) {
-  return static_cast<int>(std::clamp<std::int64_t>(x, INT_MIN, INT_MAX));
-}
+int Clamp32(std::int64_t x) { return static_cast<int>(std::clamp<std::int64_t>(x, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -263,7 +261,8 @@ int CNVXDateTime::SetDTFloat(double serial) {
   const double day = whole + 2415019.0 - dtdetail::kJulian1970;
   if (!(day >= dtdetail::kFirstDay && day <= dtdetail::kLastDay)) return -1;
   SetDay(*this, static_cast<std::int32_t>(day));
-  SetTimeSec(static_cast<int>((serial - whole) * 86400.0 + 0.5));  // NOLINT(bugprone-incorrect-roundings): never negative
+  SetTimeSec(
+      static_cast<int>((serial - whole) * 86400.0 + 0.5));  // NOLINT(bugprone-incorrect-roundings): never negative
   return IsValid() ? 0 : -1;
 }
 
@@ -278,8 +277,8 @@ void CNVXDateTime::ShiftDate(int days, int mode) {
   }
   const std::int32_t from = DayOf(*this);
   if (mode == 1) {
-    SetDay(*this, static_cast<std::int32_t>(
-                      std::clamp<std::int64_t>(TradingTarget(from, n), kFirstWeekday, kLastWeekday)));
+    SetDay(*this,
+           static_cast<std::int32_t>(std::clamp<std::int64_t>(TradingTarget(from, n), kFirstWeekday, kLastWeekday)));
   } else {
     SetDay(*this, ClampDay(from + n));
   }
@@ -393,8 +392,8 @@ std::uint32_t CNVXDateTime::GetTimeShift(int seconds) const {
 std::int64_t CNVXDateTime::GetDiffSecBig(CNVXDateTime* other) const {
   const CNVXDateTime o = NowIfMissing(other);
   if (Compare(&o, 6) == 0) return 0;
-  return (static_cast<std::int64_t>(o.GetJulian()) - GetJulian()) * 86400 +
-         static_cast<std::int64_t>(o.GetTimeSec()) - static_cast<std::int64_t>(GetTimeSec());
+  return (static_cast<std::int64_t>(o.GetJulian()) - GetJulian()) * 86400 + static_cast<std::int64_t>(o.GetTimeSec()) -
+         static_cast<std::int64_t>(GetTimeSec());
 }
 
 int CNVXDateTime::GetDiffSec(CNVXDateTime* other) const { return Clamp32(GetDiffSecBig(other)); }
@@ -448,7 +447,9 @@ float CNVXDateTime::GetDiffMonth(CNVXDateTime* other) const {
       // The next step would leave the range, so it passes this value: the
       // rest lies in t's month (forward) or in the December before (backward).
       const float d = GetDiffDays(&t);
-      return d == 0.0f ? static_cast<float>(n) : static_cast<float>(n) - d / static_cast<float>(dir > 0 ? DayMonth(t.GetYear(), t.m_nMonth) : 31);
+      return d == 0.0f
+                 ? static_cast<float>(n)
+                 : static_cast<float>(n) - d / static_cast<float>(dir > 0 ? DayMonth(t.GetYear(), t.m_nMonth) : 31);
     }
     t.ShiftMonth(dir);
     n += dir;
@@ -539,11 +540,10 @@ void CNVXDateTime::TestJulian() {
     }
     if (f) {
       GetWeekDayTxt(w, name, 0, 0);
-      const int n = w >= 1 && w <= 5
-                        ? std::snprintf(line, sizeof line, "%d/%d/%d,%s,Series%d,?\r\n", m_nMonth, m_nDay, GetYear(),
-                                        static_cast<const char*>(name), (jdn + 2) % 4 + 1)
-                        : std::snprintf(line, sizeof line, "%d/%d/%d,%s\r\n", m_nMonth, m_nDay, GetYear(),
-                                        static_cast<const char*>(name));
+      const int n = w >= 1 && w <= 5 ? std::snprintf(line, sizeof line, "%d/%d/%d,%s,Series%d,?\r\n", m_nMonth, m_nDay,
+                                                     GetYear(), static_cast<const char*>(name), (jdn + 2) % 4 + 1)
+                                     : std::snprintf(line, sizeof line, "%d/%d/%d,%s\r\n", m_nMonth, m_nDay, GetYear(),
+                                                     static_cast<const char*>(name));
       if (n > 0) platform::WriteBytes(f, line, std::min(static_cast<std::size_t>(n), sizeof line - 1));
     }
     prev = jdn;

@@ -9,6 +9,9 @@
 #include <string>
 #include <system_error>
 
+#include "karvel/base/Fields.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/TextHelpers.h"
 #include "karvel/core/Calendar.h"
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/datetime/detail/PlainDateTimeText.h"
@@ -17,9 +20,6 @@
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Locale.h"
 #include "karvel/sys/DateText.h"
-#include "karvel/base/Fields.h"
-#include "karvel/base/Log.h"
-#include "karvel/base/TextHelpers.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -139,9 +139,15 @@ int CNVXDateTime::SetDT(const char* text) {
     return 0;
   }
   switch (KeywordOf(s)) {
-    case Keyword::kTodayEst: SetNowEST(); SetTime(0, 0, 0); return 0;
+    case Keyword::kTodayEst:
+      SetNowEST();
+      SetTime(0, 0, 0);
+      return 0;
     case Keyword::kNowEst: SetNowEST(); return 0;
-    case Keyword::kToday: SetNow(); SetTime(0, 0, 0); return 0;
+    case Keyword::kToday:
+      SetNow();
+      SetTime(0, 0, 0);
+      return 0;
     case Keyword::kNow: SetNow(); return 0;
     case Keyword::kNone: break;
   }
@@ -289,7 +295,8 @@ int CNVXDateTime::GetTimeAlpha(const char* text) {
     if (hours > 23) return -1;
     return static_cast<int>(hours * 10000 + secs / 60 * 100 + secs % 60);
   }
-  const int hour = FieldInt(s.c_str(), ':', 1), minute = FieldInt(s.c_str(), ':', 2), second = FieldInt(s.c_str(), ':', 3);
+  const int hour = FieldInt(s.c_str(), ':', 1), minute = FieldInt(s.c_str(), ':', 2),
+            second = FieldInt(s.c_str(), ':', 3);
   if (hour < 0 || hour > 23) return -1;
   if (minute < 0 || minute > 59) return -2;
   if (second < 0 || second > 59) return -3;

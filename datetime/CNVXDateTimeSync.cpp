@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "karvel/base/BufferedReader.h"
+#include "karvel/base/Settings.h"
+#include "karvel/base/TextHelpers.h"
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/HttpGet.h"
 #include "karvel/platform/SysError.h"
-#include "karvel/base/BufferedReader.h"
-#include "karvel/base/Settings.h"
-#include "karvel/base/TextHelpers.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -50,9 +50,7 @@ std::string Replaced(std::string s, char from, char to) {
   return s;
 }
 
-bool HasDigit(const std::string& s) {
-  return s.find_first_of("0123456789") != std::string::npos;
-}
+bool HasDigit(const std::string& s) { return s.find_first_of("0123456789") != std::string::npos; }
 
 int ConfiguredTimeoutMs() { return ReadIniInt("INTERNET", "ClockTimeoutSec", 20) * 1000; }
 
@@ -189,13 +187,13 @@ int CNVXDateTime::SyncGMT(CTxt& msg, float* adjustedSec) {
     msg.Format("SetLocalTime failed (Error %d=%s)", code, platform::SystemMessage(code).substr(0, 1000).c_str());
   }
   const platform::SysTime after = platform::LocalTime();
-  const std::int64_t jumpMs = (dtdetail::LocalToEpoch(after) - dtdetail::LocalToEpoch(before)) * 1000 -
-                              before.millisecond + after.millisecond;
+  const std::int64_t jumpMs =
+      (dtdetail::LocalToEpoch(after) - dtdetail::LocalToEpoch(before)) * 1000 - before.millisecond + after.millisecond;
   const double jump = static_cast<double>(jumpMs) / 1000.0;
   if (adjustedSec) *adjustedSec = static_cast<float>(jump);
   if (code != 0) return -1;
-  msg.Format("Adjusted %6.3f Sec to %d/%d/%d %02d:%02d:%02d.%03d (From %d/%d/%d %02d:%02d:%02d.%03d) DiffNow=%d",
-             jump, target.month, target.day, target.year, target.hour, target.minute, target.second, 0, before.month,
+  msg.Format("Adjusted %6.3f Sec to %d/%d/%d %02d:%02d:%02d.%03d (From %d/%d/%d %02d:%02d:%02d.%03d) DiffNow=%d", jump,
+             target.month, target.day, target.year, target.hour, target.minute, target.second, 0, before.month,
              before.day, before.year, before.hour, before.minute, before.second, before.millisecond, diffNow);
   return 0;
 }

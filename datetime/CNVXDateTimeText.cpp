@@ -2,10 +2,10 @@
 // current time, and durations in words.
 #include <cinttypes>
 
-#include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/base/TextHelpers.h"
-#include "karvel/platform/Clock.h"
+#include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/framework/CString.h"
+#include "karvel/platform/Clock.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -30,23 +30,42 @@ void NowInFormat(CTxt& text, int format) {
   now.GetTxt(text, format);
 }
 
-
 // The numbered formats. A '%' takes an optional minimum width (filled with
 // zeros) and one of: Y year, y year mod 100, M month, D day, h hour, m
 // minute, s second, H hour on the 12-hour clock, A "AM"/"PM", N month
 // abbreviation, Q quarter, % itself. Everything else is written as it stands.
 constexpr const char* kFormats[31] = {
-    "%4Y%2M%2D %2h:%2m:%2s",   "%4Y%2M%2D",           "%2h:%2m:%2s",
-    "%M/%D/%2y %2h:%2m:%2s",   "%M/%D/%2y",           "%2h:%2m",
-    "%M/%D/%4Y",               "%2H:%2m:%2s%A",       "%2H:%2m%A",
-    "%M/%D/%4Y %2h:%2m:%2s",   "%4Y%2M%2D_%2h%2m%2s", "%2h%2m%2s",
-    "%2M/%2D/%4Y",             "%2M/%2D/%4Y %2h:%2m", "%2M/%2D",
-    "%2M/%2D/%4Y %2H:%2m%A",   "%2M/%2D/%4Y %2H:%2m:%2s%A",
-    "%2M/%2D/%4Y %2h:%2m:%2s", "%M/%D/%4Y,%2h:%2m:%2s",
-    "%2M/%2D/%4Y|%2h:%2m:%2s", "%M/%4Y",              "%4Y-Q%Q",
-    "%N/%4Y",                  "%N/%2y",              "%2M/%2D/%4Y,%2h:%2m:%2s",
-    "%2M/%2D/%4Y,%2h:%2m",     "%M/%D",               "%M/%D/%Y %2h:%2m",
-    "%N+%D%%2C+%4Y",           "%N/%D/%4Y %2h:%2m:%2s", "%Y/%M/%D",
+    "%4Y%2M%2D %2h:%2m:%2s",
+    "%4Y%2M%2D",
+    "%2h:%2m:%2s",
+    "%M/%D/%2y %2h:%2m:%2s",
+    "%M/%D/%2y",
+    "%2h:%2m",
+    "%M/%D/%4Y",
+    "%2H:%2m:%2s%A",
+    "%2H:%2m%A",
+    "%M/%D/%4Y %2h:%2m:%2s",
+    "%4Y%2M%2D_%2h%2m%2s",
+    "%2h%2m%2s",
+    "%2M/%2D/%4Y",
+    "%2M/%2D/%4Y %2h:%2m",
+    "%2M/%2D",
+    "%2M/%2D/%4Y %2H:%2m%A",
+    "%2M/%2D/%4Y %2H:%2m:%2s%A",
+    "%2M/%2D/%4Y %2h:%2m:%2s",
+    "%M/%D/%4Y,%2h:%2m:%2s",
+    "%2M/%2D/%4Y|%2h:%2m:%2s",
+    "%M/%4Y",
+    "%4Y-Q%Q",
+    "%N/%4Y",
+    "%N/%2y",
+    "%2M/%2D/%4Y,%2h:%2m:%2s",
+    "%2M/%2D/%4Y,%2h:%2m",
+    "%M/%D",
+    "%M/%D/%Y %2h:%2m",
+    "%N+%D%%2C+%4Y",
+    "%N/%D/%4Y %2h:%2m:%2s",
+    "%Y/%M/%D",
 };
 
 // Writes `v` in decimal, at least `width` digits, at `out`; returns the end.

@@ -16,18 +16,15 @@
 
 #define KARVEL_RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define KARVEL_DECLARE_DYNAMIC(class_name)                  \
- public:                                                     \
-  static const ::karvel::CRuntimeClass class##class_name;    \
+#define KARVEL_DECLARE_DYNAMIC(class_name)                \
+ public:                                                  \
+  static const ::karvel::CRuntimeClass class##class_name; \
   const ::karvel::CRuntimeClass* GetRuntimeClass() const override;
 
-#define KARVEL_IMPLEMENT_DYNAMIC(class_name, base_name)                                      \
-  const ::karvel::CRuntimeClass class_name::class##class_name = {                            \
-      #class_name, static_cast<int>(sizeof(class_name)), 0xFFFFu,                            \
-      KARVEL_RUNTIME_CLASS(base_name)};                                                      \
-  const ::karvel::CRuntimeClass* class_name::GetRuntimeClass() const {                       \
-    return KARVEL_RUNTIME_CLASS(class_name);                                                 \
-  }
+#define KARVEL_IMPLEMENT_DYNAMIC(class_name, base_name)                                                             \
+  const ::karvel::CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), \
+                                                                 0xFFFFu, KARVEL_RUNTIME_CLASS(base_name)};         \
+  const ::karvel::CRuntimeClass* class_name::GetRuntimeClass() const { return KARVEL_RUNTIME_CLASS(class_name); }
 
 namespace karvel {
 

@@ -128,13 +128,9 @@ void CString::MakeLower() {
   for (char& c : m_str) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
 }
 
-void CString::TrimLeft() {
-  m_str.erase(m_str.begin(), std::find_if_not(m_str.begin(), m_str.end(), IsBlank));
-}
+void CString::TrimLeft() { m_str.erase(m_str.begin(), std::find_if_not(m_str.begin(), m_str.end(), IsBlank)); }
 
-void CString::TrimRight() {
-  m_str.erase(std::find_if_not(m_str.rbegin(), m_str.rend(), IsBlank).base(), m_str.end());
-}
+void CString::TrimRight() { m_str.erase(std::find_if_not(m_str.rbegin(), m_str.rend(), IsBlank).base(), m_str.end()); }
 
 void CString::TrimLeft(char ch) { m_str.erase(0, m_str.find_first_not_of(ch)); }
 

@@ -79,9 +79,7 @@ class CString {
 
   friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
   friend bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
-  friend std::strong_ordering operator<=>(const CString& a, const CString& b) {
-    return a.Compare(b) <=> 0;
-  }
+  friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.Compare(b) <=> 0; }
   friend std::strong_ordering operator<=>(const CString& a, const char* b) { return a.Compare(b) <=> 0; }
 
   friend CString operator+(const CString& a, const CString& b);

@@ -6,9 +6,7 @@
 
 namespace karvel {
 
-HBRUSH CreateSolidBrush(COLORREF colour) {
-  return static_cast<HBRUSH>(platform::CreateBrushObject(colour));
-}
+HBRUSH CreateSolidBrush(COLORREF colour) { return static_cast<HBRUSH>(platform::CreateBrushObject(colour)); }
 
 HPEN CreatePen(int style, int width, COLORREF colour) {
   return static_cast<HPEN>(platform::CreatePenObject(style, width, colour));

@@ -8,10 +8,10 @@
 #include <new>
 #include <string_view>
 
-#include "karvel/platform/Graphics.h"
 #include "karvel/base/Fields.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/platform/Graphics.h"
 
 namespace karvel {
 
@@ -25,18 +25,14 @@ struct NamedColour {
 };
 
 constexpr std::array<NamedColour, 23> kColourWords{{
-    {"BLACK", MakeRgb(0, 0, 0)},          {"RED", MakeRgb(255, 0, 0)},
-    {"GREEN", MakeRgb(0, 255, 0)},        {"OLIVE", MakeRgb(0, 128, 0)},
-    {"BLUE", MakeRgb(0, 0, 255)},         {"YELLOW", MakeRgb(255, 255, 0)},
-    {"CYAN", MakeRgb(0, 255, 255)},       {"LIGHTCYAN", MakeRgb(192, 255, 255)},
-    {"DARKCYAN", MakeRgb(64, 128, 128)},  {"MAGENTA", MakeRgb(255, 0, 255)},
-    {"DARKMAGENTA", MakeRgb(128, 0, 64)}, {"WHITE", MakeRgb(255, 255, 255)},
-    {"LIGHTGRAY", MakeRgb(230, 230, 230)}, {"GRAY", MakeRgb(192, 192, 192)},
-    {"GREY", MakeRgb(192, 192, 192)},     {"DARKGREY", MakeRgb(92, 92, 92)},
-    {"DARKGRAY", MakeRgb(92, 92, 92)},    {"BLACKGREY", MakeRgb(48, 48, 48)},
-    {"BLACKGRAY", MakeRgb(48, 48, 48)},   {"ORANGE", MakeRgb(255, 128, 0)},
-    {"BROWN", MakeRgb(128, 128, 0)},      {"GOLD", MakeRgb(217, 217, 25)},
-    {"PINK", MakeRgb(188, 143, 143)},
+    {"BLACK", MakeRgb(0, 0, 0)},           {"RED", MakeRgb(255, 0, 0)},           {"GREEN", MakeRgb(0, 255, 0)},
+    {"OLIVE", MakeRgb(0, 128, 0)},         {"BLUE", MakeRgb(0, 0, 255)},          {"YELLOW", MakeRgb(255, 255, 0)},
+    {"CYAN", MakeRgb(0, 255, 255)},        {"LIGHTCYAN", MakeRgb(192, 255, 255)}, {"DARKCYAN", MakeRgb(64, 128, 128)},
+    {"MAGENTA", MakeRgb(255, 0, 255)},     {"DARKMAGENTA", MakeRgb(128, 0, 64)},  {"WHITE", MakeRgb(255, 255, 255)},
+    {"LIGHTGRAY", MakeRgb(230, 230, 230)}, {"GRAY", MakeRgb(192, 192, 192)},      {"GREY", MakeRgb(192, 192, 192)},
+    {"DARKGREY", MakeRgb(92, 92, 92)},     {"DARKGRAY", MakeRgb(92, 92, 92)},     {"BLACKGREY", MakeRgb(48, 48, 48)},
+    {"BLACKGRAY", MakeRgb(48, 48, 48)},    {"ORANGE", MakeRgb(255, 128, 0)},      {"BROWN", MakeRgb(128, 128, 0)},
+    {"GOLD", MakeRgb(217, 217, 25)},       {"PINK", MakeRgb(188, 143, 143)},
 }};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -89,8 +85,7 @@ CNVX_Color* CNVXGraph::AddColor(const char* name, COLORREF colour) {
 
 CNVX_Pen* CNVXGraph::AddPen(const char* name, COLORREF colour, int width, int style) {
   CNVX_Pen* record = m_arrPens.Find(name);
-  if (record && record->m_hPen && record->m_nColor == colour && record->m_nWidth == width &&
-      record->m_nStyle == style)
+  if (record && record->m_hPen && record->m_nColor == colour && record->m_nWidth == width && record->m_nStyle == style)
     return record;
   std::unique_ptr<CNVX_Pen> made;
   if (!record) {
@@ -105,8 +100,7 @@ CNVX_Pen* CNVXGraph::AddPen(const char* name, COLORREF colour, int width, int st
   return made ? m_arrPens.Add(std::move(made)) : record;
 }
 
-CNVX_Font* CNVXGraph::AddFont(const char* name, const char* face, int size, int weight, int italic,
-                              int underline) {
+CNVX_Font* CNVXGraph::AddFont(const char* name, const char* face, int size, int weight, int italic, int underline) {
   CNVX_Font wanted;
   wanted.m_nSize = std::abs(size);
   wanted.m_lfFont.lfHeight = -wanted.m_nSize;
@@ -211,10 +205,8 @@ COLORREF CNVXGraph::GetColorRef(const char* name) {
   if (name[0] == '0' && name[1] == 'x') return static_cast<COLORREF>(HexToIntTrim(name + 2));
   if (IsDigit(name[0])) return MakeRgb(Channel(name, 1), Channel(name, 2), Channel(name, 3));
   if (CompareText(name, "MENU", 1) == 0) return platform::GetSystemColour(platform::SystemColour::kMenu);
-  if (CompareText(name, "BORDER", 1) == 0)
-    return platform::GetSystemColour(platform::SystemColour::kActiveBorder);
-  if (CompareText(name, "TITLE", 1) == 0)
-    return platform::GetSystemColour(platform::SystemColour::kActiveCaption);
+  if (CompareText(name, "BORDER", 1) == 0) return platform::GetSystemColour(platform::SystemColour::kActiveBorder);
+  if (CompareText(name, "TITLE", 1) == 0) return platform::GetSystemColour(platform::SystemColour::kActiveCaption);
   for (const NamedColour& word : kColourWords)
     if (CompareText(name, word.name, 1) == 0) return word.colour;
   CNVXGraph* registry = Instance();

@@ -27,13 +27,13 @@
 #include <memory>
 #include <vector>
 
+#include "karvel/framework/CDC.h"
+#include "karvel/framework/CMenu.h"
 #include "karvel/graph/CNVXChartDataPar.h"
 #include "karvel/graph/CNVX_Color.h"
 #include "karvel/graph/CNVX_Font.h"
 #include "karvel/graph/CNVX_Pen.h"
 #include "karvel/graph/NamedRecords.h"
-#include "karvel/framework/CDC.h"
-#include "karvel/framework/CMenu.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/SPtrArray.h"
 
@@ -76,8 +76,7 @@ class CNVXGraph {
   CNVX_Pen* AddPen(const char* name, COLORREF colour, int width, int style);
   // Height -|size|, the face cut to 31 characters; the font is measured on
   // the screen (line height 9 and character width 20 where it cannot be).
-  CNVX_Font* AddFont(const char* name, const char* face, int size, int weight, int italic,
-                     int underline);
+  CNVX_Font* AddFont(const char* name, const char* face, int size, int weight, int italic, int underline);
   // `text` is face,size,weight,italic,underline: weight 400 when empty
   // (after trimming blanks); italic and underline 1 when above 0.
   CNVX_Font* AddFontFromSingleText(const char* name, const char* text);

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "karvel/graph/CNVXGraph.h"
-#include "karvel/platform/MessageBox.h"
 #include "karvel/base/Fields.h"
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/graph/CNVXGraph.h"
+#include "karvel/platform/MessageBox.h"
 
 namespace karvel {
 
@@ -93,8 +93,8 @@ void Write(const Setting& s, int overwrite) { InitIniString(s.section, s.key, s.
 
 // The colour and pen definitions are overwritten when the file has no
 // "COLOR"/"1" yet; fonts never are.
-void WriteScreenDefaults(const Setting* colours, std::size_t count, const Setting* fonts,
-                         std::size_t fontCount, int overwrite) {
+void WriteScreenDefaults(const Setting* colours, std::size_t count, const Setting* fonts, std::size_t fontCount,
+                         int overwrite) {
   char first[kDefinitionSize];
   if (ReadIniText("COLOR", "1", "", first, sizeof first) == 0) overwrite = 1;
   for (std::size_t i = 0; i < count; ++i) Write(colours[i], overwrite);
@@ -197,8 +197,7 @@ void CNVXGraph::InitIniCharts(GraphColorSet set, int overwrite) {
       {"PEN", "18", "PriceUpOff|PriceUpOff|1"},
       {"PEN", "19", "PriceDownOff|PriceDownOff|1"},
   }};
-  for (const Setting& s : kCommon)
-    Write(s, overwrite);
+  for (const Setting& s : kCommon) Write(s, overwrite);
   static constexpr std::array<Setting, 4> kFonts{{{"FONT", "1", "Default|Arial|20"},
                                                   {"FONT", "2", "Chart Header|Arial|12|Bold"},
                                                   {"FONT", "3", "Chart Axis|Arial|12"},
@@ -212,11 +211,10 @@ void CNVXGraph::InitIniForm(int overwrite) {
                                          {"COLOR", "3", "HighLight|Red"},
                                          {"PEN", "1", "Default|Black|2"},
                                          {"PEN", "2", "Background|Background|1"}};
-  static constexpr Setting kFonts[] = {
-      {"FONT", "1", "Default|Arial|12"},       {"FONT", "2", "Menu|Arial|16|Bold"},
-      {"FONT", "3", "Small|Arial|10"},         {"FONT", "4", "Bold|Arial|12|Bold"},
-      {"FONT", "5", "Label|Arial|12"},         {"FONT", "6", "Edit|Arial|12"},
-      {"FONT", "7", "EditBold|Arial|16|Bold|1"}, {"FONT", "8", "Frame|Arial|10"}};
+  static constexpr Setting kFonts[] = {{"FONT", "1", "Default|Arial|12"},         {"FONT", "2", "Menu|Arial|16|Bold"},
+                                       {"FONT", "3", "Small|Arial|10"},           {"FONT", "4", "Bold|Arial|12|Bold"},
+                                       {"FONT", "5", "Label|Arial|12"},           {"FONT", "6", "Edit|Arial|12"},
+                                       {"FONT", "7", "EditBold|Arial|16|Bold|1"}, {"FONT", "8", "Frame|Arial|10"}};
   WriteScreenDefaults(kColours, std::size(kColours), kFonts, std::size(kFonts), overwrite);
 }
 
@@ -226,17 +224,16 @@ void CNVXGraph::InitIniMatrix(int overwrite) {
                                          {"COLOR", "3", "Header|LightGrey"},
                                          {"PEN", "1", "Default|Blue|1"},
                                          {"PEN", "2", "Frame|Blue|2"}};
-  static constexpr Setting kFonts[] = {{"FONT", "1", "Default|Arial|12"},
-                                       {"FONT", "2", "ToolTip|Courier New|12"},
-                                       {"FONT", "3", "Symbol|Arial|16"}};
+  static constexpr Setting kFonts[] = {
+      {"FONT", "1", "Default|Arial|12"}, {"FONT", "2", "ToolTip|Courier New|12"}, {"FONT", "3", "Symbol|Arial|16"}};
   WriteScreenDefaults(kColours, std::size(kColours), kFonts, std::size(kFonts), overwrite);
 }
 
 void CNVXGraph::InitIniTAT(int overwrite) {
   static constexpr Setting kColours[] = {
       {"COLOR", "1", "Default|Black"}, {"COLOR", "2", "Background|Grey"}, {"PEN", "1", "Default|Black|2"}};
-  static constexpr Setting kFonts[] = {{"FONT", "1", "Default|Arial|12"},   {"FONT", "2", "Main|Arial|12"},
-                                       {"FONT", "3", "Time|Arial|12"},      {"FONT", "4", "Small|Arial|10"},
+  static constexpr Setting kFonts[] = {{"FONT", "1", "Default|Arial|12"},       {"FONT", "2", "Main|Arial|12"},
+                                       {"FONT", "3", "Time|Arial|12"},          {"FONT", "4", "Small|Arial|10"},
                                        {"FONT", "5", "ToolTip|Courier New|12"}, {"FONT", "6", "Active|Arial|12|Bold"}};
   WriteScreenDefaults(kColours, std::size(kColours), kFonts, std::size(kFonts), overwrite);
 }

@@ -42,8 +42,6 @@ COLORREF CNVX_Color::ShiftColor(COLORREF c, int dRed, int dGreen, int dBlue) {
   return MakeRgb(shift(RedOf(c), dRed), shift(GreenOf(c), dGreen), shift(BlueOf(c), dBlue));
 }
 
-COLORREF CNVX_Color::InvertColor(COLORREF c) {
-  return MakeRgb(255 - RedOf(c), 255 - GreenOf(c), 255 - BlueOf(c));
-}
+COLORREF CNVX_Color::InvertColor(COLORREF c) { return MakeRgb(255 - RedOf(c), 255 - GreenOf(c), 255 - BlueOf(c)); }
 
 }  // namespace karvel

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "karvel/platform/Graphics.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/platform/Graphics.h"
 
 namespace karvel {
 
@@ -59,8 +59,7 @@ void CNVX_Font::Measure() {
 
 int CNVX_Font::IsSame(const CNVX_Font& other) const {
   return m_nSize == other.m_nSize && m_lfFont.lfWeight == other.m_lfFont.lfWeight &&
-         m_lfFont.lfItalic == other.m_lfFont.lfItalic &&
-         m_lfFont.lfUnderline == other.m_lfFont.lfUnderline &&
+         m_lfFont.lfItalic == other.m_lfFont.lfItalic && m_lfFont.lfUnderline == other.m_lfFont.lfUnderline &&
          CompareText(m_lfFont.lfFaceName, other.m_lfFont.lfFaceName, 1) == 0;
 }
 

@@ -6,8 +6,8 @@
 // else 0. The record owns both fonts; a copy makes its own.
 #pragma once
 
-#include "karvel/graph/CNVX_Color.h"
 #include "karvel/framework/CFont.h"
+#include "karvel/graph/CNVX_Color.h"
 
 namespace karvel {
 

@@ -34,17 +34,17 @@ inline constexpr int kLeastNewJarSize = 30000000;
 // The calls the loop makes outside itself. SystemLaunchHooks() fills them
 // with the system's; tests fill them with fakes. Paths are library paths.
 struct LaunchHooks {
-  std::function<int(const char* folder)> setCurrentDir;             // 0 on success
-  std::function<int(const char* path, int parentsOnly)> makeDirs;   // MakeDirs
+  std::function<int(const char* folder)> setCurrentDir;            // 0 on success
+  std::function<int(const char* path, int parentsOnly)> makeDirs;  // MakeDirs
   std::function<void(int ms)> sleep;
-  std::function<int(const char* path)> getFileLength;               // -1 when missing
+  std::function<int(const char* path)> getFileLength;  // -1 when missing
   std::function<void()> provisionRuntime;
   std::function<int(const char* command, int showErrors)> runCommand;
   std::function<int(const char* path, int resetAttributes)> removeFile;  // < 0 on failure
-  std::function<int(const char* from, const char* to)> moveFile;    // 0; fails when `to` exists
+  std::function<int(const char* from, const char* to)> moveFile;         // 0; fails when `to` exists
   // 1 when `file` matches the digest in `digestFile`; else 0 with the reason.
   std::function<int(const char* file, const char* digestFile, std::string& why)> checkDigest;
-  std::function<void(const char* text)> print;                      // one console line
+  std::function<void(const char* text)> print;  // one console line
 };
 
 // The system's calls: RunCommand, GetFileLength, RemoveFile, the platform's

@@ -36,7 +36,7 @@ namespace karvel {
 // The calls provisioning makes outside itself. SystemProvisionHooks() fills
 // them with the system's; tests fill them with fakes. Paths are library paths.
 struct ProvisionHooks {
-  std::function<int(const char* path)> getFileLength;               // -1 when missing
+  std::function<int(const char* path)> getFileLength;  // -1 when missing
   std::function<int(const char* path, int parentsOnly)> makeDirs;
   std::function<int(const char* folder)> setCurrentDir;
   std::function<int(const char* path, int resetAttributes)> removeFile;
@@ -47,7 +47,7 @@ struct ProvisionHooks {
   std::function<int(std::string& err, std::string& hint)> connect;
   // GetFile(name, err, 0) on the connected manager: the size, or < 0.
   std::function<int(const char* name, std::string& err)> getFile;
-  std::function<void()> close;                                      // drops the manager
+  std::function<void()> close;  // drops the manager
   // 1 when the file's digest matches the configured one; else 0 with the
   // reason, and `actual` gets the file's digest.
   std::function<int(const char* file, std::string& actual, std::string& why)> checkDigest;

@@ -90,8 +90,7 @@ std::string ConnectHint(const CFTPMgr& ftp, int result) {
   if (const std::string netrc = platform::NetrcPath(); !netrc.empty())
     where += ", then the netrc file " + netrc + " (machine " + std::string(ftp.m_txtHost) + " login " +
              std::string(ftp.m_txtUser) + " password ...)";
-  return "The server refused the login of " + std::string(ftp.m_txtUser) + ": its password is looked for in " +
-         where;
+  return "The server refused the login of " + std::string(ftp.m_txtUser) + ": its password is looked for in " + where;
 }
 
 }  // namespace

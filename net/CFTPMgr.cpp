@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/FileQuery.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
 #include "karvel/core/PathParts.h"
 #include "karvel/net/detail/PartFile.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Path.h"
-#include "karvel/base/FileHelpers.h"
-#include "karvel/base/FileQuery.h"
-#include "karvel/base/Log.h"
-#include "karvel/base/Settings.h"
 
 namespace karvel {
 namespace {
@@ -38,7 +38,8 @@ bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 // Texts from outside (names, server replies) as they may appear in an error
 // text or a log line: control characters become '?'.
 std::string Printable(std::string s) {
-  std::replace_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+  std::replace_if(
+      s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
   return s;
 }
 
@@ -59,8 +60,7 @@ bool ParseDotted(const std::string& host, unsigned char addr[4]) {
   char tail = 0;
   if (std::sscanf(host.c_str(), "%3d.%3d.%3d.%3d%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4)
     return false;
-  if (!std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
-    return false;
+  if (!std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; })) return false;
   for (int i = 0; i < 4; ++i) {
     if (parts[i] < 0 || parts[i] > 255) return false;
     addr[i] = static_cast<unsigned char>(parts[i]);
@@ -72,8 +72,8 @@ bool ParseDotted(const std::string& host, unsigned char addr[4]) {
 // and is never handed to the lookup or the FTP layer.
 bool IsHostName(const std::string& host) {
   return host.size() <= 253 && std::all_of(host.begin(), host.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                  c == '_' || c == '.';
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                  c == '.';
          });
 }
 
@@ -86,9 +86,7 @@ bool SameHost(const char* a, const char* b) {
   return lower(x) == lower(y);
 }
 
-bool IsFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && !HasLineBreak(name);
-}
+bool IsFileName(const std::string& name) { return !name.empty() && name != "." && name != ".." && !HasLineBreak(name); }
 
 int SettingInt(const char* key, int def, int least, int most, const char* file) {
   const int v = ReadIniInt(kSection, key, def, file);
@@ -111,9 +109,17 @@ void SetPassword(platform::FtpAccount& account, const std::string& given) {
 }  // namespace
 
 CFTPMgr::CFTPMgr()
-    : m_nTrace(1), m_bWinSockInit(0), m_bConnected(0), m_nAddrFamily(0), m_addr{0, 0, 0, 0},
-      m_nPort(kDefaultPort), m_bPassive(kDefaultPassive), m_nConnectTimeout(kDefaultConnectTimeout),
-      m_nReplyTimeout(kDefaultReplyTimeout), m_nStallTimeout(kDefaultStallTimeout), m_nReplyCode(0) {}
+    : m_nTrace(1),
+      m_bWinSockInit(0),
+      m_bConnected(0),
+      m_nAddrFamily(0),
+      m_addr{0, 0, 0, 0},
+      m_nPort(kDefaultPort),
+      m_bPassive(kDefaultPassive),
+      m_nConnectTimeout(kDefaultConnectTimeout),
+      m_nReplyTimeout(kDefaultReplyTimeout),
+      m_nStallTimeout(kDefaultStallTimeout),
+      m_nReplyCode(0) {}
 
 CFTPMgr::~CFTPMgr() {
   Close();
@@ -171,8 +177,7 @@ int CFTPMgr::Connect(const char* host, const char* user, const char* password, C
     m_txtHostAddr.Empty();
     m_txtAddrHost.Empty();
     unsigned char addr[4];
-    if (!ParseDotted(hostName, addr) &&
-        (!IsHostName(hostName) || platform::ResolveIPv4(hostName.c_str(), addr) != 0)) {
+    if (!ParseDotted(hostName, addr) && (!IsHostName(hostName) || platform::ResolveIPv4(hostName.c_str(), addr) != 0)) {
       err.Format("Could not find web location %s", Printable(hostName).c_str());
       return -3;
     }

@@ -64,10 +64,10 @@ class CFTPMgr {
   // --- Members ------------------------------------------------------------
   int m_nTrace;
   CTxt m_txtError;
-  CTxt m_txtHostAddr;   // dotted address of the host in m_txtAddrHost
+  CTxt m_txtHostAddr;  // dotted address of the host in m_txtAddrHost
   CTxt m_txtHost;
   CTxt m_txtUser;
-  CTxt m_txtPassword;   // only a password passed to Connect; never logged
+  CTxt m_txtPassword;  // only a password passed to Connect; never logged
   CTxt m_txtInitDir;
   int m_bWinSockInit;
   int m_bConnected;
@@ -76,13 +76,13 @@ class CFTPMgr {
   std::unique_ptr<platform::FtpSession> m_pSession;
   std::unique_ptr<platform::FtpConnection> m_pConnection;
 
-  CTxt m_txtAddrHost;       // host whose address m_txtHostAddr caches
-  int m_nPort;              // "FTPPort"
-  int m_bPassive;           // "FTPPassive": 0 active data connections, 1 passive
-  int m_nConnectTimeout;    // "FTPConnectTimeout", seconds
-  int m_nReplyTimeout;      // "FTPReplyTimeout", seconds
-  int m_nStallTimeout;      // "FTPStallTimeout", seconds
-  int m_nReplyCode;         // the server's refusing reply code of the last failure (0 none)
+  CTxt m_txtAddrHost;     // host whose address m_txtHostAddr caches
+  int m_nPort;            // "FTPPort"
+  int m_bPassive;         // "FTPPassive": 0 active data connections, 1 passive
+  int m_nConnectTimeout;  // "FTPConnectTimeout", seconds
+  int m_nReplyTimeout;    // "FTPReplyTimeout", seconds
+  int m_nStallTimeout;    // "FTPStallTimeout", seconds
+  int m_nReplyCode;       // the server's refusing reply code of the last failure (0 none)
   // Called during GetFile with the bytes received and the whole size (-1
   // when the server does not give it): about once per percent, and at the end.
   std::function<void(long long nDone, long long nTotal)> m_fnProgress;

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "karvel/nodes/RootPlainNode.h"
-#include "karvel/nodes/detail/TagText.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/nodes/RootPlainNode.h"
+#include "karvel/nodes/detail/TagText.h"
 
 namespace karvel {
 

@@ -26,11 +26,11 @@
 #include <cstdint>
 #include <string>
 
-#include "karvel/nodes/PlainNodeAttr.h"
-#include "karvel/nodes/SaveInfo.h"
 #include "karvel/framework/CArray.h"
 #include "karvel/framework/CPtrArray.h"
 #include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/nodes/PlainNodeAttr.h"
+#include "karvel/nodes/SaveInfo.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {

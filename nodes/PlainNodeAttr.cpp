@@ -22,8 +22,8 @@ int PlainNodeAttr::SaveAttr(std::string& buf, int /*level*/, int /*index*/) cons
   buf += ' ';
   buf.append(m_txtName.GetData() ? m_txtName.GetData() : "", static_cast<std::size_t>(m_txtName.GetLength()));
   buf += "=\"";
-  AppendMarkupEscaped(buf, {m_txtValue.GetData() ? m_txtValue.GetData() : "", static_cast<std::size_t>(m_txtValue.GetLength())},
-                      false);
+  AppendMarkupEscaped(
+      buf, {m_txtValue.GetData() ? m_txtValue.GetData() : "", static_cast<std::size_t>(m_txtValue.GetLength())}, false);
   buf += '"';
   return static_cast<int>(buf.size() - start);
 }

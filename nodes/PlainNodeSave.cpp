@@ -6,7 +6,11 @@
 #include <new>
 #include <string>
 
+#include "karvel/base/FileHelpers.h"
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/framework/CString.h"
 #include "karvel/nodes/MarkupText.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/detail/AppendFormat.h"
@@ -14,10 +18,6 @@
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/framework/CString.h"
-#include "karvel/base/FileHelpers.h"
-#include "karvel/base/Log.h"
-#include "karvel/base/Settings.h"
 
 namespace karvel {
 namespace {
@@ -95,8 +95,8 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
   if (rc >= 0) {
     const int err = platform::RenameOver(platform::NativePath(temp.c_str()), platform::NativePath(target));
     if (err != 0) {
-      msg.Format("Save: Cannot replace '%s' (system error %d); the previous file is kept, check its permissions", target,
-                 err);
+      msg.Format("Save: Cannot replace '%s' (system error %d); the previous file is kept, check its permissions",
+                 target, err);
       rc = kSaveRenameError;
     }
   }
@@ -208,7 +208,9 @@ int PlainNode::SaveBTOA(const void* data, std::string& buf, XMLPersistDType type
     SaveBTOASqueeze(buf, text);
   };
   switch (type) {
-    case kPersistCString: AppendMarkupEscaped(buf, static_cast<const char*>(*static_cast<const CString*>(data)), false); break;
+    case kPersistCString:
+      AppendMarkupEscaped(buf, static_cast<const char*>(*static_cast<const CString*>(data)), false);
+      break;
     case kPersistText: AppendMarkupEscaped(buf, static_cast<const char*>(data), false); break;
     case kPersistInt8: detail::AppendFormat(buf, "%d", Read<std::int8_t>(data)); break;
     case kPersistInt16: detail::AppendFormat(buf, "%d", Read<std::int16_t>(data)); break;
@@ -231,7 +233,8 @@ int PlainNode::SaveBTOA(const void* data, std::string& buf, XMLPersistDType type
     }
     case kPersistInt16x3: {
       const auto* v = static_cast<const unsigned char*>(data);
-      detail::AppendFormat(buf, "%d,%d,%d", Read<std::int16_t>(v), Read<std::int16_t>(v + 2), Read<std::int16_t>(v + 4));
+      detail::AppendFormat(buf, "%d,%d,%d", Read<std::int16_t>(v), Read<std::int16_t>(v + 2),
+                           Read<std::int16_t>(v + 4));
       break;
     }
     case kPersistUInt8x3: {

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "karvel/base/Log.h"
 #include "karvel/nodes/detail/AppendFormat.h"
 #include "karvel/nodes/detail/TagText.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/base/Log.h"
 #include "karvel/sys/RunCommand.h"
 
 namespace karvel {

@@ -26,8 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "karvel/nodes/RootPlainNode.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/nodes/RootPlainNode.h"
 
 namespace karvel {
 namespace {
@@ -119,8 +119,7 @@ class TagScanner {
         case ' ':
           if (state == kTag) state = kBetween;
           break;
-        default:
-          break;
+        default: break;
       }
     }
     if (!FinishNode()) return Refuse(msg, p);
@@ -231,8 +230,7 @@ class TagScanner {
   int Refuse(CTxt& msg, const unsigned char* at) {
     tree_.ReleaseAllNodes();
     msg.Format(":Markup nested more than %d elements deep at offset %lld; the text is not read (close its elements)",
-               RootPlainNode::kMaxOpenElements,
-               static_cast<long long>(reinterpret_cast<const char*>(at) - text_));
+               RootPlainNode::kMaxOpenElements, static_cast<long long>(reinterpret_cast<const char*>(at) - text_));
     return -2;
   }
 

@@ -16,8 +16,8 @@ enum XMLPersistDType : int {
   kPersistInt8 = 2,
   kPersistInt16 = 3,
   kPersistInt32 = 5,
-  kPersistInt64 = 6,    // 8 bytes; the first 32 bits are written as a signed number
-  kPersistHex32 = 7,    // "%08X"
+  kPersistInt64 = 6,  // 8 bytes; the first 32 bits are written as a signed number
+  kPersistHex32 = 7,  // "%08X"
   kPersistUInt8 = 8,
   kPersistUInt16 = 9,
   kPersistUInt32 = 11,
@@ -27,9 +27,9 @@ enum XMLPersistDType : int {
   kPersistBool8 = 15,   // "TRUE" / "FALSE"
   kPersistBool16 = 16,
   kPersistBool32 = 17,
-  kPersistSign = 18,    // "+", "-" or "?" for 0
-  kPersistInt16x3 = 19, // "%d,%d,%d"
-  kPersistUInt8x3 = 20, // "%d,%d,%d"
+  kPersistSign = 18,     // "+", "-" or "?" for 0
+  kPersistInt16x3 = 19,  // "%d,%d,%d"
+  kPersistUInt8x3 = 20,  // "%d,%d,%d"
 };
 
 struct SAVE_INFO {

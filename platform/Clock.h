@@ -31,7 +31,7 @@ struct ClockReading {
 };
 
 SysTime LocalTime();
-SysTime SystemTime();  // UTC
+SysTime SystemTime();       // UTC
 std::int64_t NowSeconds();  // seconds since 1970 (UTC)
 std::int64_t NowMillis();
 

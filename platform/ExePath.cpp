@@ -13,9 +13,7 @@ std::optional<std::string>& Seam() {
 }
 }  // namespace
 
-std::string ExeFolder() {
-  return PathParts(SystemExecutablePath()).Parent();
-}
+std::string ExeFolder() { return PathParts(SystemExecutablePath()).Parent(); }
 
 std::string ExecutablePath() { return Seam() ? *Seam() : SystemExecutablePath(); }
 

@@ -12,7 +12,7 @@ namespace karvel::platform {
 
 // What the C run-time's stat reports about a path.
 struct FileInfo {
-  std::int64_t size = 0;     // bytes; 0 for a folder
+  std::int64_t size = 0;  // bytes; 0 for a folder
   bool isFolder = false;
   std::int64_t modTime = 0;  // last modification, seconds since 1970
 };

@@ -16,9 +16,9 @@ using WindowHandle = void*;
 
 enum : int {
   kListOk = 0,
-  kListWrongClass = -1,      // the window is not of the class asked for
-  kListNoProcess = -3,       // the owning process cannot be opened
-  kListNotSupported = -9,    // no such controls on this platform
+  kListWrongClass = -1,    // the window is not of the class asked for
+  kListNoProcess = -3,     // the owning process cannot be opened
+  kListNotSupported = -9,  // no such controls on this platform
 };
 
 struct ListItem {

@@ -8,7 +8,7 @@
 
 namespace karvel::platform {
 namespace {
-long long g_writeLimit = -1;  // bytes that may still be written; -1: no limit
+long long g_writeLimit = -1;        // bytes that may still be written; -1: no limit
 std::atomic<long> g_writeFault{0};  // writes until the failing one; 0: none
 }  // namespace
 

@@ -114,14 +114,14 @@ class CRamFile {
 
   std::unique_ptr<unsigned char[]> m_pRam;  // m_nRamSize bytes and a terminating zero
   CTxt m_txtFile;
-  std::unique_ptr<char[]> m_pFormatBuf;     // Format's buffer, made at the first use
-  std::FILE* m_pFile = nullptr;             // the file opened by OpenRF, until the next flush
+  std::unique_ptr<char[]> m_pFormatBuf;  // Format's buffer, made at the first use
+  std::FILE* m_pFile = nullptr;          // the file opened by OpenRF, until the next flush
   std::int64_t m_nCurrOffset = 0;
-  int m_nLen = 0;                           // bytes in the window
+  int m_nLen = 0;  // bytes in the window
   std::int64_t m_nSizeAll = 0;
-  std::int64_t m_nWinStart = 0;             // file position of the window's first byte
-  std::int64_t m_nWinEnd = -1;              // and of its last loaded byte
-  int m_nWriteSize = 0;                     // write capacity; 0: not open for writing
+  std::int64_t m_nWinStart = 0;  // file position of the window's first byte
+  std::int64_t m_nWinEnd = -1;   // and of its last loaded byte
+  int m_nWriteSize = 0;          // write capacity; 0: not open for writing
   int m_nRamSize = 0;
   std::mutex m_cs;
   std::unique_ptr<unsigned char[]> m_pAppendBuf;  // m_nAppendSize bytes and 16 more

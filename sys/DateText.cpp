@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "karvel/core/Calendar.h"
-#include "karvel/platform/Clock.h"
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/core/Calendar.h"
+#include "karvel/platform/Clock.h"
 
 namespace karvel {
 namespace {

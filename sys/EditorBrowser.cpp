@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "karvel/platform/MessageBox.h"
-#include "karvel/platform/Path.h"
-#include "karvel/platform/Process.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/Process.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {

@@ -11,8 +11,8 @@ char* optarg = nullptr;
 namespace {
 
 struct Scanner {
-  int next = 1;          // index in argv of the argument being scanned
-  int position = 1;      // index of the next letter inside it
+  int next = 1;      // index in argv of the argument being scanned
+  int position = 1;  // index of the next letter inside it
   bool digitPassDone = false;
 };
 Scanner g_scan;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "karvel/base/TextHelpers.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/MessageBox.h"
@@ -9,7 +10,6 @@
 #include "karvel/platform/Process.h"
 #include "karvel/platform/SysError.h"
 #include "karvel/sys/EditorBrowser.h"
-#include "karvel/base/TextHelpers.h"
 
 namespace karvel {
 
@@ -18,8 +18,8 @@ namespace {
 constexpr int kNotFound = 2;  // the "file not found" code of both systems
 
 void ShowLaunchError(int code, const std::string& what) {
-  std::string text = "File Launch Error (" + std::to_string(code) + ") in:\r\n" + what + "\r\n" +
-                     platform::SystemMessage(code);
+  std::string text =
+      "File Launch Error (" + std::to_string(code) + ") in:\r\n" + what + "\r\n" + platform::SystemMessage(code);
   platform::MessageBox(text.c_str(), "RunCommand", platform::kMbOk);
 }
 

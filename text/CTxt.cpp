@@ -8,10 +8,10 @@
 #include <new>
 #include <string>
 
+#include "karvel/framework/StringTable.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/MessageFormat.h"
 #include "karvel/platform/SysError.h"
-#include "karvel/framework/StringTable.h"
 
 namespace karvel {
 namespace {

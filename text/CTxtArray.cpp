@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "karvel/platform/ReplacementFile.h"
-#include "karvel/platform/StdioFile.h"
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/platform/ReplacementFile.h"
+#include "karvel/platform/StdioFile.h"
 #include "karvel/text/NoCaseFinder.h"
 
 namespace karvel {
@@ -29,7 +29,6 @@ void DeleteText(CTxt* t) {
 
 // The text of a line, or null when it has none.
 const char* TextOf(const CTxt* t) { return t ? t->GetData() : nullptr; }
-
 
 // Sort key: the first eight lower-cased bytes packed big-endian, so that
 // most comparisons are one integer comparison.

@@ -159,8 +159,7 @@ class CTxtArray {
   int LoadFromDir(const char* dir, int desc, int files, const char* path, int nLev, int trace);
   // Sets m_nSortTime to 1 (or `style`) and loads sorted, so lines sort by time.
   int LoadFromDirSortTime(const char* dir, int desc, int files, const char* path, int nLev, int trace);
-  int LoadFromDirSortTimeStyle(int style, const char* dir, int desc, int files, const char* path, int nLev,
-                               int trace);
+  int LoadFromDirSortTimeStyle(int style, const char* dir, int desc, int files, const char* path, int nLev, int trace);
   // Every file of `dir` (never folders) with the extension `ext` (any case;
   // empty or null: all), descending when `desc` is 1; logs as "LoadFromTree".
   int LoadFromFilesFromTree(const char* dir, const char* ext, int nLev, int trace, int desc);

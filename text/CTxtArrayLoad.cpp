@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "karvel/core/PathParts.h"
-#include "karvel/platform/Clock.h"
-#include "karvel/platform/Dir.h"
-#include "karvel/platform/FileInfo.h"
-#include "karvel/platform/ListControls.h"
-#include "karvel/platform/Path.h"
-#include "karvel/framework/CStringArray.h"
 #include "karvel/base/BufferedReader.h"
 #include "karvel/base/FieldReader.h"
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/core/PathParts.h"
+#include "karvel/framework/CStringArray.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/platform/Dir.h"
+#include "karvel/platform/FileInfo.h"
+#include "karvel/platform/ListControls.h"
+#include "karvel/platform/Path.h"
 #include "karvel/text/CTxtArray.h"
 
 namespace karvel {
@@ -42,7 +42,7 @@ struct Walk {
   CTxtArray& arr;
   platform::FolderTrail trail;
   const char* category;
-  bool tree;     // the file tree walk: never folders, `ext` the only filter
+  bool tree;  // the file tree walk: never folders, `ext` the only filter
   int desc;
   int files;
   const char* path;  // search pattern, or '!' and an extension filter
@@ -91,7 +91,7 @@ struct Walk {
     }
     std::vector<platform::DirEntry> entries;
     const int style = arr.m_nSortTime;
-    const platform::DirDetail detail = style == 1   ? platform::DirDetail::kTimesAndCreation
+    const platform::DirDetail detail = style == 1                 ? platform::DirDetail::kTimesAndCreation
                                        : style == 2 || style == 3 ? platform::DirDetail::kTimes
                                                                   : platform::DirDetail::kKind;
     const bool listed = platform::ListDir(native, pattern, entries, detail);
@@ -343,17 +343,10 @@ int OpenListView(platform::RemoteListView& view, void* hwnd, unsigned& pid, CTxt
   const int rc = view.Open(hwnd, pid, noPid);
   if (noPid) msg.Format("Cannot get PID for HWND %p", hwnd);
   switch (rc) {
-    case platform::kListOk:
-      return 0;
-    case platform::kListWrongClass:
-      msg.Format("HWND %p not SysListView32", hwnd);
-      return -1;
-    case platform::kListNoProcess:
-      msg.Format(noProcess, static_cast<int>(pid), hwnd);
-      return -3;
-    default:
-      msg = kNotSupported;
-      return rc;
+    case platform::kListOk: return 0;
+    case platform::kListWrongClass: msg.Format("HWND %p not SysListView32", hwnd); return -1;
+    case platform::kListNoProcess: msg.Format(noProcess, static_cast<int>(pid), hwnd); return -3;
+    default: msg = kNotSupported; return rc;
   }
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "karvel/base/TextHelpers.h"
 #include "karvel/core/PathParts.h"
 #include "karvel/platform/ExePath.h"
-#include "karvel/base/TextHelpers.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/NoCaseFinder.h"
 
@@ -30,9 +30,7 @@ void AppendHexByte(std::string& out, unsigned char b) {
   out.push_back(kHexDigits[b & 15]);
 }
 
-bool IsAsciiAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Length of a path's root ("/", "\", "C:/", "C:\"): the separators that
 // trimming must keep. 0 when the path has no root.
@@ -177,10 +175,14 @@ int CTxt::ConvCRLF(int unescape) {
   for (std::size_t i = 0; i < in.size(); ++i) {
     const char c = in[i];
     if (!unescape) {
-      if (c == '\r') out.append("\\r");
-      else if (c == '\n') out.append("\\n");
-      else if (c == '\t') out.append("\\t");
-      else out.push_back(c);
+      if (c == '\r')
+        out.append("\\r");
+      else if (c == '\n')
+        out.append("\\n");
+      else if (c == '\t')
+        out.append("\\t");
+      else
+        out.push_back(c);
       continue;
     }
     if (c != '\\') {
@@ -188,9 +190,12 @@ int CTxt::ConvCRLF(int unescape) {
       continue;
     }
     if (++i >= in.size()) break;  // a backslash at the very end goes
-    if (in[i] == 'n') out.push_back('\n');
-    else if (in[i] == 'r') out.push_back('\r');
-    else if (in[i] == 't') out.push_back('\t');
+    if (in[i] == 'n')
+      out.push_back('\n');
+    else if (in[i] == 'r')
+      out.push_back('\r');
+    else if (in[i] == 't')
+      out.push_back('\t');
   }
   if (m_pData) AssignSpan(out.data(), out.size());
   return m_nLength;

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <new>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
-#include "karvel/text/CTxt.h"
-#include "karvel/framework/CStringArray.h"
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/framework/CStringArray.h"
+#include "karvel/text/CTxt.h"
 #include "karvel/text/NoCaseFinder.h"
 
 namespace karvel {
@@ -160,8 +160,8 @@ int CTxt::RemoveCharList(const char* set) {
 int CTxt::ExtractChar(const char* set) {
   if (IsEmpty()) return -1;
   const CharSet in(set);
-  const int n = static_cast<int>(
-      std::remove_if(m_pData, m_pData + m_nLength, [&in](char c) { return !in(c); }) - m_pData);
+  const int n =
+      static_cast<int>(std::remove_if(m_pData, m_pData + m_nLength, [&in](char c) { return !in(c); }) - m_pData);
   MakeLength(n);
   return m_nLength;
 }

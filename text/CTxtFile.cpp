@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "karvel/base/FileQuery.h"
+#include "karvel/base/TextHelpers.h"
 #include "karvel/platform/FileCreate.h"
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/platform/SysError.h"
-#include "karvel/base/FileQuery.h"
-#include "karvel/base/TextHelpers.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
 
@@ -47,8 +47,7 @@ std::int32_t ReadLittleEndian32(const unsigned char* b) {
 
 // One line of the dump listing for the record at `off` of `data` (zero bytes
 // beyond the end). The value is read from at most 4 bytes.
-void AppendDumpLine(std::string& out, const std::vector<unsigned char>& data, long long off, int width,
-                    int withPos) {
+void AppendDumpLine(std::string& out, const std::vector<unsigned char>& data, long long off, int width, int withPos) {
   unsigned char b[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4 && i < width; ++i)
     if (off + i < static_cast<long long>(data.size())) b[i] = data[static_cast<std::size_t>(off + i)];
@@ -165,7 +164,8 @@ int CTxt::GetNextFile(const char* pattern) {
   const std::size_t runEnd = pat.find_first_not_of('%', static_cast<std::size_t>(at));
   const std::string prefix = pat.substr(0, static_cast<std::size_t>(at));
   const std::string suffix = runEnd == std::string::npos ? std::string() : pat.substr(runEnd);
-  const int digits = static_cast<int>((runEnd == std::string::npos ? pat.size() : runEnd) - static_cast<std::size_t>(at));
+  const int digits =
+      static_cast<int>((runEnd == std::string::npos ? pat.size() : runEnd) - static_cast<std::size_t>(at));
   for (int k = 1; k < INT_MAX; ++k) {
     Format("%s%0*d%s", prefix.c_str(), digits, k, suffix.c_str());
     const int made = platform::CreateFileExclusive(m_pData);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "karvel/platform/Memory.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/platform/Memory.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/NoCaseFinder.h"
 
@@ -18,7 +18,6 @@ constexpr int kDefaultKeyLen = 60;
 constexpr int kDefaultIncKeys = 1000;
 constexpr int kCoarseFrom = 100;  // lists this long narrow the range first
 constexpr int kLinearSpan = 10;   // quarter steps this small end the narrowing
-
 
 }  // namespace
 

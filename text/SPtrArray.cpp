@@ -15,10 +15,9 @@ constexpr int kFirstAllocation = 10;
 constexpr int kMinStep = 4;
 constexpr int kMaxStep = 1024;
 // The most slots a count can name and the address space can hold.
-constexpr long long kMaxSlots =
-    std::min<long long>(std::numeric_limits<int>::max(),
-                        static_cast<long long>(std::min<std::uintmax_t>(
-                            SIZE_MAX / sizeof(void*), std::numeric_limits<long long>::max())));
+constexpr long long kMaxSlots = std::min<long long>(
+    std::numeric_limits<int>::max(),
+    static_cast<long long>(std::min<std::uintmax_t>(SIZE_MAX / sizeof(void*), std::numeric_limits<long long>::max())));
 
 std::size_t Bytes(long long slots) { return static_cast<std::size_t>(slots) * sizeof(void*); }
 

@@ -7,10 +7,10 @@
 #include <new>
 #include <utility>
 
-#include "karvel/datetime/CNVXDateTime.h"
-#include "karvel/platform/Memory.h"
-#include "karvel/framework/CString.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/framework/CString.h"
+#include "karvel/platform/Memory.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/NoCaseFinder.h"
 #include "karvel/values/NumberText.h"

@@ -76,16 +76,16 @@ class CDataValue {
 
   // --- Setters (flags after each: exactly the bits named) -----------------
   void SetFloatVal(float v) { Store(kFilled, &v, sizeof v); }                  // 0x0001
-  void SetIntVal(int v) { Store(kFilled | kInt, &v, sizeof v); }              // 0x0003
+  void SetIntVal(int v) { Store(kFilled | kInt, &v, sizeof v); }               // 0x0003
   void SetInt64Val(std::int64_t v) { Store(kFilled | kInt64, &v, sizeof v); }  // 0x0401
-  void SetDoubleVal(double v) { Store(kFilled | kDouble, &v, sizeof v); }     // 0x0201
+  void SetDoubleVal(double v) { Store(kFilled | kDouble, &v, sizeof v); }      // 0x0201
   // The colour's low 32 bits (0x00BBGGRR).
-  void SetColorVal(unsigned long c);                                           // 0x0801
-  void SetPtr(void* p) { Store(kFilled | kPtr, &p, sizeof p); }               // 0x0011
+  void SetColorVal(unsigned long c);                             // 0x0801
+  void SetPtr(void* p) { Store(kFilled | kPtr, &p, sizeof p); }  // 0x0011
   // The six bytes of `dt` (0x0021); a null `dt` makes the value empty as SetEmpty.
   void SetDT(const CNVXDateTime* dt);
-  void SetRange(float lo, float hi);                                           // 0x0081
-  void SetRange(int lo, int hi);                                               // 0x0041
+  void SetRange(float lo, float hi);  // 0x0081
+  void SetRange(int lo, int hi);      // 0x0041
   // Nothing in it: 0x0010 with the filled bit clear.
   void SetEmpty() { Store(kPtr, nullptr, 0); }
   // The float 1e9, not filled (flags 0).

@@ -320,8 +320,7 @@ int CDataValueSet::GetMinMax(int from, int to) {
   return 0;
 }
 
-int CDataValueSet::GetMinMaxTime(CDataValueSet* out, CDataValue* minVal, CDataValue* maxVal, int from,
-                                 int to) const {
+int CDataValueSet::GetMinMaxTime(CDataValueSet* out, CDataValue* minVal, CDataValue* maxVal, int from, int to) const {
   CheckRange(&from, &to);
   const bool collect = out && out->GetNumVal() == 0;
   int count = 0;

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "karvel/platform/ReplacementFile.h"
-#include "karvel/platform/StdioFile.h"
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/FileQuery.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
+#include "karvel/platform/ReplacementFile.h"
+#include "karvel/platform/StdioFile.h"
 #include "karvel/text/NoCaseFinder.h"
 #include "karvel/values/TableRows.h"
 

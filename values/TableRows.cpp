@@ -97,8 +97,7 @@ void Cell(std::string& out, const TableColumn& col, const CDataValue* v) {
                         w);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   BlankCell(out, w);
 }

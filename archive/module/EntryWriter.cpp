@@ -40,14 +40,10 @@ std::optional<fs::file_time_type> FileTimeOf(const EntryTime& t) {
   using namespace std::chrono;
   using Limits = std::numeric_limits<long long>;
   // The file clock's count of seconds at 1970-01-01 00:00:00 UTC.
-  static const long long epoch = duration_cast<seconds>(
-      file_clock::from_sys(sys_seconds{}).time_since_epoch()).count();
-  static const long long most =
-      duration_cast<seconds>(fs::file_time_type::duration::max()).count() - 1;
-  static const long long least =
-      duration_cast<seconds>(fs::file_time_type::duration::min()).count() + 1;
-  if ((epoch > 0 && t.sec > Limits::max() - epoch) || (epoch < 0 && t.sec < Limits::min() - epoch))
-    return std::nullopt;
+  static const long long epoch = duration_cast<seconds>(file_clock::from_sys(sys_seconds{}).time_since_epoch()).count();
+  static const long long most = duration_cast<seconds>(fs::file_time_type::duration::max()).count() - 1;
+  static const long long least = duration_cast<seconds>(fs::file_time_type::duration::min()).count() + 1;
+  if ((epoch > 0 && t.sec > Limits::max() - epoch) || (epoch < 0 && t.sec < Limits::min() - epoch)) return std::nullopt;
   const long long sec = t.sec + epoch;
   if (sec > most || sec < least) return std::nullopt;
   const long nsec = t.nsec >= 0 && t.nsec < 1000000000 ? t.nsec : 0;
@@ -104,8 +100,7 @@ int WriteFile(ModuleReader& reader, const ModuleEntry& e, const fs::path& target
 }
 
 // A hard link or copy of the earlier entry `e.target` below `base`.
-int MakeReference(ModuleReader& reader, const ModuleEntry& e, const fs::path& base,
-                  const fs::path& target) {
+int MakeReference(ModuleReader& reader, const ModuleEntry& e, const fs::path& base, const fs::path& target) {
   const std::string from = NormalEntryPath(e.target.c_str());
   if (from.empty() || !PlainPath(base, Utf8Path(from), true)) return ERAR_EREFERENCE;
   const fs::path source = base / Utf8Path(from);
@@ -134,8 +129,7 @@ int MakeSymlink(ModuleReader& reader, const ModuleEntry& e, const fs::path& targ
 
 }  // namespace
 
-int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath,
-                 const char* destName) {
+int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath, const char* destName) {
   if (e.encrypted) return ERAR_MISSING_PASSWORD;
   const std::string rel = NormalEntryPath(e.name.c_str());
   if (rel.empty()) return ERAR_ECREATE;
@@ -151,19 +145,15 @@ int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPat
   std::error_code ec;
   switch (e.kind) {
     case EntryKind::Hardlink:
-    case EntryKind::FileCopy:
-      return MakeReference(reader, e, base, target);
-    case EntryKind::Symlink:
-      return MakeSymlink(reader, e, target);
+    case EntryKind::FileCopy: return MakeReference(reader, e, base, target);
+    case EntryKind::Symlink: return MakeSymlink(reader, e, target);
     case EntryKind::Folder:
       fs::create_directories(target, ec);
       if (!fs::is_directory(fs::symlink_status(target, ec))) return ERAR_ECREATE;
       fs::permissions(target, static_cast<fs::perms>((e.perm & 0777) | 0700), ec);
       return reader.Skip();
-    case EntryKind::File:
-      return WriteFile(reader, e, target);
-    default:
-      return ERAR_ECREATE;  // devices, pipes, sockets, unknown kinds of link
+    case EntryKind::File: return WriteFile(reader, e, target);
+    default: return ERAR_ECREATE;  // devices, pipes, sockets, unknown kinds of link
   }
 }
 

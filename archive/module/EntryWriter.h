@@ -25,7 +25,6 @@ namespace karvel::module {
 
 // Extracts entry `e`, whose data `reader` is positioned at. ERAR_SUCCESS, or
 // the reason it was refused or failed (the reader's failures included).
-int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath,
-                 const char* destName);
+int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath, const char* destName);
 
 }  // namespace karvel::module

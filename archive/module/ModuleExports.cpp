@@ -57,8 +57,8 @@ struct OpenArchive {
 
 // Results of the reader after which its place in the archive is lost.
 bool EndsTheWalk(int rc) {
-  return rc != ERAR_SUCCESS && rc != ERAR_END_ARCHIVE && rc != ERAR_ECREATE &&
-         rc != ERAR_EWRITE && rc != ERAR_EREFERENCE;
+  return rc != ERAR_SUCCESS && rc != ERAR_END_ARCHIVE && rc != ERAR_ECREATE && rc != ERAR_EWRITE &&
+         rc != ERAR_EREFERENCE;
 }
 
 int Checked(OpenArchive& arc, int rc) {
@@ -81,8 +81,7 @@ std::wstring WideFromUtf8(const std::string& s) {
     const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
     char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
     ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i)
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
     if constexpr (sizeof(wchar_t) == 2) {
       if (cp >= 0x10000) {
         cp -= 0x10000;
@@ -101,9 +100,8 @@ unsigned DosTime(const EntryTime& t) {
   const auto secs = static_cast<std::time_t>(t.sec);
   const std::tm* tm = std::localtime(&secs);
   if (!tm || tm->tm_year < 80) return 0;
-  return static_cast<unsigned>(((tm->tm_year - 80) << 25) | ((tm->tm_mon + 1) << 21) |
-                               (tm->tm_mday << 16) | (tm->tm_hour << 11) | (tm->tm_min << 5) |
-                               (tm->tm_sec / 2));
+  return static_cast<unsigned>(((tm->tm_year - 80) << 25) | ((tm->tm_mon + 1) << 21) | (tm->tm_mday << 16) |
+                               (tm->tm_hour << 11) | (tm->tm_min << 5) | (tm->tm_sec / 2));
 }
 
 // Windows file time (100 ns since 1601); 0 when the time is not carried.
@@ -134,7 +132,7 @@ int NextListedHeader(OpenArchive& arc) {
   arc.entry = std::move(arc.ahead);
   const long long pos = arc.entry.headerPos;
   ReadAhead(arc);
-  arc.packSize = arc.aheadRc == ERAR_SUCCESS      ? arc.ahead.headerPos - pos
+  arc.packSize = arc.aheadRc == ERAR_SUCCESS       ? arc.ahead.headerPos - pos
                  : arc.aheadRc == ERAR_END_ARCHIVE ? arc.fileSize - pos
                                                    : 0;
   if (arc.packSize < 0) arc.packSize = 0;
@@ -167,8 +165,7 @@ OpenArchive* ReadNext(void* handle, Header* hp, int& rc) {
   const ModuleEntry& e = arc.entry;
   CopyField(h.ArcName, arc.name);
   CopyField(h.FileName, e.name);
-  h.Flags = (e.kind == EntryKind::Folder ? RHDF_DIRECTORY : 0u) |
-            (e.encrypted ? RHDF_ENCRYPTED : 0u);
+  h.Flags = (e.kind == EntryKind::Folder ? RHDF_DIRECTORY : 0u) | (e.encrypted ? RHDF_ENCRYPTED : 0u);
   h.PackSize = static_cast<unsigned>(static_cast<unsigned long long>(arc.packSize));
   h.UnpSize = static_cast<unsigned>(e.unpSize);
   h.HostOS = e.hostOS;
@@ -257,8 +254,7 @@ NVX_EXPORT int KARVEL_RAR_CALL RARReadHeaderEx(void* handle, RARHeaderDataEx* h)
   return ERAR_SUCCESS;
 }
 
-NVX_EXPORT int KARVEL_RAR_CALL RARProcessFile(void* handle, int operation, char* destPath,
-                                              char* destName) {
+NVX_EXPORT int KARVEL_RAR_CALL RARProcessFile(void* handle, int operation, char* destPath, char* destName) {
   if (!handle) return ERAR_UNKNOWN;
   auto& arc = *static_cast<OpenArchive*>(handle);
   if (arc.failure != ERAR_SUCCESS) return arc.failure;
@@ -274,19 +270,12 @@ NVX_EXPORT int KARVEL_RAR_CALL RARProcessFile(void* handle, int operation, char*
   const ModuleEntry& e = arc.entry;
   int rc;
   switch (operation) {
-    case RAR_SKIP:
-      rc = reader.Skip();
-      break;
+    case RAR_SKIP: rc = reader.Skip(); break;
     case RAR_TEST:
-      rc = e.encrypted ? ERAR_MISSING_PASSWORD
-           : e.kind == EntryKind::File ? reader.Read(nullptr)
-                                       : reader.Skip();
+      rc = e.encrypted ? ERAR_MISSING_PASSWORD : e.kind == EntryKind::File ? reader.Read(nullptr) : reader.Skip();
       break;
-    case RAR_EXTRACT:
-      rc = ExtractEntry(reader, e, destPath, destName);
-      break;
-    default:
-      return ERAR_UNKNOWN;
+    case RAR_EXTRACT: rc = ExtractEntry(reader, e, destPath, destName); break;
+    default: return ERAR_UNKNOWN;
   }
   arc.dataPending = false;
   return Checked(arc, rc);

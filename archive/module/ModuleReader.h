@@ -30,7 +30,7 @@ struct EntryTime {
 struct ModuleEntry {
   std::string name;  // UTF-8, exactly as stored
   EntryKind kind = EntryKind::File;
-  std::string target;             // links and copies: the entry or path referred to (UTF-8)
+  std::string target;  // links and copies: the entry or path referred to (UTF-8)
   unsigned redirType = REDIR_NONE;
   bool encrypted = false;
   unsigned long long unpSize = 0;
@@ -67,13 +67,11 @@ class ModuleReader {
 // Opens the archive at `path` (an existing regular file) for reading.
 // Defined once in each module. Null with `result` set when it cannot;
 // otherwise `flags` gets the archive's ROADF_* flags.
-std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int& result,
-                                         unsigned& flags);
+std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int& result, unsigned& flags);
 
 // The project's own reader of stored RAR 5 archives (nvxzip_store.cpp),
 // with OpenReader's results. The store-only module opens archives with it;
 // others may walk it beside their own reader for what theirs cannot tell.
-std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result,
-                                              unsigned& flags);
+std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result, unsigned& flags);
 
 }  // namespace karvel::module

@@ -4,8 +4,7 @@
 
 namespace karvel::module {
 
-std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int& result,
-                                         unsigned& flags) {
+std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int& result, unsigned& flags) {
   return OpenStoreReader(path, result, flags);
 }
 

@@ -48,8 +48,7 @@ EntryTime TimeOf(bool set, time_t sec, long nsec) {
 class LibArchiveReader final : public ModuleReader {
  public:
   // `headers`: the store reader on the same archive, or null.
-  LibArchiveReader(archive* a, std::unique_ptr<ModuleReader> headers)
-      : reader_(a), headers_(std::move(headers)) {}
+  LibArchiveReader(archive* a, std::unique_ptr<ModuleReader> headers) : reader_(a), headers_(std::move(headers)) {}
 
   int Next(ModuleEntry& out) override {
     archive* a = reader_.get();
@@ -72,8 +71,7 @@ class LibArchiveReader final : public ModuleReader {
       out.redirType = REDIR_UNIXSYMLINK;
       out.target = Utf8OrNative(archive_entry_symlink_utf8(e), archive_entry_symlink(e));
     } else {
-      out.kind = type == AE_IFDIR ? EntryKind::Folder : type == AE_IFREG ? EntryKind::File
-                                                                          : EntryKind::Other;
+      out.kind = type == AE_IFDIR ? EntryKind::Folder : type == AE_IFREG ? EntryKind::File : EntryKind::Other;
     }
     out.encrypted = archive_entry_is_encrypted(e);
     out.unpSize = static_cast<unsigned long long>(archive_entry_size(e));
@@ -82,18 +80,13 @@ class LibArchiveReader final : public ModuleReader {
     out.unpVer = archive_format(a) == ARCHIVE_FORMAT_RAR_V5 ? 50 : 29;
     out.fileAttr = static_cast<unsigned>(archive_entry_mode(e));
     out.perm = static_cast<unsigned>(archive_entry_perm(e)) & 0777;
-    out.mtime = TimeOf(archive_entry_mtime_is_set(e), archive_entry_mtime(e),
-                       archive_entry_mtime_nsec(e));
-    out.ctime = TimeOf(archive_entry_ctime_is_set(e), archive_entry_ctime(e),
-                       archive_entry_ctime_nsec(e));
-    out.atime = TimeOf(archive_entry_atime_is_set(e), archive_entry_atime(e),
-                       archive_entry_atime_nsec(e));
+    out.mtime = TimeOf(archive_entry_mtime_is_set(e), archive_entry_mtime(e), archive_entry_mtime_nsec(e));
+    out.ctime = TimeOf(archive_entry_ctime_is_set(e), archive_entry_ctime(e), archive_entry_ctime_nsec(e));
+    out.atime = TimeOf(archive_entry_atime_is_set(e), archive_entry_atime(e), archive_entry_atime_nsec(e));
     return ERAR_SUCCESS;
   }
 
-  int Skip() override {
-    return archive_read_data_skip(reader_.get()) == ARCHIVE_OK ? ERAR_SUCCESS : Failure();
-  }
+  int Skip() override { return archive_read_data_skip(reader_.get()) == ARCHIVE_OK ? ERAR_SUCCESS : Failure(); }
 
   int Read(const DataSink* sink) override {
     archive* a = reader_.get();
@@ -134,8 +127,7 @@ class LibArchiveReader final : public ModuleReader {
   }
 
   int Failure() {
-    return archive_read_has_encrypted_entries(reader_.get()) > 0 ? ERAR_MISSING_PASSWORD
-                                                                  : ERAR_BAD_DATA;
+    return archive_read_has_encrypted_entries(reader_.get()) > 0 ? ERAR_MISSING_PASSWORD : ERAR_BAD_DATA;
   }
 
   std::unique_ptr<archive, ReaderDeleter> reader_;
@@ -147,8 +139,7 @@ class LibArchiveReader final : public ModuleReader {
 
 }  // namespace
 
-std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int& result,
-                                         unsigned& flags) {
+std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int& result, unsigned& flags) {
   flags = 0;
   archive* a = archive_read_new();
   if (!a) {

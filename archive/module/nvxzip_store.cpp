@@ -138,8 +138,7 @@ EntryTime UnixTime(std::uint64_t sec) { return {true, static_cast<long long>(sec
 EntryTime WindowsTime(std::uint64_t ft) {
   constexpr std::uint64_t kTo1970 = 116444736000000000ULL;
   if (ft < kTo1970) return {};
-  return {true, static_cast<long long>((ft - kTo1970) / 10000000),
-          static_cast<long>((ft - kTo1970) % 10000000) * 100};
+  return {true, static_cast<long long>((ft - kTo1970) / 10000000), static_cast<long>((ft - kTo1970) % 10000000) * 100};
 }
 
 // The file time record: which times, in which form, then the times.
@@ -165,11 +164,26 @@ bool ReadRedirection(Fields f, ModuleEntry& e) {
   f.Vint();  // flags: whether the target is a folder
   e.target = f.Text(f.Vint());
   switch (type) {
-    case 1: e.redirType = REDIR_UNIXSYMLINK; e.kind = EntryKind::Symlink; break;
-    case 2: e.redirType = REDIR_WINSYMLINK; e.kind = EntryKind::Symlink; break;
-    case 3: e.redirType = REDIR_JUNCTION; e.kind = EntryKind::Symlink; break;
-    case 4: e.redirType = REDIR_HARDLINK; e.kind = EntryKind::Hardlink; break;
-    case 5: e.redirType = REDIR_FILECOPY; e.kind = EntryKind::FileCopy; break;
+    case 1:
+      e.redirType = REDIR_UNIXSYMLINK;
+      e.kind = EntryKind::Symlink;
+      break;
+    case 2:
+      e.redirType = REDIR_WINSYMLINK;
+      e.kind = EntryKind::Symlink;
+      break;
+    case 3:
+      e.redirType = REDIR_JUNCTION;
+      e.kind = EntryKind::Symlink;
+      break;
+    case 4:
+      e.redirType = REDIR_HARDLINK;
+      e.kind = EntryKind::Hardlink;
+      break;
+    case 5:
+      e.redirType = REDIR_FILECOPY;
+      e.kind = EntryKind::FileCopy;
+      break;
     default: e.kind = EntryKind::Other; break;
   }
   return f.ok();
@@ -201,8 +215,7 @@ class StoreReader final : public ModuleReader {
     } else if (n >= 7 && std::memcmp(sig, kSignature4, 7) == 0) {
       return ERAR_UNKNOWN_FORMAT;
     } else {
-      return n >= 6 && std::memcmp(sig, kSignature4, 6) == 0 ? ERAR_UNKNOWN_FORMAT
-                                                               : ERAR_BAD_ARCHIVE;
+      return n >= 6 && std::memcmp(sig, kSignature4, 6) == 0 ? ERAR_UNKNOWN_FORMAT : ERAR_BAD_ARCHIVE;
     }
     walk_ = 8;
     Header h;
@@ -213,8 +226,7 @@ class StoreReader final : public ModuleReader {
     const std::uint64_t arcFlags = f.Vint();
     if (!f.ok()) return ERAR_BAD_DATA;
     if (arcFlags & kArcVolume) return ERAR_UNKNOWN_FORMAT;
-    flags = (arcFlags & kArcSolid ? ROADF_SOLID : 0u) |
-            (arcFlags & kArcRecovery ? ROADF_RECOVERY : 0u) |
+    flags = (arcFlags & kArcSolid ? ROADF_SOLID : 0u) | (arcFlags & kArcRecovery ? ROADF_RECOVERY : 0u) |
             (arcFlags & kArcLocked ? ROADF_LOCK : 0u);
     return ERAR_SUCCESS;
   }
@@ -224,18 +236,14 @@ class StoreReader final : public ModuleReader {
       Header h;
       if (const int rc = ReadHeader(h); rc != ERAR_SUCCESS) return rc;
       switch (h.type) {
-        case kHeadFile:
-          return TakeFile(h, e);
+        case kHeadFile: return TakeFile(h, e);
         case kHeadEnd:
           walk_ = size_;
           ended_ = true;
           return ERAR_END_ARCHIVE;
-        case kHeadService:
-          break;
-        case kHeadCrypt:
-          return ERAR_MISSING_PASSWORD;
-        case kHeadMain:
-          return ERAR_BAD_DATA;
+        case kHeadService: break;
+        case kHeadCrypt: return ERAR_MISSING_PASSWORD;
+        case kHeadMain: return ERAR_BAD_DATA;
         default:
           if (!(h.flags & kSkipIfUnknown)) return ERAR_UNKNOWN_FORMAT;
           break;
@@ -251,8 +259,8 @@ class StoreReader final : public ModuleReader {
     if (buf_.empty()) buf_.resize(kDataBlock);
     std::uint32_t crc = 0;
     for (long long done = 0; done < dataSize_;) {
-      const auto n = static_cast<std::size_t>(
-          dataSize_ - done < static_cast<long long>(kDataBlock) ? dataSize_ - done : kDataBlock);
+      const auto n = static_cast<std::size_t>(dataSize_ - done < static_cast<long long>(kDataBlock) ? dataSize_ - done
+                                                                                                    : kDataBlock);
       if (!ReadAt(dataAt_ + done, buf_.data(), n)) return ERAR_EREAD;
       crc = Crc32(buf_.data(), n, crc);
       if (sink && !(*sink)(done, buf_.data(), n)) return ERAR_EWRITE;
@@ -280,8 +288,7 @@ class StoreReader final : public ModuleReader {
     Fields sizeField(head + 4, n - 4);
     long long bodySize = static_cast<long long>(sizeField.Vint());
     const auto sizeBytes = static_cast<long long>(n - 4 - sizeField.left());
-    if (!sizeField.ok() || sizeBytes > 3 || bodySize < 1 || bodySize > kMaxHeader ||
-        4 + sizeBytes + bodySize > left)
+    if (!sizeField.ok() || sizeBytes > 3 || bodySize < 1 || bodySize > kMaxHeader || 4 + sizeBytes + bodySize > left)
       return ERAR_BAD_DATA;
     std::vector<unsigned char> sized(static_cast<std::size_t>(sizeBytes + bodySize));
     if (!ReadAt(walk_ + 4, sized.data(), sized.size())) return ERAR_EREAD;
@@ -314,11 +321,9 @@ class StoreReader final : public ModuleReader {
     const std::uint64_t compression = f.Vint();
     const std::uint64_t host = f.Vint();
     e.name = f.Text(f.Vint());
-    if (!f.ok() || e.name.empty() || e.name.find('\0') != std::string::npos)
-      return ERAR_BAD_DATA;
+    if (!f.ok() || e.name.empty() || e.name.find('\0') != std::string::npos) return ERAR_BAD_DATA;
     e.kind = fileFlags & kFileDir ? EntryKind::Folder : EntryKind::File;
-    if (!ReadExtra(Fields(h.body.data() + h.extraAt, h.body.size() - h.extraAt), e))
-      return ERAR_BAD_DATA;
+    if (!ReadExtra(Fields(h.body.data() + h.extraAt, h.body.size() - h.extraAt), e)) return ERAR_BAD_DATA;
     method_ = static_cast<unsigned>((compression >> 7) & 7);
     dataAt_ = h.dataAt;
     dataSize_ = h.dataSize;
@@ -337,7 +342,7 @@ class StoreReader final : public ModuleReader {
     e.hasCrc = hasCrc_;
     e.fileAttr = static_cast<unsigned>(attr);
     const bool readOnly = host == 0 && (attr & 0x1);
-    e.perm = host == 1 ? static_cast<unsigned>(attr) & 0777
+    e.perm = host == 1                     ? static_cast<unsigned>(attr) & 0777
              : e.kind == EntryKind::Folder ? 0755u
              : readOnly                    ? 0444u
                                            : 0644u;
@@ -360,8 +365,7 @@ class StoreReader final : public ModuleReader {
 
 }  // namespace
 
-std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result,
-                                              unsigned& flags) {
+std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result, unsigned& flags) {
   flags = 0;
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);

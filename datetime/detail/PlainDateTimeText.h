@@ -85,8 +85,7 @@ inline bool ReadPlainDateTime(const char* text, PlainDateTime& out) {
   if (p - text > 1000) return false;
   while (IsBlank(*p)) ++p;
   if (*p != 0) return false;
-  if (year < 1900 || year > 2155 || month < 1 || month > 12 || day < 1 ||
-      day > CNVXDateTime::DayMonth(year, month))
+  if (year < 1900 || year > 2155 || month < 1 || month > 12 || day < 1 || day > CNVXDateTime::DayMonth(year, month))
     return false;
   if (hour > 23 || minute > 59 || second > 59) return false;
   out.date = static_cast<std::uint32_t>(year * 10000 + month * 100 + day);

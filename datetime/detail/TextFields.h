@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "karvel/platform/Clock.h"
-#include "karvel/sys/DateText.h"
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/platform/Clock.h"
+#include "karvel/sys/DateText.h"
 
 namespace karvel::dtdetail {
 
@@ -45,8 +45,7 @@ inline int ParseTimeTextExtended(const char* text) {
   std::string s = text ? text : "";
   TrimInPlace(s);
   if (FieldCount(s.c_str(), ':') < 2) {
-    const bool digits =
-        !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits && s.size() >= 3 && s.size() <= 6 && s[0] == '0') {
       const int v = std::atoi(s.c_str());
       return s.size() <= 4 ? v * 100 : v;

@@ -10,7 +10,8 @@ namespace karvel::detail {
 #if defined(__GNUC__)
 __attribute__((format(printf, 2, 3)))
 #endif
-inline void AppendFormat(std::string& out, const char* fmt, ...) {
+inline void
+AppendFormat(std::string& out, const char* fmt, ...) {
   char small[256];
   va_list args;
   va_start(args, fmt);

@@ -9,8 +9,7 @@
 namespace karvel::platform {
 namespace {
 FileTime FromTimespec(const struct timespec& ts) {
-  const std::int64_t ticks = static_cast<std::int64_t>(ts.tv_sec) * 10000000 + ts.tv_nsec / 100 +
-                             116444736000000000LL;
+  const std::int64_t ticks = static_cast<std::int64_t>(ts.tv_sec) * 10000000 + ts.tv_nsec / 100 + 116444736000000000LL;
   const auto u = static_cast<std::uint64_t>(ticks);
   return FileTime{static_cast<std::uint32_t>(u & 0xFFFFFFFFu), static_cast<std::uint32_t>(u >> 32)};
 }

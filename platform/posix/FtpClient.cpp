@@ -143,8 +143,7 @@ struct FtpConnection::Impl {
   std::string txtBase;  // "ftp://host:port/"
   curl_slist* pResolve = nullptr;
 
-  Impl(FtpSession::Impl& s, const FtpAccount& a, const FtpOptions& o)
-      : session(s), account(a), options(o) {
+  Impl(FtpSession::Impl& s, const FtpAccount& a, const FtpOptions& o) : session(s), account(a), options(o) {
     // The account goes into the address (escaped): libcurl looks its netrc
     // password up only for a login named there.
     std::string login;
@@ -158,8 +157,7 @@ struct FtpConnection::Impl {
     // The name stays in the address so that netrc entries match it; the
     // connection itself goes to the address looked up before.
     if (account.txtHost != account.txtAddress) {
-      const std::string pin =
-          account.txtHost + ":" + std::to_string(options.nPort) + ":" + account.txtAddress;
+      const std::string pin = account.txtHost + ":" + std::to_string(options.nPort) + ":" + account.txtAddress;
       pResolve = curl_slist_append(nullptr, pin.c_str());
     }
   }
@@ -241,8 +239,7 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
   long long total = -1;
   if (curl_easy_perform(c.Prepare(url, true)) == CURLE_OK) {
     curl_off_t size = -1;
-    if (curl_easy_getinfo(c.session.pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK)
-      total = size;
+    if (curl_easy_getinfo(c.session.pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK) total = size;
   }
 
   if (!sink.Begin(total)) {
@@ -260,8 +257,7 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
   const CURLcode rc = curl_easy_perform(h);
   if (rc != CURLE_OK && watch.bStalled) {
-    err = FtpError{CURLE_OPERATION_TIMEDOUT, 0,
-                   "No data for " + std::to_string(c.options.nStallTimeout) + " seconds"};
+    err = FtpError{CURLE_OPERATION_TIMEDOUT, 0, "No data for " + std::to_string(c.options.nStallTimeout) + " seconds"};
     return -1;
   }
   if (rc != CURLE_OK) return c.Fail(rc, err);

@@ -22,16 +22,26 @@ struct Insert {
 Kind KindOf(const std::string& conv) {
   const char last = conv.empty() ? 's' : conv.back();
   switch (last) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'c':
       if (conv.find("ll") != std::string::npos || conv.find("I64") != std::string::npos) return Kind::LongLong;
       if (conv.find('l') != std::string::npos) return Kind::Long;
       return Kind::Int;
-    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-      return Kind::Double;
-    case 's':
-      return Kind::String;
-    default:
-      return Kind::Pointer;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A': return Kind::Double;
+    case 's': return Kind::String;
+    default: return Kind::Pointer;
   }
 }
 
@@ -51,7 +61,11 @@ std::optional<std::vector<Insert>> Parse(const char* fmt) {
     ++p;
     if (*p == 0) break;
     if (*p == '0') break;  // %0: end of output
-    if (*p == 'n') { text += "\r\n"; ++p; continue; }
+    if (*p == 'n') {
+      text += "\r\n";
+      ++p;
+      continue;
+    }
     if (*p >= '1' && *p <= '9') {
       int n = *p++ - '0';
       if (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
@@ -137,8 +151,7 @@ bool FormatInserts(const char* fmt, va_list args, std::string& out) {
     // NOLINTEND(bugprone-branch-clone)
   }
   va_end(ap);
-  for (const auto& part : *parts)
-    out += part.number == 0 ? part.literal : FormatOne(part.conv, values[part.number]);
+  for (const auto& part : *parts) out += part.number == 0 ? part.literal : FormatOne(part.conv, values[part.number]);
   return !out.empty();
 }
 

@@ -1,8 +1,8 @@
 #include "karvel/platform/FileInfo.h"
 
+#include <windows.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <windows.h>
 
 #include <cerrno>
 #include <string>

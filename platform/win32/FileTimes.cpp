@@ -14,8 +14,8 @@ FileTime From(const FILETIME& ft) { return FileTime{ft.dwLowDateTime, ft.dwHighD
 int GetFileTimes(const char* path, FileTimeSet& out) {
   if (!path) return -1;
   const std::string native = NativePath(path);
-  HANDLE h = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     FILETIME c{}, a{}, w{};
     const BOOL ok = GetFileTime(h, &c, &a, &w);

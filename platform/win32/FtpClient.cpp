@@ -162,10 +162,10 @@ int FtpConnection::Open(FtpError& err) {
   InternetSetOptionA(s, INTERNET_OPTION_SEND_TIMEOUT, &replyMs, sizeof replyMs);
   InternetSetOptionA(s, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &stallMs, sizeof stallMs);
   const bool anonymous = c.account.txtUser.empty();
-  c.hConnection = InternetConnectA(
-      s, c.account.txtAddress.c_str(), static_cast<INTERNET_PORT>(c.options.nPort),
-      anonymous ? nullptr : c.account.txtUser.c_str(), anonymous ? nullptr : c.account.txtPassword.c_str(),
-      INTERNET_SERVICE_FTP, c.options.bPassive ? INTERNET_FLAG_PASSIVE : 0, 1);
+  c.hConnection = InternetConnectA(s, c.account.txtAddress.c_str(), static_cast<INTERNET_PORT>(c.options.nPort),
+                                   anonymous ? nullptr : c.account.txtUser.c_str(),
+                                   anonymous ? nullptr : c.account.txtPassword.c_str(), INTERNET_SERVICE_FTP,
+                                   c.options.bPassive ? INTERNET_FLAG_PASSIVE : 0, 1);
   if (!c.hConnection) return Fail(err);
   char dir[MAX_PATH + 1] = {};
   DWORD size = MAX_PATH;
@@ -176,8 +176,7 @@ int FtpConnection::Open(FtpError& err) {
 int FtpConnection::ChangeDir(const std::string& folder, FtpError& err) {
   Impl& c = *m_pImpl;
   if (!c.hConnection) return Fail(err);
-  if (!c.txtLoginDir.empty() && !FtpSetCurrentDirectoryA(c.hConnection, c.txtLoginDir.c_str()))
-    return Fail(err);
+  if (!c.txtLoginDir.empty() && !FtpSetCurrentDirectoryA(c.hConnection, c.txtLoginDir.c_str())) return Fail(err);
   if (folder.empty()) return 0;
   return FtpSetCurrentDirectoryA(c.hConnection, folder.c_str()) ? 0 : Fail(err);
 }
@@ -187,8 +186,8 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
   Impl& c = *m_pImpl;
   if (ChangeDir(folder, err) != 0) return -1;
   long long total = ListedSize(c.hConnection, remoteName);
-  HINTERNET file = FtpOpenFileA(c.hConnection, remoteName.c_str(), GENERIC_READ,
-                                FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, 1);
+  HINTERNET file =
+      FtpOpenFileA(c.hConnection, remoteName.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, 1);
   if (!file) return Fail(err);
   if (total < 0) {
     DWORD high = 0;

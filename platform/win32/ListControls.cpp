@@ -10,8 +10,8 @@ namespace karvel::platform {
 
 namespace {
 
-constexpr int kItemText = 100;      // item texts are cut to 99 characters
-constexpr int kRemoteText = 1000;   // text area reserved in the other process
+constexpr int kItemText = 100;     // item texts are cut to 99 characters
+constexpr int kRemoteText = 1000;  // text area reserved in the other process
 
 HWND W(WindowHandle h) { return static_cast<HWND>(h); }
 
@@ -110,8 +110,8 @@ int RemoteListView::Open(WindowHandle hwnd, unsigned& pid, bool& noPid) {
   const DWORD rights = PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION;
   m.process = OpenProcess(rights, FALSE, pid);
   if (!m.process) return kListNoProcess;
-  m.remote = static_cast<char*>(VirtualAllocEx(m.process, nullptr, sizeof(LVITEMA) + kRemoteText,
-                                               MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  m.remote = static_cast<char*>(
+      VirtualAllocEx(m.process, nullptr, sizeof(LVITEMA) + kRemoteText, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
   return m.remote ? kListOk : kListNoProcess;
 }
 

@@ -46,8 +46,8 @@ std::string DefaultEditor() { return "NOTEPAD"; }
 
 bool RegisteredBrowserCommand(std::string& command) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes\\http\\shell\\open\\command", 0,
-                    KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes\\http\\shell\\open\\command", 0, KEY_READ | KEY_WOW64_32KEY,
+                    &key) != ERROR_SUCCESS)
     return false;
   char buf[1002] = {};
   DWORD size = 1001;

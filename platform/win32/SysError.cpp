@@ -10,8 +10,7 @@ int AccessDeniedCode() { return ERROR_ACCESS_DENIED; }
 
 std::string SystemMessage(int code) {
   char buf[1000];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(code), 0, buf,
-                           sizeof buf, nullptr);
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(code), 0, buf, sizeof buf, nullptr);
   return n ? std::string(buf, n) : std::string();
 }
 

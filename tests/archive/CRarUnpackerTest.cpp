@@ -106,7 +106,7 @@ TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;  // name, "module" or bytes
-    const char* error;  // null: unpacks
+    const char* error;                                       // null: unpacks
   } cases[] = {
       {"none", {}, notLoaded.c_str()},
       {"second name only", {{second, "module"}}, nullptr},
@@ -132,9 +132,10 @@ TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {
       EXPECT_EQ(-1, rc);
       // The load error names both files and the folder they were looked for in.
       const std::string text(err);
-      EXPECT_EQ(text.rfind(std::string(c.error) + " (" + first + " and " + second + " looked for in " +
-                               platform::ModuleFolder(), 0),
-                0u)
+      EXPECT_EQ(
+          text.rfind(
+              std::string(c.error) + " (" + first + " and " + second + " looked for in " + platform::ModuleFolder(), 0),
+          0u)
           << text;
     } else {
       EXPECT_EQ(0, rc) << err.operator const char*();
@@ -245,8 +246,7 @@ TEST_F(RarTest, VerboseLogsOneLinePerEntry) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(0, rc);
     size_t lines = 0;
-    for (size_t at = out.find("Extracting: "); at != std::string::npos; at = out.find("Extracting: ", at + 1))
-      ++lines;
+    for (size_t at = out.find("Extracting: "); at != std::string::npos; at = out.find("Extracting: ", at + 1)) ++lines;
     EXPECT_EQ(verbose ? 4u : 0u, lines) << out;
     if (verbose) {
       EXPECT_NE(std::string::npos, out.find("Extracting: test1.bin .."));
@@ -322,7 +322,13 @@ TEST_F(RarTest, DamagedArchivesFailWithTheReason) {
       // The reader checks the CRC of every header. (It does not check the
       // data CRC of stored RAR 5 files; callers that must be sure check a
       // digest of the whole archive first, as provisioning does.)
-      {"flipped header byte", [&] { auto b = bytes; b[b.size() - 8 - 100000 - 1] ^= 1; return b; }(), -1},
+      {"flipped header byte",
+       [&] {
+         auto b = bytes;
+         b[b.size() - 8 - 100000 - 1] ^= 1;
+         return b;
+       }(),
+       -1},
       {"cut short", bytes.substr(0, bytes.size() - 50000), -1},
   };
   for (const auto& c : cases) {
@@ -359,9 +365,9 @@ TEST_F(RarTest, WriterToolOutputReadsBackWithBsdtarAndUnpacks) {
   ASSERT_EQ(0, std::system(("bsdtar -tvf '" + archive + "' > '" + listing + "'").c_str()));
   const std::string text = test::ReadAll(listing);
   const std::string bigSize = std::to_string(big.size());
-  for (const std::string& want : {std::string("-rwxr-xr-x"), std::string(" bin/java"),
-                                  std::string(" lib/modules"), std::string(" lib/alias"),
-                                  std::string(" empty"), std::string(" lib/deep/er/x.txt"), bigSize})
+  for (const std::string& want :
+       {std::string("-rwxr-xr-x"), std::string(" bin/java"), std::string(" lib/modules"), std::string(" lib/alias"),
+        std::string(" empty"), std::string(" lib/deep/er/x.txt"), bigSize})
     EXPECT_NE(std::string::npos, text.find(want)) << want << "\n" << text;
 
   const std::string dest = MakeDest();

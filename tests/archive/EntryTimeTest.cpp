@@ -84,7 +84,9 @@ TEST_P(EntryTimeTest, TimesOutsideTheFileClockLeaveTheExtractionTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, EntryTimeTest, ::testing::Values(KARVEL_MODULE_DIR, KARVEL_STORE_MODULE_DIR),
-                         [](const auto& info) { return info.index == 0 ? std::string("Build") : std::string("Store"); });
+                         [](const auto& info) {
+                           return info.index == 0 ? std::string("Build") : std::string("Store");
+                         });
 
 }  // namespace
 }  // namespace karvel

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -53,8 +53,8 @@ inline std::map<std::string, std::vector<ManifestRow>> ReadManifest() {
     std::istringstream s(line);
     std::string archive;
     ManifestRow r;
-    if (std::getline(s, archive, '\t') && std::getline(s, r.entry, '\t') &&
-        std::getline(s, r.size, '\t') && std::getline(s, r.digest))
+    if (std::getline(s, archive, '\t') && std::getline(s, r.entry, '\t') && std::getline(s, r.size, '\t') &&
+        std::getline(s, r.digest))
       rows[archive].push_back(r);
   }
   return rows;
@@ -200,9 +200,9 @@ class RarTest : public ::testing::Test {
 
 // Skips the rest of the test when the RAR corpus is absent, naming the
 // folder looked at (scripts/test counts these skips by their first words).
-#define KARVEL_NEEDS_RAR_CORPUS()                                                                  \
-  do {                                                                                             \
-    if (!::karvel::test::HaveRarCorpus())                                                          \
-      GTEST_SKIP() << "RAR corpus absent: no MANIFEST.tsv in " << ::karvel::test::RarCorpus()     \
-                   << " (set KARVEL_RAR_CORPUS to the folder of the RAR fixtures)";                \
+#define KARVEL_NEEDS_RAR_CORPUS()                                                             \
+  do {                                                                                        \
+    if (!::karvel::test::HaveRarCorpus())                                                     \
+      GTEST_SKIP() << "RAR corpus absent: no MANIFEST.tsv in " << ::karvel::test::RarCorpus() \
+                   << " (set KARVEL_RAR_CORPUS to the folder of the RAR fixtures)";           \
   } while (0)

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/RarTestSupport.h"
 #include "karvel/archive/CRarUnpacker.h"
 #include "karvel/archive/RarDll.h"
-#include "archive/RarTestSupport.h"
 #include "karvel/platform/DynLib.h"
-#include "support/RarWriter.h"
 #include "support/Platform.h"
+#include "support/RarWriter.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -163,8 +163,8 @@ const StoreFixtureCase kStoreFixtures[] = {
     {"rar5_compressed.rar", -3, "unknown archive format: test.bin"},
     {"rar5_multiple_files.rar", -3, "unknown archive format"},
     {"rar5_solid.rar", -3, "unknown archive format"},
-    {"rar5_win32.rar", -3, "unknown archive format: test.bin"},  // after its folder
-    {"rar5_encrypted.rar", -3, "encrypted data: b.txt"},         // after a plain a.txt
+    {"rar5_win32.rar", -3, "unknown archive format: test.bin"},   // after its folder
+    {"rar5_encrypted.rar", -3, "encrypted data: b.txt"},          // after a plain a.txt
     {"rar5_dirdata.rar", -1, "Open Error: Failed to open file"},  // its main header is damaged
     {"rar5_truncated_huff.rar", -1, "Open Error: Failed to open file"},
     {"rar.rar", -1, "Open Error: Failed to open file"},  // RAR 4
@@ -349,8 +349,7 @@ TEST_F(StoreTest, OpenRefusesWhatItCannotRead) {
   const OpenCase cases[] = {
       {"empty", "", ERAR_BAD_ARCHIVE},
       {"not an archive", "this is no archive at all", ERAR_BAD_ARCHIVE},
-      {"rar 4 signature", std::string("Rar!\x1A\x07\x00", 7) + std::string(20, '\0'),
-       ERAR_UNKNOWN_FORMAT},
+      {"rar 4 signature", std::string("Rar!\x1A\x07\x00", 7) + std::string(20, '\0'), ERAR_UNKNOWN_FORMAT},
       {"later version", std::string("Rar!\x1A\x07\x02\x00", 8) + mainHeader, ERAR_UNKNOWN_FORMAT},
       {"signature only", kSignature, ERAR_BAD_DATA},
       {"main header cut", kSignature + mainHeader.substr(0, 5), ERAR_BAD_DATA},
@@ -359,8 +358,7 @@ TEST_F(StoreTest, OpenRefusesWhatItCannotRead) {
        ERAR_MISSING_PASSWORD},
       {"volume", kSignature + Sealed(V(1) + V(0) + V(1)), ERAR_UNKNOWN_FORMAT},
       {"file header first", kSignature + Sealed(FileBody({})) + "data", ERAR_BAD_DATA},
-      {"header size too big", kSignature + U32(0) + "\xFF\xFF\x7F" + std::string(64, '\0'),
-       ERAR_BAD_DATA},
+      {"header size too big", kSignature + U32(0) + "\xFF\xFF\x7F" + std::string(64, '\0'), ERAR_BAD_DATA},
   };
   StoreModule m;
   ASSERT_TRUE(m.ok());
@@ -433,29 +431,22 @@ TEST_F(StoreTest, HeadersThatLieAreRefused) {
     return FileBody(f);
   };
   const CraftedCase cases[] = {
-      {"data size past the end", file([](FileHeader& f) { f.dataSize = f.unpSize = 1ULL << 40; }), four,
-       -1, "damaged data"},
+      {"data size past the end", file([](FileHeader& f) { f.dataSize = f.unpSize = 1ULL << 40; }), four, -1,
+       "damaged data"},
       {"sizes differ", file([](FileHeader& f) { f.unpSize = 400; }), four, -1, "damaged data"},
       {"size unknown", file([](FileHeader& f) { f.fileFlags |= 0x0008; }), four, -1, "damaged data"},
-      {"folder with data", file([](FileHeader& f) { f.fileFlags |= 0x0001; }), four, -1,
-       "damaged data"},
-      {"split over volumes", file([](FileHeader& f) { f.headFlags |= 0x0010; }), four, -1,
-       "damaged data"},
+      {"folder with data", file([](FileHeader& f) { f.fileFlags |= 0x0001; }), four, -1, "damaged data"},
+      {"split over volumes", file([](FileHeader& f) { f.headFlags |= 0x0010; }), four, -1, "damaged data"},
       {"no name", file([](FileHeader& f) { f.name.clear(); }), four, -1, "damaged data"},
-      {"name past the header", file([](FileHeader& f) { f.name = "x"; }).substr(0, 15), four, -1,
-       "damaged data"},
-      {"extra record past its area",
-       file([](FileHeader& f) { f.extra = V(9) + V(3); }), four, -1, "damaged data"},
+      {"name past the header", file([](FileHeader& f) { f.name = "x"; }).substr(0, 15), four, -1, "damaged data"},
+      {"extra record past its area", file([](FileHeader& f) { f.extra = V(9) + V(3); }), four, -1, "damaged data"},
       {"unknown header", V(77) + V(0), "", -1, "unknown archive format"},
       {"encryption header later", V(4) + V(0) + V(0), "", -1, "encrypted data"},
-      {"compressed", file([](FileHeader& f) { f.compression = 3 << 7; }), four, -3,
-       "unknown archive format: f.txt"},
-      {"encrypted entry", file([](FileHeader& f) { f.extra = Record(1, std::string(40, 'k')); }),
-       four, -3, "encrypted data: f.txt"},
-      {"no crc", file([](FileHeader& f) { f.fileFlags = 0; }), four, -3,
-       "unknown archive format: f.txt"},
-      {"wrong crc", file([](FileHeader& f) { f.crc ^= 1; }), four, -3,
-       "damaged data or checksum error: f.txt"},
+      {"compressed", file([](FileHeader& f) { f.compression = 3 << 7; }), four, -3, "unknown archive format: f.txt"},
+      {"encrypted entry", file([](FileHeader& f) { f.extra = Record(1, std::string(40, 'k')); }), four, -3,
+       "encrypted data: f.txt"},
+      {"no crc", file([](FileHeader& f) { f.fileFlags = 0; }), four, -3, "unknown archive format: f.txt"},
+      {"wrong crc", file([](FileHeader& f) { f.crc ^= 1; }), four, -3, "damaged data or checksum error: f.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -43,9 +43,9 @@ TEST(FieldReader, AgreesWithThePerFieldFunctions) {
 }
 
 TEST(FieldReader, NumbersAsTheCLibraryReadsThem) {
-  for (const char* text : {"12", " -7x", "+5", "-+5", "- 5", "\t\n42", "0x1F", "2147483647", "2147483648",
-                           "-2147483648", "-2147483649", "99999999999999999999999", "-99999999999999999999999", "",
-                           "abc", "007", "-0", "3.9"}) {
+  for (const char* text :
+       {"12", " -7x", "+5", "-+5", "- 5", "\t\n42", "0x1F", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "99999999999999999999999", "-99999999999999999999999", "", "abc", "007", "-0", "3.9"}) {
     const long long c = std::strtoll(text, nullptr, 10);
     const int want = c > INT_MAX ? INT_MAX : c < INT_MIN ? INT_MIN : static_cast<int>(c);
     EXPECT_EQ(FieldReader::ToInt(text), want) << '"' << text << '"';

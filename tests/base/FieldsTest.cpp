@@ -79,11 +79,16 @@ struct CountCase {
 };
 
 const CountCase kCountCases[] = {
-    {"Three", "a,b,c", ',', 3},          {"TrailingSeparator", "a,b,", ',', 2},
-    {"LeadingSeparator", ",a", ',', 2},  {"One", "a", ',', 1},
-    {"TrailingBlanks", "a,b,  ", ',', 2}, {"Empty", "", ',', 0},
-    {"BlanksOnly", "   ", ',', 0},       {"BlankRunsOnce", "a  b", ' ', 2},
-    {"BlanksAround", "  a b  ", ' ', 2}, {"OnlySeparator", ",", ',', 1},
+    {"Three", "a,b,c", ',', 3},
+    {"TrailingSeparator", "a,b,", ',', 2},
+    {"LeadingSeparator", ",a", ',', 2},
+    {"One", "a", ',', 1},
+    {"TrailingBlanks", "a,b,  ", ',', 2},
+    {"Empty", "", ',', 0},
+    {"BlanksOnly", "   ", ',', 0},
+    {"BlankRunsOnce", "a  b", ' ', 2},
+    {"BlanksAround", "  a b  ", ' ', 2},
+    {"OnlySeparator", ",", ',', 1},
     {"Null", nullptr, ',', 0},
 };
 

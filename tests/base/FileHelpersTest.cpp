@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "karvel/framework/CString.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/framework/CString.h"
-#include "support/TempDir.h"
 #include "support/Platform.h"
+#include "support/TempDir.h"
 
 namespace karvel {
 namespace {
@@ -42,8 +42,13 @@ TEST(MakePathSlash, Table) {
   struct Case {
     const char *in, *out;
   } cases[] = {
-      {"C:\\a\\b\\\\", "C:/a/b"}, {"\\\\srv\\x", "\\\\srv/x"}, {"a/b///", "a/b"}, {"/", "/"},
-      {"\\", "/"},                {"", ""},                     {"x\\", "x"},
+      {"C:\\a\\b\\\\", "C:/a/b"},
+      {"\\\\srv\\x", "\\\\srv/x"},
+      {"a/b///", "a/b"},
+      {"/", "/"},
+      {"\\", "/"},
+      {"", ""},
+      {"x\\", "x"},
   };
   for (const Case& c : cases) {
     char buf[64];

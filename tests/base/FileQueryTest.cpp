@@ -5,13 +5,13 @@
 #include <fstream>
 #include <string>
 
+#include "karvel/base/FileQuery.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/FileInfo.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/SysError.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
-#include "karvel/base/FileQuery.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/MessageBox.h"
-#include "support/Platform.h"
 #include "karvel/platform/Seams.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 
 namespace karvel {

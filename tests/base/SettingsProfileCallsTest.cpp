@@ -93,8 +93,8 @@ std::set<std::string> NamesIn(const std::string& text, bool sections) {
 std::string SystemRead(const std::string& section, const std::string& key, const char* def, int size,
                        const std::string& file) {
   std::vector<char> buf(static_cast<std::size_t>(size) + 1, '\0');
-  const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), def, buf.data(),
-                                           static_cast<DWORD>(size), file.c_str());
+  const DWORD n =
+      GetPrivateProfileStringA(section.c_str(), key.c_str(), def, buf.data(), static_cast<DWORD>(size), file.c_str());
   return std::string(buf.data(), n);
 }
 
@@ -153,10 +153,10 @@ TEST(SettingsProfileCalls, WritesReadTheSameThroughBoth) {
     const char *section, *key, *value;  // null key: the section goes; null value: the key goes
   };
   const Write writes[] = {
-      {"A", "k", "written"},     {"a", "j", "new in the first"}, {"A", "n", " spaced value "},
-      {"A", "q", "\"quoted\""},  {"Z", "z", "new section"},      {"A", "e", ""},
-      {"A", "x", nullptr},       {"B", nullptr, nullptr},        {" A ", " K ", "again"},
-      {"open", "k", "v"},        {"Z", "z2", "caf\xe9"},
+      {"A", "k", "written"},    {"a", "j", "new in the first"}, {"A", "n", " spaced value "},
+      {"A", "q", "\"quoted\""}, {"Z", "z", "new section"},      {"A", "e", ""},
+      {"A", "x", nullptr},      {"B", nullptr, nullptr},        {" A ", " K ", "again"},
+      {"open", "k", "v"},       {"Z", "z2", "caf\xe9"},
   };
   std::vector<std::string> sections, keys;
   for (const Write& w : writes) {
@@ -177,8 +177,7 @@ TEST(SettingsProfileCalls, WritesReadTheSameThroughBoth) {
       EXPECT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, system.c_str())) << f.name;
     }
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, system.c_str());  // flushes the system's copy
-    ExpectSameReads({system, ours}, test::ReadAll(system) + "\n" + test::ReadAll(ours), sections, keys, {1000},
-                    f.name);
+    ExpectSameReads({system, ours}, test::ReadAll(system) + "\n" + test::ReadAll(ours), sections, keys, {1000}, f.name);
   }
 #endif
 }

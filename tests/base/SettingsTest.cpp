@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "karvel/base/CIniFile.h"
+#include "karvel/framework/CString.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileOps.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/framework/CString.h"
-#include "karvel/base/CIniFile.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -67,9 +67,8 @@ TEST_F(SettingsTest, RefusesTextsThatWouldNotReadBack) {
   struct Case {
     const char *section, *key, *value;
   } cases[] = {
-      {"A", "x", "two\nlines"}, {"A", "x", "cr\r"},   {"A]", "x", "v"}, {"A\n", "x", "v"},
-      {"A", "x=y", "v"},        {"A", "k\r\n", "v"}, {"", "x", "v"},   {"A", " ", "v"},
-      {"A", "[x", "v"},         {"A", ";x", "v"},
+      {"A", "x", "two\nlines"}, {"A", "x", "cr\r"}, {"A]", "x", "v"}, {"A\n", "x", "v"}, {"A", "x=y", "v"},
+      {"A", "k\r\n", "v"},      {"", "x", "v"},     {"A", " ", "v"},  {"A", "[x", "v"},  {"A", ";x", "v"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WriteIniString(c.section, c.key, c.value, path.c_str()), kIniRefused)
@@ -139,7 +138,7 @@ TEST_F(SettingsTest, YesNoReadsAndNormalises) {
     const char* after;
   } cases[] = {
       {nullptr, 1, 1, "YES"}, {nullptr, 0, 0, "NO"}, {"true", 0, 1, "YES"}, {"1", 1, 0, "NO"},
-      {"yes", 0, 1, "yes"},   {"no", 1, 0, "no"},   {"", 1, 0, "NO"},      {"TRUE", 0, 1, "YES"},
+      {"yes", 0, 1, "yes"},   {"no", 1, 0, "no"},    {"", 1, 0, "NO"},      {"TRUE", 0, 1, "YES"},
   };
   for (const Case& c : cases) {
     Ini(c.stored ? std::string("[SYS]\nLogShowTime=") + c.stored + "\n" : "[SYS]\n");
@@ -155,8 +154,8 @@ TEST_F(SettingsTest, IntReadsAndNormalises) {
     int result;
     const char* after;
   } cases[] = {
-      {nullptr, 42, 42, "42"},     {"12abc", 0, 12, "12"},  {"007", 0, 7, "7"},
-      {"-5", 0, -5, "-5"},         {"abc", 9, 0, "0"},      {"99999999999", 0, 2147483647, "2147483647"},
+      {nullptr, 42, 42, "42"}, {"12abc", 0, 12, "12"}, {"007", 0, 7, "7"},
+      {"-5", 0, -5, "-5"},     {"abc", 9, 0, "0"},     {"99999999999", 0, 2147483647, "2147483647"},
   };
   for (const Case& c : cases) {
     Ini(c.stored ? std::string("[CHART]\nCursorWidth=") + c.stored + "\n" : "");
@@ -228,14 +227,12 @@ TEST(MachineIdentity, EasternOffsetFollowsUsRules) {
     long long when;
     int offset;
   } cases[] = {
-      {utc(2024, 3, 10, 6, 59), -18000},  // 1:59 EST on the second Sunday of March
-      {utc(2024, 3, 10, 7, 0), -14400},   // 2:00 EST becomes 3:00 EDT
-      {utc(2024, 11, 3, 5, 59), -14400},  // 1:59 EDT on the first Sunday of November
-      {utc(2024, 11, 3, 6, 0), -18000},
-      {utc(2025, 3, 9, 7, 0), -14400},    // 2025: March 9
-      {utc(2026, 11, 1, 6, 0), -18000},   // 2026: November 1
-      {utc(2024, 1, 15, 12, 0), -18000},
-      {utc(2024, 7, 4, 12, 0), -14400},
+      {utc(2024, 3, 10, 6, 59), -18000},                                   // 1:59 EST on the second Sunday of March
+      {utc(2024, 3, 10, 7, 0), -14400},                                    // 2:00 EST becomes 3:00 EDT
+      {utc(2024, 11, 3, 5, 59), -14400},                                   // 1:59 EDT on the first Sunday of November
+      {utc(2024, 11, 3, 6, 0), -18000},  {utc(2025, 3, 9, 7, 0), -14400},  // 2025: March 9
+      {utc(2026, 11, 1, 6, 0), -18000},                                    // 2026: November 1
+      {utc(2024, 1, 15, 12, 0), -18000}, {utc(2024, 7, 4, 12, 0), -14400},
   };
   for (const Case& c : cases) EXPECT_EQ(GetESTOffsetAt(c.when), c.offset) << c.when;
 
@@ -261,23 +258,23 @@ TEST(IniFileText, ReadsEveryKindOfFile) {
     std::string text;
     const char *section, *key, *value;  // value null: missing
   } cases[] = {
-      {"\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "1"},                // byte-order mark
-      {"[A]\rk=1\rj=2\r", "A", "j", "2"},                           // lone CR line ends
-      {"[A]\rk=1\r\n[B]\nx=3", "B", "x", "3"},                      // mixed ends, no final one
-      {"top=1\n[A]\nk=2\n", " ", "top", "1"},                       // before the first header
+      {"\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "1"},  // byte-order mark
+      {"[A]\rk=1\rj=2\r", "A", "j", "2"},             // lone CR line ends
+      {"[A]\rk=1\r\n[B]\nx=3", "B", "x", "3"},        // mixed ends, no final one
+      {"top=1\n[A]\nk=2\n", " ", "top", "1"},         // before the first header
       {"top=1\n[A]\nk=2\n", "A", "top", nullptr},
-      {"[A]\nk=1\n[a]\nk=2\nj=3\n", "a", "k", "1"},                 // a second section is not read
+      {"[A]\nk=1\n[a]\nk=2\nj=3\n", "a", "k", "1"},  // a second section is not read
       {"[A]\nk=1\n[a]\nk=2\nj=3\n", "A", "j", nullptr},
-      {"[A]\nx=0\n[open\nk=1\n", "A", "k", "1"},                    // no header without ']'
+      {"[A]\nx=0\n[open\nk=1\n", "A", "k", "1"},  // no header without ']'
       {"[A]\nx=0\n[open\nk=1\n", "open", "k", nullptr},
-      {"[ C]x ] junk\nc=3\n", "C]x", "c", "3"},                     // up to the last ']'
-      {"[A]\n;c=1\n", "A", ";c", "1"},                              // ';' starts no comment
-      {"[A]\n\n=v\n", "A", "", "v"},                                // the empty key
-      {"[A]\nk\nk=1\n", "A", "k", nullptr},                         // a name alone has no value
-      {"[A]\n\v k \t=\t v \x1a\n", "A", "K", "v"},                  // blanks around
-      {"[A]\nk=a\0b\nj\0x=2\n"s, "A", "k", "a"},                    // NUL ends a value
-      {"[A]\nk=a\0b\nj\0x=2\n"s, "A", "j", "2"},                    // and a name
-      {"[A]\nq=\"x \"\nh=\"\nm=\"a'\n", "A", "q", "x "},            // quotes
+      {"[ C]x ] junk\nc=3\n", "C]x", "c", "3"},           // up to the last ']'
+      {"[A]\n;c=1\n", "A", ";c", "1"},                    // ';' starts no comment
+      {"[A]\n\n=v\n", "A", "", "v"},                      // the empty key
+      {"[A]\nk\nk=1\n", "A", "k", nullptr},               // a name alone has no value
+      {"[A]\n\v k \t=\t v \x1a\n", "A", "K", "v"},        // blanks around
+      {"[A]\nk=a\0b\nj\0x=2\n"s, "A", "k", "a"},          // NUL ends a value
+      {"[A]\nk=a\0b\nj\0x=2\n"s, "A", "j", "2"},          // and a name
+      {"[A]\nq=\"x \"\nh=\"\nm=\"a'\n", "A", "q", "x "},  // quotes
       {"[A]\nq=\"x \"\nh=\"\nm=\"a'\n", "A", "h", "\""},
       {"[A]\nq=\"x \"\nh=\"\nm=\"a'\n", "A", "m", "\"a'"},
       {"[A]\nk=a=b\n", "A", "k", "a=b"},

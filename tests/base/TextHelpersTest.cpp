@@ -20,13 +20,20 @@ struct CompareCase {
 };
 
 const CompareCase kCompareCases[] = {
-    {"ShorterEquality", "abc", "ABCD", 1, 2},  {"ShorterPrefix", "abc", "ABCD", 2, 0},
-    {"ShorterOther", "abc", "ABCD", 0, 0},     {"LongerPrefix", "abcd", "ABC", 2, 2},
-    {"LongerOther", "abcd", "ABC", 0, 0},      {"Equal", "Hello", "hELLO", 1, 0},
-    {"DifferEquality", "abd", "ABC", 1, 1},    {"DifferPrefix", "abd", "ABC", 2, 1},
-    {"DifferOther", "abd", "ABC", 7, 1},       {"BothEmpty", "", "", 1, 0},
-    {"EmptyAgainstText", "", "x", 1, 2},       {"EmptyIsAPrefix", "", "x", 2, 0},
-    {"NullA", nullptr, "x", 1, 3},             {"NullB", "x", nullptr, 2, 3},
+    {"ShorterEquality", "abc", "ABCD", 1, 2},
+    {"ShorterPrefix", "abc", "ABCD", 2, 0},
+    {"ShorterOther", "abc", "ABCD", 0, 0},
+    {"LongerPrefix", "abcd", "ABC", 2, 2},
+    {"LongerOther", "abcd", "ABC", 0, 0},
+    {"Equal", "Hello", "hELLO", 1, 0},
+    {"DifferEquality", "abd", "ABC", 1, 1},
+    {"DifferPrefix", "abd", "ABC", 2, 1},
+    {"DifferOther", "abd", "ABC", 7, 1},
+    {"BothEmpty", "", "", 1, 0},
+    {"EmptyAgainstText", "", "x", 1, 2},
+    {"EmptyIsAPrefix", "", "x", 2, 0},
+    {"NullA", nullptr, "x", 1, 3},
+    {"NullB", "x", nullptr, 2, 3},
     {"HighBytesAsTheyAre", "\xe9t\xe9", "\xc9T\xc9", 1, 1},
     {"HighBytesEqual", "\xe9t\xff", "\xe9T\xff", 1, 0},
 };
@@ -46,8 +53,9 @@ struct FindCase {
 };
 
 const FindCase kFindCases[] = {
-    {"Found", "Hello World", "WORLD", 6}, {"FirstOccurrence", "abAB", "ab", 0}, {"EmptyPart", "abc", "", 0},
-    {"Longer", "abc", "abcd", -1},        {"Absent", "abc", "x", -1},          {"NullPart", "abc", nullptr, -1},
+    {"Found", "Hello World", "WORLD", 6}, {"FirstOccurrence", "abAB", "ab", 0},
+    {"EmptyPart", "abc", "", 0},          {"Longer", "abc", "abcd", -1},
+    {"Absent", "abc", "x", -1},           {"NullPart", "abc", nullptr, -1},
     {"NullText", nullptr, "a", -1},       {"HighBytes", "a\xe9\xe9Zb", "\xe9z", 2},
 };
 

@@ -121,8 +121,9 @@ TEST_F(PatRecTest, SetOutputReplacesLineNumbers) {
 
 TEST_F(PatRecTest, CalculationsAndReferences) {
   CPatRec pat;
-  ASSERT_EQ(Load(pat, "$D Calc Value / 0\n$E Calc Value - 5\n$F Calc $E * 2\n$G Calc Value GT $E\n"
-                      "Check $F Range 9 11\n$H Calc Value Range 1 2\n"),
+  ASSERT_EQ(Load(pat,
+                 "$D Calc Value / 0\n$E Calc Value - 5\n$F Calc $E * 2\n$G Calc Value GT $E\n"
+                 "Check $F Range 9 11\n$H Calc Value Range 1 2\n"),
             0)
       << static_cast<const char*>(err);
   float out = 0;
@@ -153,8 +154,9 @@ TEST_F(PatRecTest, StepNamesAreReadBeforeTimeWords) {
 
 TEST_F(PatRecTest, TimeObjectsAndDifferences) {
   CPatRec pat;
-  ASSERT_EQ(Load(pat, "$T Scan Value GT 4\nTimeDifferenceNow $T\nCheck Time GE 9:29\n"
-                      "$Now Calc $TimeNow + 1\n"),
+  ASSERT_EQ(Load(pat,
+                 "$T Scan Value GT 4\nTimeDifferenceNow $T\nCheck Time GE 9:29\n"
+                 "$Now Calc $TimeNow + 1\n"),
             0)
       << static_cast<const char*>(err);
   std::vector<float> outputs;
@@ -171,8 +173,9 @@ TEST_F(PatRecTest, TimeObjectsAndDifferences) {
 }
 
 TEST_F(PatRecTest, BarByBarAndRerunsGiveTheSameOutputs) {
-  const std::string file = "$Top Scan PivotMax 2 2\n$Low Scan PivotMin 2 2\nCheck $Top GT $Low\n"
-                           "$Gap Calc $Top - 0\nCheck ValueNow GT 3\n";
+  const std::string file =
+      "$Top Scan PivotMax 2 2\n$Low Scan PivotMin 2 2\nCheck $Top GT $Low\n"
+      "$Gap Calc $Top - 0\nCheck ValueNow GT 3\n";
   std::vector<float> series;
   for (int i = 0; i < 60; ++i) series.push_back(static_cast<float>((i * 37) % 11) + (i % 7 == 0 ? 1e9f : 0));
   CPatRec fed;
@@ -187,8 +190,9 @@ TEST_F(PatRecTest, BarByBarAndRerunsGiveTheSameOutputs) {
 }
 
 TEST_F(PatRecTest, RememberedSwingsGiveWhatTestingEveryPointGives) {
-  const std::string file = "$Top Scan PivotMax 3 2\n$Low Scan PivotMin 2 3\nCheck $Top GT $Low\n"
-                           "$Next Scan PivotMax 1 1\nCheck Value LT $Top\n";
+  const std::string file =
+      "$Top Scan PivotMax 3 2\n$Low Scan PivotMin 2 3\nCheck $Top GT $Low\n"
+      "$Next Scan PivotMax 1 1\nCheck Value LT $Top\n";
   CPatRec remembered, tested;
   ASSERT_EQ(Load(remembered, file), 0);
   ASSERT_EQ(Load(tested, file), 0);

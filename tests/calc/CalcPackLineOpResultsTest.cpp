@@ -15,7 +15,7 @@ struct Bar {
 // Defines `op` and feeds `values`; the result and output of every bar (the
 // output -7 where the bar wrote none).
 std::vector<Bar> Feed(CalcPackLineOp& op, const char* def, std::vector<float> par, const std::vector<float>& values,
-                     int barLen = 0) {
+                      int barLen = 0) {
   par.resize(5);
   CString err;
   EXPECT_EQ(op.InitLineOp(def, par.data(), "T", barLen, 0, nullptr, err), 0) << static_cast<const char*>(err);
@@ -114,9 +114,8 @@ TEST(LineOpAccu, RunsAndTheirLinkedFacts) {
     const char* def;
     int result;
     float out;
-  } linked[] = {{"Accu/Avg/Last", 1, 1.5f}, {"Accu/Avg", 1, -2}, {"Accu/Cnt", 1, -2},
-                {"Accu/Cnt/Last", 1, 2},   {"Accu/Diff", 1, -2}, {"Accu/Trigger", 0, -7},
-                {"Accu", 1, -4},           {"Accu/Last", 1, 3}};
+  } linked[] = {{"Accu/Avg/Last", 1, 1.5f}, {"Accu/Avg", 1, -2},     {"Accu/Cnt", 1, -2}, {"Accu/Cnt/Last", 1, 2},
+                {"Accu/Diff", 1, -2},       {"Accu/Trigger", 0, -7}, {"Accu", 1, -4},     {"Accu/Last", 1, 3}};
   for (const Case& c : linked) {
     CalcPackLineOp follower;
     CString err;
@@ -140,8 +139,8 @@ TEST(LineOpZeroCross, Crossings) {
     std::vector<float> values;
     int result;
     float out;
-  } cases[] = {{"ZeroCross", {-1, -1, 2}, 1, 2},        {"ZeroCross", {1, 0, -2}, 1, -2},
-               {"ZeroCross", {1, 1, 1}, 0, -7},         {"ZeroCross/IncludeZero", {-1, -1, -0.0005f}, 1, -0.0005f},
+  } cases[] = {{"ZeroCross", {-1, -1, 2}, 1, 2},         {"ZeroCross", {1, 0, -2}, 1, -2},
+               {"ZeroCross", {1, 1, 1}, 0, -7},          {"ZeroCross/IncludeZero", {-1, -1, -0.0005f}, 1, -0.0005f},
                {"ZeroCross", {-1, -1, -0.0005f}, 0, -7}, {"ZeroCross/Negative", {-1, -1, 2}, 0, -7},
                {"ZeroCross", {-1, 1e9f, 3}, 1, 3}};
   for (const Case& c : cases) {
@@ -176,8 +175,11 @@ TEST(LineOpLinkedPivots, LastAndNthLastPivots) {
     float skip;
     int result;
     float out;
-  } cases[] = {{"LastPivot/High", 0, 1, 8}, {"LastPivot/High", 1, 1, 9}, {"LastPivot/Low/Index", 0, 1, 4},
-               {"LastPivot/High/Low", 1, 1, 8}, {"LastPivot/Low", 5, 0, -7}};
+  } cases[] = {{"LastPivot/High", 0, 1, 8},
+               {"LastPivot/High", 1, 1, 9},
+               {"LastPivot/Low/Index", 0, 1, 4},
+               {"LastPivot/High/Low", 1, 1, 8},
+               {"LastPivot/Low", 5, 0, -7}};
   for (const Case& c : cases) {
     CalcPackLineOp follower;
     CString err;

@@ -87,8 +87,7 @@ class LineOpPatternTest : public ::testing::Test {
 TEST_F(LineOpPatternTest, PatternFilesAreBareNamesInTheDefinitionFolder) {
   CalcPackLineOp op;
   CString err;
-  ASSERT_EQ(op.InitLineOp("Pattern@swing/Verbose2", kPar, "P", 0, 0, nullptr, err), 0)
-      << static_cast<const char*>(err);
+  ASSERT_EQ(op.InitLineOp("Pattern@swing/Verbose2", kPar, "P", 0, 0, nullptr, err), 0) << static_cast<const char*>(err);
   EXPECT_EQ(op.m_nType, LineOpPattern);
   EXPECT_EQ(op.m_PatRec.GetNumStep(), 1);
   EXPECT_EQ(op.m_PatRec.m_nVerbose, 2);

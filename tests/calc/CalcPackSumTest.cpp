@@ -37,7 +37,9 @@ float FreshWAvg(const CalcPack& p) {
   return static_cast<float>(sum / (n * (n + 1) / 2));
 }
 
-bool SameBits(float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(float a, float b) {
+  return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 struct SumCase {
   const char* name;
@@ -104,16 +106,16 @@ TEST_P(CalcPackCarriedSum, SameBitsAsTheFreshSums) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Series, CalcPackCarriedSum,
-    testing::Values(SumCase{"Prices", [] { return Closes(3000, 1); }},
-                    SumCase{"NoValueMarkers", [] { return Every(Closes(3000, 2), 37, kCalcNoValue); }},
-                    SumCase{"TinyValues", [] { return Every(Closes(3000, 3), 11, 1e-30f); }},
-                    SumCase{"NaN", [] { return Every(Closes(3000, 4), 301, NAN); }},
-                    SumCase{"Infinity", [] { return Every(Closes(3000, 5), 401, INFINITY); }},
-                    SumCase{"Growing", Growing}, SumCase{"SignedAndZero", Signed},
-                    SumCase{"WideMagnitudes", WideMagnitudes}, SumCase{"Drifting", Drifting}),
-    [](const testing::TestParamInfo<SumCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Series, CalcPackCarriedSum,
+                         testing::Values(SumCase{"Prices", [] { return Closes(3000, 1); }},
+                                         SumCase{"NoValueMarkers",
+                                                 [] { return Every(Closes(3000, 2), 37, kCalcNoValue); }},
+                                         SumCase{"TinyValues", [] { return Every(Closes(3000, 3), 11, 1e-30f); }},
+                                         SumCase{"NaN", [] { return Every(Closes(3000, 4), 301, NAN); }},
+                                         SumCase{"Infinity", [] { return Every(Closes(3000, 5), 401, INFINITY); }},
+                                         SumCase{"Growing", Growing}, SumCase{"SignedAndZero", Signed},
+                                         SumCase{"WideMagnitudes", WideMagnitudes}, SumCase{"Drifting", Drifting}),
+                         [](const testing::TestParamInfo<SumCase>& info) { return info.param.name; });
 
 TEST(CalcPackCarriedSum, FollowsEveryOtherChangeOfTheRing) {
   const std::vector<float> values = Closes(2000, 9);
@@ -128,12 +130,20 @@ TEST(CalcPackCarriedSum, FollowsEveryOtherChangeOfTheRing) {
       case 2: p.Reset(20); break;
       case 3: p.SetWrap(20); break;
       case 4: p.Fill(values[i], static_cast<int>(gen() % 30)); break;
-      case 5: copy.Copy(&p); p.Copy(&copy); break;
-      case 6: p.CalcMedian(); p.CalcStdDev(1, 1); break;
+      case 5:
+        copy.Copy(&p);
+        p.Copy(&copy);
+        break;
+      case 6:
+        p.CalcMedian();
+        p.CalcStdDev(1, 1);
+        break;
       default: break;
     }
-    if (i % 2) p.AddMa(values[i]);
-    else p.AddWAvg(values[i]);
+    if (i % 2)
+      p.AddMa(values[i]);
+    else
+      p.AddWAvg(values[i]);
     ASSERT_PRED2(SameBits, p.m_fVal, i % 2 ? FreshMa(p) : FreshWAvg(p)) << "bar " << i;
     ASSERT_PRED2(SameBits, p.GetSum(), [&] {
       double s = 0;
@@ -164,10 +174,14 @@ TEST(CalcPackCarriedSum, KeptExtremesAreThoseOfAScan) {
     p.Init(n);
     for (int i = 0; i < 5000; ++i) {
       const unsigned op = gen() % 50;
-      if (op == 0) p.SetStackVal(pool[gen() % pool.size()], gen() % 9);
-      else if (op == 1) p.RemoveLastVal(1);
-      else if (op == 2) p.Reset(static_cast<unsigned short>(n));
-      else p.Add(op < 10 ? pool[gen() % pool.size()] : static_cast<float>(static_cast<int>(gen() % 9) - 4));
+      if (op == 0)
+        p.SetStackVal(pool[gen() % pool.size()], gen() % 9);
+      else if (op == 1)
+        p.RemoveLastVal(1);
+      else if (op == 2)
+        p.Reset(static_cast<unsigned short>(n));
+      else
+        p.Add(op < 10 ? pool[gen() % pool.size()] : static_cast<float>(static_cast<int>(gen() % 9) - 4));
       float lo = 0;
       float hi = 0;
       p.FindMin(&lo);

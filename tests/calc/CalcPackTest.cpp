@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AverageCase{"Simple", 3, {1, 2, 3, 4}, &CalcPack::AddMa, {1, 1.5f, 2, 3}},
                     // The first value seeds the average; the factor 2/(N+1) holds in the warm-up too.
                     AverageCase{"Exponential", 3, {1, 2, 3}, &CalcPack::AddEma, {1, 1.5f, 2.25f}},
-                    AverageCase{"LinearWeights", 3, {1, 2, 3, 4}, &CalcPack::AddWAvg,
-                                {1, 5.0f / 3, 14.0f / 6, 20.0f / 6}},
+                    AverageCase{
+                        "LinearWeights", 3, {1, 2, 3, 4}, &CalcPack::AddWAvg, {1, 5.0f / 3, 14.0f / 6, 20.0f / 6}},
                     AverageCase{"LengthOneEma", 1, {5, 7}, &CalcPack::AddEma, {5, 7}}),
     [](const testing::TestParamInfo<AverageCase>& info) { return info.param.name; });
 
@@ -310,8 +310,8 @@ TEST(CalcPack, FillStopsAtTheReserve) {
     int held, reserve, result;
     std::uint32_t cnt;
   };
-  for (const Row& r : {Row{2, 1, 2, 4}, Row{2, 4, -1, 2}, Row{2, 0, 3, 5}, Row{2, -3, 3, 5},
-                       Row{5, 0, 0, 5}, Row{0, 1000000, -999995, 0}, Row{0, 2147483647, -2147483642, 0}}) {
+  for (const Row& r : {Row{2, 1, 2, 4}, Row{2, 4, -1, 2}, Row{2, 0, 3, 5}, Row{2, -3, 3, 5}, Row{5, 0, 0, 5},
+                       Row{0, 1000000, -999995, 0}, Row{0, 2147483647, -2147483642, 0}}) {
     CalcPack p;
     p.Init(5);
     for (int i = 0; i < r.held; ++i) p.Add(1);
@@ -420,11 +420,10 @@ TEST(CalcPack, PackWithoutStorageRefusesWithItsMessage) {
     EXPECT_EQ(p.GetStraightRun(1, &out, &out), 0);
   });
   EXPECT_EQ(out, 3);
-  for (const char* m : {"AddMA: Stack not initialized", "AddEMA: Stack not initialized",
-                        "AddWAvg: Stack not initialized", "AddWgtAvg: Stack not initialized",
-                        "Stoch: Stack not initialized", "AvgChg: Stack not initialized",
-                        "MinMax: Stack not initialized", "GetStackVal: Stack not initialized",
-                        "SetStackVal: Stack not initialized"})
+  for (const char* m :
+       {"AddMA: Stack not initialized", "AddEMA: Stack not initialized", "AddWAvg: Stack not initialized",
+        "AddWgtAvg: Stack not initialized", "Stoch: Stack not initialized", "AvgChg: Stack not initialized",
+        "MinMax: Stack not initialized", "GetStackVal: Stack not initialized", "SetStackVal: Stack not initialized"})
     EXPECT_NE(log.find(m), std::string::npos) << m;
   EXPECT_EQ(p.CalcDevSQ() + p.CalcStdDev(1, 1) + p.CalcStdErr() + p.CalcMedian(), 0);
   EXPECT_EQ(p.GetVal(0), kCalcNoValue);

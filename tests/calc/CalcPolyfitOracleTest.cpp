@@ -20,7 +20,7 @@ namespace {
 
 struct FitCase {
   int order;
-  bool scaled;  // x from -1 to 1, else the bar number
+  bool scaled;       // x from -1 to 1, else the bar number
   double tolerance;  // largest relative difference of a fitted value
 };
 
@@ -37,10 +37,10 @@ std::string* CalcPolyfitOracle::s_missing = nullptr;
 
 TEST_F(CalcPolyfitOracle, FittedValuesOverMovingWindows) {
   if (!s_missing->empty()) GTEST_SKIP() << *s_missing;
-  const std::vector<FitCase> cases{
-      {1, false, 5e-6}, {2, false, 2e-5}, {3, false, 1e-4}, {1, true, 2e-6},  {2, true, 5e-6},
-      {3, true, 1e-5},  {4, true, 2e-5},  {5, true, 4e-5},  {6, true, 1e-4},  {7, true, 2e-4},
-      {8, true, 1e-3},  {9, true, 1e-3},  {10, true, 5e-3}};
+  const std::vector<FitCase> cases{{1, false, 5e-6}, {2, false, 2e-5}, {3, false, 1e-4}, {1, true, 2e-6},
+                                   {2, true, 5e-6},  {3, true, 1e-5},  {4, true, 2e-5},  {5, true, 4e-5},
+                                   {6, true, 1e-4},  {7, true, 2e-4},  {8, true, 1e-3},  {9, true, 1e-3},
+                                   {10, true, 5e-3}};
   const test::PriceSeries series = test::MakePriceSeries(4000, 31);
   std::vector<test::PolyfitWindow> windows;
   std::vector<std::size_t> caseOf;
@@ -76,7 +76,8 @@ TEST_F(CalcPolyfitOracle, FittedValuesOverMovingWindows) {
     }
   }
   for (std::size_t c = 0; c < cases.size(); ++c)
-    EXPECT_LE(worst[c], cases[c].tolerance) << "order " << cases[c].order << (cases[c].scaled ? " (x -1 .. 1)" : " (x bar number)");
+    EXPECT_LE(worst[c], cases[c].tolerance)
+        << "order " << cases[c].order << (cases[c].scaled ? " (x -1 .. 1)" : " (x bar number)");
 }
 
 TEST_F(CalcPolyfitOracle, MovingRegressionMatchesTheWindowFit) {

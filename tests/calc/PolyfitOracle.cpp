@@ -42,7 +42,8 @@ bool Run(const std::vector<PolyfitWindow>& windows, const std::vector<std::strin
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   out = ReadAll(outPath);
   if (out.empty()) {
-    error = "numpy child gave no result (" + ReadAll(dir.Sub("python.log")) + "); check " + kPython + " and python3-numpy";
+    error =
+        "numpy child gave no result (" + ReadAll(dir.Sub("python.log")) + "); check " + kPython + " and python3-numpy";
     return false;
   }
   return true;
@@ -70,7 +71,8 @@ std::vector<std::vector<double>> PolyfitOracle(const std::vector<PolyfitWindow>&
       if (v != "nan") row.push_back(std::strtod(v.c_str(), nullptr));
     fitted.push_back(std::move(row));
   }
-  if (fitted.size() != windows.size()) error = "numpy child answered " + std::to_string(fitted.size()) + " of " + std::to_string(windows.size()) + " fits";
+  if (fitted.size() != windows.size())
+    error = "numpy child answered " + std::to_string(fitted.size()) + " of " + std::to_string(windows.size()) + " fits";
   return fitted;
 }
 

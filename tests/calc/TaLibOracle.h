@@ -36,8 +36,7 @@ inline std::vector<double> Sma(const std::vector<float>& in, int n) {
 // compatibility) instead of the simple average of the first n values.
 inline std::vector<double> Ema(const std::vector<float>& in, int n, bool seedFirst) {
   TA_SetCompatibility(seedFirst ? TA_COMPATIBILITY_METASTOCK : TA_COMPATIBILITY_DEFAULT);
-  auto out =
-      PerBar(in.size(), [&](int* b, int* c, double* o) { return TA_S_EMA(0, Last(in), in.data(), n, b, c, o); });
+  auto out = PerBar(in.size(), [&](int* b, int* c, double* o) { return TA_S_EMA(0, Last(in), in.data(), n, b, c, o); });
   TA_SetCompatibility(TA_COMPATIBILITY_DEFAULT);
   return out;
 }

@@ -30,10 +30,16 @@ TEST(Calendar, DayNumbersMatchTheCivilCalendarBothWays) {
     std::int64_t days;
     int weekday;  // 0 = Sunday
   } cases[] = {
-      {1970, 1, 1, 0, 4},     {1969, 12, 31, -1, 3}, {2000, 2, 29, 11016, 2}, {2000, 3, 1, 11017, 3},
-      {1900, 3, 1, -25508, 4}, {0, 3, 1, -719468, 3}, {-1, 12, 31, -719529, 5},
+      {1970, 1, 1, 0, 4},
+      {1969, 12, 31, -1, 3},
+      {2000, 2, 29, 11016, 2},
+      {2000, 3, 1, 11017, 3},
+      {1900, 3, 1, -25508, 4},
+      {0, 3, 1, -719468, 3},
+      {-1, 12, 31, -719529, 5},
       // A day beyond the month counts on; day 0 is the day before the 1st.
-      {2023, 2, 29, 19417, 3}, {2024, 3, 0, 19782, 4},
+      {2023, 2, 29, 19417, 3},
+      {2024, 3, 0, 19782, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
@@ -46,8 +52,8 @@ TEST(Calendar, LeapYearsMonthLengthsAndTwoDigitYears) {
   struct Month {
     std::int64_t year;
     int month, days;
-  } months[] = {{2024, 2, 29}, {2023, 2, 28}, {1900, 2, 28}, {2000, 2, 29}, {2023, 4, 30},
-                {2023, 12, 31}, {2023, 0, 0}, {2023, 13, 0}};
+  } months[] = {{2024, 2, 29}, {2023, 2, 28},  {1900, 2, 28}, {2000, 2, 29},
+                {2023, 4, 30}, {2023, 12, 31}, {2023, 0, 0},  {2023, 13, 0}};
   for (const Month& m : months) EXPECT_EQ(DaysInMonth(m.year, m.month), m.days) << m.year << "-" << m.month;
   EXPECT_TRUE(IsLeapYear(-4));
   EXPECT_FALSE(IsLeapYear(2100));

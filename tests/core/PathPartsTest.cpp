@@ -13,7 +13,11 @@ TEST(PathParts, SplitsEveryFormOnce) {
     const char* parent;
     bool drive, absolute;
   } cases[] = {
-      {"C:\\d\\f.txt", {"C:", "\\d\\", "f", "txt", "C:\\d\\", "f.txt", "C:\\d\\f", "C:\\d\\f.txt"}, "C:\\d", true, true},
+      {"C:\\d\\f.txt",
+       {"C:", "\\d\\", "f", "txt", "C:\\d\\", "f.txt", "C:\\d\\f", "C:\\d\\f.txt"},
+       "C:\\d",
+       true,
+       true},
       {"c:/f", {"c:", "/", "f", "", "c:/", "f", "c:/f", "c:/f"}, "c:", true, true},
       {"D:name", {"D:", "", "name", "", "D:", "name", "D:name", "D:name"}, "D:", true, false},
       {"/a.b/c", {"", "/a.b/", "c", "", "/a.b/", "c", "/a.b/c", "/a.b/c"}, "/a.b", false, true},

@@ -48,9 +48,9 @@ TEST(DateTimeCalendar, WeekNumbers) {
   struct Case {
     int date, mode, want;
   };
-  for (const Case& c : {Case{20240103, 1, 202401}, Case{20240108, 1, 202402}, Case{20240110, 1, 202402},
-                        Case{20250101, 1, 202501}, Case{20250106, 1, 202501}, Case{20250113, 1, 202502},
-                        Case{19000101, 0, 190001}, Case{21551231, 1, 215552}}) {
+  for (const Case& c :
+       {Case{20240103, 1, 202401}, Case{20240108, 1, 202402}, Case{20240110, 1, 202402}, Case{20250101, 1, 202501},
+        Case{20250106, 1, 202501}, Case{20250113, 1, 202502}, Case{19000101, 0, 190001}, Case{21551231, 1, 215552}}) {
     const CNVXDateTime v = DT(c.date / 10000, c.date / 100 % 100, c.date % 100);
     EXPECT_EQ(v.GetWeekSeq(c.mode), c.want) << c.date;
   }
@@ -87,9 +87,9 @@ TEST(DateTimeCalendar, MovingByTimeAndDays) {
   };
   for (const Case& c : {Case{DT(2024, 3, 1), -1, 20240229235959}, Case{DT(2024, 3, 1), 86400 * 3 + 5, 20240304000005},
                         Case{DT(2024, 12, 31, 23, 59, 59), 1, 20250101000000},
-                        Case{DT(2155, 12, 31, 23), 7200, 21551231235959},   // stops at the end of the range
-                        Case{DT(1900, 1, 1, 1), -7200, 19000101000000},
-                        Case{DT(2024, 3, 1), INT_MIN, 19560211204552}, Case{DT(1950, 1, 1), INT_MIN, 19000101000000}}) {
+                        Case{DT(2155, 12, 31, 23), 7200, 21551231235959},  // stops at the end of the range
+                        Case{DT(1900, 1, 1, 1), -7200, 19000101000000}, Case{DT(2024, 3, 1), INT_MIN, 19560211204552},
+                        Case{DT(1950, 1, 1), INT_MIN, 19000101000000}}) {
     CNVXDateTime v = c.from;
     v.ShiftTime(c.seconds);
     EXPECT_EQ(v.GetDT(), c.want) << c.from.GetDT() << " " << c.seconds;
@@ -204,9 +204,10 @@ TEST(DateTimeCalendar, Distances) {
     int self, other;
     float want;
   };
-  for (const Months& c : {Months{20240305, 20240105, 2.0f}, Months{20240305, 20240505, -2.0f},
-                          Months{20240320, 20240105, 2.0f + 15.0f / 31.0f}, Months{20240105, 20240320, -2.0f - 15.0f / 31.0f},
-                          Months{20240305, 20240305, 0.0f}, Months{21551231, 19000101, 3071.0f + 30.0f / 31.0f}}) {
+  for (const Months& c :
+       {Months{20240305, 20240105, 2.0f}, Months{20240305, 20240505, -2.0f},
+        Months{20240320, 20240105, 2.0f + 15.0f / 31.0f}, Months{20240105, 20240320, -2.0f - 15.0f / 31.0f},
+        Months{20240305, 20240305, 0.0f}, Months{21551231, 19000101, 3071.0f + 30.0f / 31.0f}}) {
     const CNVXDateTime s = DT(c.self / 10000, c.self / 100 % 100, c.self % 100);
     CNVXDateTime o = DT(c.other / 10000, c.other / 100 % 100, c.other % 100);
     EXPECT_NEAR(s.GetDiffMonth(&o), c.want, 1e-4) << c.self << " " << c.other;

@@ -11,10 +11,10 @@
 #include "karvel/platform/Locale.h"
 #include "karvel/platform/Seams.h"
 #include "karvel/sys/DateText.h"
-#include "tests/datetime/FixedClock.h"
-#include "tests/datetime/MakeDateTime.h"
 #include "karvel/text/CTxt.h"
 #include "support/Platform.h"
+#include "tests/datetime/FixedClock.h"
+#include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {
 namespace {
@@ -22,9 +22,7 @@ namespace {
 using test::DT;
 
 // The six members as YYYYMMDDHHMMSS, valid or not.
-long long Bytes(const CNVXDateTime& v) {
-  return static_cast<long long>(v.GetDate(-2)) * 1000000 + v.GetTime();
-}
+long long Bytes(const CNVXDateTime& v) { return static_cast<long long>(v.GetDate(-2)) * 1000000 + v.GetTime(); }
 
 class DateTimeParse : public testing::Test {
  protected:
@@ -101,7 +99,8 @@ TEST_F(DateTimeParse, CommonShapesReadAsTheGeneralReaderReadsThem) {
     } else {
       const int w = static_cast<int>(rng() % 3);
       text = (rng() % 4 == 0 ? std::string("\t ") : std::string()) +
-             (rng() % 3 == 0 ? "2" + digits(7) : digits(1 + w % 2) + "/" + digits(1 + (w + 1) % 2) + "/" + digits(1 + rng() % 4));
+             (rng() % 3 == 0 ? "2" + digits(7)
+                             : digits(1 + w % 2) + "/" + digits(1 + (w + 1) % 2) + "/" + digits(1 + rng() % 4));
       if (rng() % 4 != 0) text += " " + digits(1 + rng() % 2) + ":" + digits(1 + rng() % 2);
       if (rng() % 2 == 0) text += ":" + digits(1 + rng() % 3);
       if (rng() % 4 == 0) text += rng() % 2 ? " " : "\t";
@@ -178,15 +177,15 @@ TEST_F(DateTimeParse, DatesWithMonthNames) {
     char sep;
     int want;
   };
-  for (const Case& c : {Case{"5-Mar-24", 1, 2, 3, '/', 20240305}, Case{"March,5,,2024", 4, 1, 2, ',', 20240305},
-                        Case{"2024/13/01", 1, 2, 3, '/', 2}, Case{"20240305", 1, 2, 3, '/', 20240305},
-                        Case{"MARCH/5/2024", 3, 1, 2, '/', 20240305}, Case{"Ju/5/2024", 3, 1, 2, '/', 20240705},
-                        Case{"M/5/2024", 3, 1, 2, '/', 20240505}, Case{"/5/2024", 3, 1, 2, '/', 2},
-                        Case{" /5/2024", 3, 1, 2, '/', 2}, Case{"Feb/30/2024", 3, 1, 2, '/', 3},
-                        Case{"Mar/5/1899", 3, 1, 2, '/', 1}, Case{"Dec 25", -1, 2, 3, '/', 20241225},
-                        Case{"Xyz 25", -1, 2, 3, '/', 2}, Case{"", -1, 2, 3, '/', 1},
-                        Case{"3/5", 3, 1, 2, '/', 20240305}, Case{"3/5/85", 3, 1, 2, '/', 19850305},
-                        Case{"31-12-2155", 1, 2, 3, '/', 21551231}}) {
+  for (const Case& c :
+       {Case{"5-Mar-24", 1, 2, 3, '/', 20240305}, Case{"March,5,,2024", 4, 1, 2, ',', 20240305},
+        Case{"2024/13/01", 1, 2, 3, '/', 2}, Case{"20240305", 1, 2, 3, '/', 20240305},
+        Case{"MARCH/5/2024", 3, 1, 2, '/', 20240305}, Case{"Ju/5/2024", 3, 1, 2, '/', 20240705},
+        Case{"M/5/2024", 3, 1, 2, '/', 20240505}, Case{"/5/2024", 3, 1, 2, '/', 2}, Case{" /5/2024", 3, 1, 2, '/', 2},
+        Case{"Feb/30/2024", 3, 1, 2, '/', 3}, Case{"Mar/5/1899", 3, 1, 2, '/', 1},
+        Case{"Dec 25", -1, 2, 3, '/', 20241225}, Case{"Xyz 25", -1, 2, 3, '/', 2}, Case{"", -1, 2, 3, '/', 1},
+        Case{"3/5", 3, 1, 2, '/', 20240305}, Case{"3/5/85", 3, 1, 2, '/', 19850305},
+        Case{"31-12-2155", 1, 2, 3, '/', 21551231}}) {
     EXPECT_EQ(CNVXDateTime::GetDateAlpha(c.text, c.yearField, c.monthField, c.dayField, c.sep), c.want)
         << '"' << c.text << '"';
   }
@@ -197,13 +196,14 @@ TEST_F(DateTimeParse, TimesWithDecimalHours) {
     const char* text;
     int want;
   };
-  for (const Case& c : {Case{"9", 90000}, Case{"930", 93000}, Case{"93005", 93005}, Case{"9.5", 93000},
-                        Case{"9.75", 94500}, Case{"9.1", 90600}, Case{"1.0001", 10000}, Case{"9.9999", 100000},
-                        Case{"0.0002777", 1}, Case{"24:00:00", -1}, Case{"12:60", -2}, Case{"1:2:60", -3},
-                        Case{"23:59:59", 235959}, Case{"7:05", 70500}, Case{"0015", 1500},
-                        Case{"23.5", 233000}, Case{"NAN", -1}, Case{"nan", -1}, Case{"-nan", -1},
-                        Case{"922337203685478.5", -1}, Case{"24.5", -1}, Case{"-1.5", -1},
-                        Case{"23.99999", -1}, Case{"+9.5", 93000}, Case{"0x1.8", 0}}) {
+  for (const Case& c :
+       {Case{"9", 90000},         Case{"930", 93000},   Case{"93005", 93005},  Case{"9.5", 93000},
+        Case{"9.75", 94500},      Case{"9.1", 90600},   Case{"1.0001", 10000}, Case{"9.9999", 100000},
+        Case{"0.0002777", 1},     Case{"24:00:00", -1}, Case{"12:60", -2},     Case{"1:2:60", -3},
+        Case{"23:59:59", 235959}, Case{"7:05", 70500},  Case{"0015", 1500},    Case{"23.5", 233000},
+        Case{"NAN", -1},          Case{"nan", -1},      Case{"-nan", -1},      Case{"922337203685478.5", -1},
+        Case{"24.5", -1},         Case{"-1.5", -1},     Case{"23.99999", -1},  Case{"+9.5", 93000},
+        Case{"0x1.8", 0}}) {
     EXPECT_EQ(CNVXDateTime::GetTimeAlpha(c.text), c.want) << c.text;
   }
 }

@@ -15,11 +15,11 @@
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/HttpGet.h"
 #include "karvel/platform/Seams.h"
-#include "support/ServerProcess.h"
+#include "karvel/text/CTxt.h"
 #include "support/Platform.h"
+#include "support/ServerProcess.h"
 #include "support/TempDir.h"
 #include "tests/datetime/FixedClock.h"
-#include "karvel/text/CTxt.h"
 
 namespace karvel {
 namespace {
@@ -28,10 +28,10 @@ class ClockPages : public testing::Test {
  protected:
   void SetUp() override {
     const std::string portFile = m_dir.Sub("port");
-    m_server.emplace(std::vector<std::string>{"/usr/bin/python3",
-                                              std::string(KARVEL_SOURCE_DIR) + "/tests/datetime/clock_pages.py",
-                                              portFile},
-                     std::vector<std::string>{}, m_dir.Sub("pages.log"));
+    m_server.emplace(
+        std::vector<std::string>{"/usr/bin/python3", std::string(KARVEL_SOURCE_DIR) + "/tests/datetime/clock_pages.py",
+                                 portFile},
+        std::vector<std::string>{}, m_dir.Sub("pages.log"));
     std::string port;
     for (int i = 0; i < 500 && port.empty(); ++i) {
       port = test::ReadAll(portFile);
@@ -104,9 +104,8 @@ TEST_F(ClockPages, PagesWithoutAReading) {
   };
   // Markers past the read limit, a date that is no date, a time that is no time.
   for (const Case& c : {Case{"/est?pad=60000", false}, Case{"/est?date=Tuesday,%20Smarch%205,%202024", false},
-                        Case{"/est?time=25:61:00", false}, Case{"/est?time=-1", false},
-                        Case{"/city?time=nan", true}, Case{"/city?time=922337203685478.5", true},
-                        Case{"/city?pad=120000", true},
+                        Case{"/est?time=25:61:00", false}, Case{"/est?time=-1", false}, Case{"/city?time=nan", true},
+                        Case{"/city?time=922337203685478.5", true}, Case{"/city?pad=120000", true},
                         Case{"/city?date=Tuesday,%20March%2032,%202024", true}}) {
     CNVXDateTime v;
     CTxt msg;

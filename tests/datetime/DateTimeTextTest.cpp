@@ -4,10 +4,10 @@
 #include <string>
 
 #include "karvel/datetime/CNVXDateTime.h"
-#include "tests/datetime/FixedClock.h"
-#include "tests/datetime/MakeDateTime.h"
 #include "karvel/framework/CString.h"
 #include "karvel/text/CTxt.h"
+#include "tests/datetime/FixedClock.h"
+#include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {
 namespace {
@@ -138,9 +138,9 @@ TEST(DateTimeText, TwelveHourClockHasNoonAtPmAndMidnightAtAm) {
     int hour, min;
     const char* want;
   };
-  for (const Case& c : {Case{0, 5, "12:05:00AM"}, Case{0, 15, "12:15:00AM"}, Case{11, 59, "11:59:00AM"},
-                        Case{12, 0, "12:00:00PM"}, Case{12, 15, "12:15:00PM"}, Case{13, 0, "01:00:00PM"},
-                        Case{23, 59, "11:59:00PM"}, Case{24, 0, "12:00:00AM"}}) {
+  for (const Case& c :
+       {Case{0, 5, "12:05:00AM"}, Case{0, 15, "12:15:00AM"}, Case{11, 59, "11:59:00AM"}, Case{12, 0, "12:00:00PM"},
+        Case{12, 15, "12:15:00PM"}, Case{13, 0, "01:00:00PM"}, Case{23, 59, "11:59:00PM"}, Case{24, 0, "12:00:00AM"}}) {
     EXPECT_EQ(Txt(DT(2024, 3, 5, c.hour, c.min), 7), c.want) << c.hour;
   }
   EXPECT_EQ(Txt(DT(2024, 3, 5, 12, 0), 15), "03/05/2024 12:00PM");

@@ -75,8 +75,7 @@ TEST(DateTimeValue, SettersFromNumbers) {
     int in, rc, hour;
   };
   for (const Hms& c : {Hms{240000, 0, 24}, Hms{240100, -4, 24}, Hms{256000, -1, 25}, Hms{123075, -3, 12},
-                       Hms{126000, -2, 12}, Hms{93005, 0, 9},
-                       Hms{-1, -1, 9}, Hms{-240000, -1, 9}}) {
+                       Hms{126000, -2, 12}, Hms{93005, 0, 9}, Hms{-1, -1, 9}, Hms{-240000, -1, 9}}) {
     EXPECT_EQ(v.SetTimeHMS(c.in), c.rc) << c.in;
     EXPECT_EQ(v.m_nHour, c.hour) << c.in;
   }

@@ -140,10 +140,9 @@ TEST(MfcString, SubstringsAndSearch) {
     CString got;
     const char* want;
   } cases[] = {
-      {s.Left(5), "Hello"},  {s.Left(-2), ""},     {s.Left(99), "Hello, world"},
-      {s.Right(5), "world"}, {s.Right(99), "Hello, world"}, {s.Right(-1), ""},
-      {s.Mid(7), "world"},   {s.Mid(7, 2), "wo"},  {s.Mid(-3, 2), "He"},
-      {s.Mid(50), ""},       {s.Mid(10, 9), "ld"},
+      {s.Left(5), "Hello"},          {s.Left(-2), ""},  {s.Left(99), "Hello, world"}, {s.Right(5), "world"},
+      {s.Right(99), "Hello, world"}, {s.Right(-1), ""}, {s.Mid(7), "world"},          {s.Mid(7, 2), "wo"},
+      {s.Mid(-3, 2), "He"},          {s.Mid(50), ""},   {s.Mid(10, 9), "ld"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_EQ(s.Find('o'), 4);
@@ -175,7 +174,7 @@ TEST(MfcString, CaseTrimCompare) {
   EXPECT_EQ(CString("abc").CompareNoCase("ABC"), 0);
   EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
   EXPECT_GT(CString("abc").CompareNoCase("AB"), 0);
-  EXPECT_LT(CString("_").CompareNoCase("a"), 0);  // letters compare as lower case
+  EXPECT_LT(CString("_").CompareNoCase("a"), 0);     // letters compare as lower case
   EXPECT_GT(CString("\xE4").CompareNoCase("z"), 0);  // bytes are unsigned
   EXPECT_EQ(CString("").Compare(nullptr), 0);
 }

@@ -7,9 +7,7 @@
 
 // A failing allocation gives null to its caller instead of ending the
 // process; blocks above 1 GiB fail as on a machine without that memory.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=1024";
-}
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=1024"; }
 
 namespace karvel::fuzz {
 namespace fs = std::filesystem;

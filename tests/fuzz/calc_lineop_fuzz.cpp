@@ -3,9 +3,9 @@
 // the values are fed bar by bar, then the envelope and triangle searches
 // run over them. Property: points stay in the list's bounds, a linked
 // follower reads the operation safely, and nothing crashes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string line;
   for (int k = 0; std::getline(lines, line) && values.size() < 300; ++k) {
     const float v = std::strtof(line.c_str(), nullptr);
-    if (k < 5) par[k] = v;
-    else values.push_back(v);
+    if (k < 5)
+      par[k] = v;
+    else
+      values.push_back(v);
   }
   CalcPackLineOp op;
   CString err;

@@ -25,7 +25,8 @@ void Fields(karvel::fuzz::Input& in, const std::string& text) {
   const int rc = karvel::strfld(t, sep, first, last, size ? out.data() : nullptr, size);
   if (rc > 0) {
     karvel::fuzz::Check(rc < size, "strfld wrote past its buffer");
-    karvel::fuzz::Check(static_cast<std::size_t>(rc) == std::strlen(out.data()), "strfld returned another length than it wrote");
+    karvel::fuzz::Check(static_cast<std::size_t>(rc) == std::strlen(out.data()),
+                        "strfld returned another length than it wrote");
   }
   karvel::fuzz::Check(out[static_cast<std::size_t>(size)] == 'x' || size == 0, "strfld wrote past its buffer");
   const int count = karvel::FieldCount(t, sep);

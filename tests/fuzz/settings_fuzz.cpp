@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& k : keys) before.push_back({{s, k}, Read(f, s, k)});
 
   const bool changed = remove ? f.Remove(section, key) : f.Set(section, key, value);
-  if (!remove) Check(changed == (karvel::CIniFile::CheckKey(section, key, value) == 0), "Set refuses what CheckKey refuses");
+  if (!remove)
+    Check(changed == (karvel::CIniFile::CheckKey(section, key, value) == 0), "Set refuses what CheckKey refuses");
   const std::string after = f.Text();
   if (!changed) {
     Check(after == text, "a refused write changes nothing");
@@ -119,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g.Parse(after);
   const bool wholeSection = remove && Folded(key).empty();
   for (const auto& [name, was] : before) {
-    const bool target =
-        Folded(name.first) == Folded(section) && (wholeSection || Folded(name.second) == Folded(key));
+    const bool target = Folded(name.first) == Folded(section) && (wholeSection || Folded(name.second) == Folded(key));
     Check(Read(g, name.first, name.second) == Read(f, name.first, name.second),
           "the file written reads as the file in memory");
     if (!target) Check(Read(g, name.first, name.second) == was, "other keys read as before");
@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark is no line
   std::vector<std::size_t> starts{bom};
-  for (const std::string& line : Lines(std::string_view(text).substr(bom))) starts.push_back(starts.back() + line.size());
+  for (const std::string& line : Lines(std::string_view(text).substr(bom)))
+    starts.push_back(starts.back() + line.size());
   const std::size_t lines = starts.size() - 1;
   bool ok = false;
   if (wholeSection) {  // one stretch of lines taken out
@@ -148,8 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ok = after.size() < text.size() && keeps(std::min(prefix, after.size()), std::min(prefix, after.size()) + gone);
   } else if (remove || Lines(after).size() == Lines(text).size()) {  // one line taken out or changed in place
     for (std::size_t i = 0; i < lines && !ok; ++i)
-      ok = keeps(starts[i], starts[i + 1]) &&
-           (!remove || after.size() + (starts[i + 1] - starts[i]) == text.size());
+      ok = keeps(starts[i], starts[i + 1]) && (!remove || after.size() + (starts[i + 1] - starts[i]) == text.size());
   } else {  // new lines at a line boundary; at the end only after a line end
     for (std::size_t at : starts) {
       const bool glued = at == text.size() && at > bom && text.back() != '\n' && text.back() != '\r' &&

@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string name = chunk();
     for (char& c : name)
       if (c == '\t') c = ' ';  // a descriptor cannot carry a tab in its name
-    const std::string d = name + "\t" + std::to_string(specs[f].type) + "\t" + std::to_string(specs[f].width) +
-                          "\t" + std::to_string(specs[f].decimals);
+    const std::string d = name + "\t" + std::to_string(specs[f].type) + "\t" + std::to_string(specs[f].width) + "\t" +
+                          std::to_string(specs[f].decimals);
     columns.push_back(karvel::values::ParseFieldDescriptor(d));
     Check(columns.back().name == name && columns.back().type == specs[f].type);
   }
@@ -118,9 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
           texts[r].push_back(c);
           break;
-        case 2:
-          set.AddIntVal(static_cast<int>(std::strtol(c.c_str(), nullptr, 10)));
-          break;
+        case 2: set.AddIntVal(static_cast<int>(std::strtol(c.c_str(), nullptr, 10))); break;
         case 3: {
           float v = 0;
           std::memcpy(&v, (c + std::string(4, '\0')).data(), sizeof v);

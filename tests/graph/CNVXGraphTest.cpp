@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "karvel/base/Log.h"
+#include "karvel/base/Settings.h"
 #include "karvel/graph/CNVX_MouseTracker.h"
 #include "karvel/platform/Graphics.h"
 #include "karvel/platform/Seams.h"
 #include "support/TempDir.h"
-#include "karvel/base/Log.h"
-#include "karvel/base/Settings.h"
 
 namespace karvel {
 namespace {
@@ -58,12 +58,18 @@ TEST(GraphColorRef, ColourTexts) {
     const char* text;
     COLORREF colour;
   } cases[] = {
-      {"0x0000FF", MakeRgb(255, 0, 0)},  {"0,0,255", MakeRgb(0, 0, 255)},
-      {"300,5,5", MakeRgb(0, 5, 5)},     {"30,100,0", MakeRgb(30, 100, 0)},
-      {"5,-1,7", MakeRgb(5, 0, 7)},      {"grey", MakeRgb(192, 192, 192)},
-      {"GRAY", MakeRgb(192, 192, 192)},  {"LightCyan", MakeRgb(192, 255, 255)},
-      {"DarkGray", MakeRgb(92, 92, 92)}, {"pink", MakeRgb(188, 143, 143)},
-      {"Nothing", 0},                    {"", 0},
+      {"0x0000FF", MakeRgb(255, 0, 0)},
+      {"0,0,255", MakeRgb(0, 0, 255)},
+      {"300,5,5", MakeRgb(0, 5, 5)},
+      {"30,100,0", MakeRgb(30, 100, 0)},
+      {"5,-1,7", MakeRgb(5, 0, 7)},
+      {"grey", MakeRgb(192, 192, 192)},
+      {"GRAY", MakeRgb(192, 192, 192)},
+      {"LightCyan", MakeRgb(192, 255, 255)},
+      {"DarkGray", MakeRgb(92, 92, 92)},
+      {"pink", MakeRgb(188, 143, 143)},
+      {"Nothing", 0},
+      {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CNVXGraph::GetColorRef(c.text), c.colour) << c.text;
   EXPECT_EQ(CNVXGraph::GetColorRef(nullptr), 0u);
@@ -244,8 +250,7 @@ TEST_F(GraphTest, FontFromSingleText) {
   EXPECT_EQ(font->m_lfFont.lfItalic, 1);
   EXPECT_EQ(font->m_lfFont.lfUnderline, 0);
   const std::string face(40, 'F');
-  EXPECT_EQ(std::string(graph->AddFont("Wide", face.c_str(), 8, 700, 0, 1)->m_lfFont.lfFaceName),
-            face.substr(0, 31));
+  EXPECT_EQ(std::string(graph->AddFont("Wide", face.c_str(), 8, 700, 0, 1)->m_lfFont.lfFaceName), face.substr(0, 31));
   const long live = platform::LiveGraphicObjects();
   EXPECT_EQ(graph->AddFont("LABEL", "courier new", 14, 400, 1, 0), font) << "same font, other case";
   EXPECT_EQ(platform::LiveGraphicObjects(), live);
@@ -307,9 +312,9 @@ TEST_F(GraphTest, ChartDefaultsAskForTheBackgroundWhenThereIsNone) {
 TEST_F(GraphTest, ChartDefaultsAreWrittenInTheirOrder) {
   graph->InitIniCharts(kGraphColorsBlack, 0);
   const std::string file = test::ReadAll(ini);
-  const std::vector<std::string> inOrder = {"[COLOR]", "1=Default|Black", "8=AreaLoss", "16=AreaNeutral",
-                                            "9=Volume|Blue", "19=PriceDownOff", "[PEN]", "1=Default|Black|2",
-                                            "2=PriceUp", "19=PriceDownOff", "[FONT]", "4=Chart Text"};
+  const std::vector<std::string> inOrder = {"[COLOR]",       "1=Default|Black", "8=AreaLoss", "16=AreaNeutral",
+                                            "9=Volume|Blue", "19=PriceDownOff", "[PEN]",      "1=Default|Black|2",
+                                            "2=PriceUp",     "19=PriceDownOff", "[FONT]",     "4=Chart Text"};
   std::size_t at = 0;
   for (const std::string& part : inOrder) {
     const std::size_t found = file.find(part, at);

@@ -145,7 +145,8 @@ TEST_P(KillSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     kill(pid, SIGKILL);
     const int status = WaitFor(pid);
     close(ready);
-    ASSERT_TRUE(saved && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill_saver " << c.kind << " ended by itself in round " << round;
+    ASSERT_TRUE(saved && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "kill_saver " << c.kind << " ended by itself in round " << round;
     const std::string now = test::ReadAll(path);
     const int which = now == versions[0] ? 0 : now == versions[1] ? 1 : -1;
     ASSERT_NE(-1, which) << "after a kill in round " << round << " the file holds " << now.size()

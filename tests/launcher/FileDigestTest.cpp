@@ -61,7 +61,8 @@ TEST(FileDigest, CheckAgainstDigestFile) {
   test::TempDir dir;
   const std::string file = dir.Write("LexorinNew.jar", "abc");
   std::string why;
-  EXPECT_EQ(CheckFileDigestFile(file.c_str(), dir.Write("ok", std::string(kAbc) + "  LexorinNew.jar\n").c_str(), why), 1);
+  EXPECT_EQ(CheckFileDigestFile(file.c_str(), dir.Write("ok", std::string(kAbc) + "  LexorinNew.jar\n").c_str(), why),
+            1);
   std::string other(kAbc);
   other[0] = 'c';
   EXPECT_EQ(CheckFileDigestFile(file.c_str(), dir.Write("bad", other + "  LexorinNew.jar\n").c_str(), why), 0);
@@ -85,8 +86,8 @@ TEST(FileDigest, MismatchNamesTheHostPathAndBothDigests) {
   const std::string expected(64, 'e');
   EXPECT_EQ(CheckFileDigest(file, expected.c_str(), why, &actual), 0);
   EXPECT_EQ(actual, kAbc);
-  EXPECT_EQ(why, std::string("digest mismatch of ") + file + " (" + native + "): expected " + expected + ", actual " +
-                     kAbc);
+  EXPECT_EQ(why,
+            std::string("digest mismatch of ") + file + " (" + native + "): expected " + expected + ", actual " + kAbc);
   std::filesystem::remove_all(std::filesystem::path(native).parent_path());
 }
 

@@ -6,15 +6,15 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "launcher/LaunchLoop.h"
-#include "launcher/LexorinPaths.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Path.h"
+#include "launcher/LaunchLoop.h"
+#include "launcher/LexorinPaths.h"
 #include "support/Platform.h"
 
 namespace karvel {
@@ -44,9 +44,9 @@ struct FakeFolder {
   std::vector<std::string> folders;
   std::vector<int> jarSizesAtRun;  // size of the jar each run started with
   int provisions = 0;
-  bool appFolderMade = true;       // the application folder is there
+  bool appFolderMade = true;  // the application folder is there
   bool appFolderCanBeMade = true;
-  bool jarLost = false;            // a moment with neither the jar nor its kept copy
+  bool jarLost = false;  // a moment with neither the jar nor its kept copy
 
   bool Has(const std::string& p) const { return files.count(p) != 0; }
   void CheckJarKept() {
@@ -152,27 +152,76 @@ std::vector<std::string> Repeat(int n, const std::vector<std::string>& block, st
 const std::vector<LoopCase>& Cases() {
   static const std::vector<LoopCase> cases = {
       {"OrdinaryExitWithLargeJarIsNoUpdate",
-       [] { auto f = Installed(); f.runs = {{0, 40000000}}; return f; },
-       {kStart, Exit(0, 40000000)}, 0, 0, 1000},
+       [] {
+         auto f = Installed();
+         f.runs = {{0, 40000000}};
+         return f;
+       },
+       {kStart, Exit(0, 40000000)},
+       0,
+       0,
+       1000},
       {"UpdateCodeWithJarOfExactlyLeastSizeIsNoUpdate",
-       [] { auto f = Installed(); f.runs = {{18, 30000000}}; return f; },
-       {kStart, Exit(18, 30000000), "update ignored: LexorinNew.jar is 30000000 bytes, at most 30,000,000\n"}, 18, 0,
+       [] {
+         auto f = Installed();
+         f.runs = {{18, 30000000}};
+         return f;
+       },
+       {kStart, Exit(18, 30000000), "update ignored: LexorinNew.jar is 30000000 bytes, at most 30,000,000\n"},
+       18,
+       0,
        1000},
       {"UpdateCodeWithEmptyNewJarSaysItIsIgnored",
-       [] { auto f = Installed(); f.runs = {{18, 0}}; return f; },
-       {kStart, Exit(18, 0), "update ignored: LexorinNew.jar is 0 bytes, at most 30,000,000\n"}, 18, 0, 1000},
+       [] {
+         auto f = Installed();
+         f.runs = {{18, 0}};
+         return f;
+       },
+       {kStart, Exit(18, 0), "update ignored: LexorinNew.jar is 0 bytes, at most 30,000,000\n"},
+       18,
+       0,
+       1000},
       {"UpdateCodeWithoutNewJarShowsSizeMinusOne",
-       [] { auto f = Installed(); f.runs = {{18, -1}}; return f; },
-       {kStart, Exit(18, -1)}, 18, 0, 1000},
+       [] {
+         auto f = Installed();
+         f.runs = {{18, -1}};
+         return f;
+       },
+       {kStart, Exit(18, -1)},
+       18,
+       0,
+       1000},
       {"ApplicationThatCannotStartEndsWithItsResult",
-       [] { auto f = Installed(); f.runs = {{-2, -1}}; return f; },
-       {kStart, Exit(-2, -1)}, -2, 0, 1000},
+       [] {
+         auto f = Installed();
+         f.runs = {{-2, -1}};
+         return f;
+       },
+       {kStart, Exit(-2, -1)},
+       -2,
+       0,
+       1000},
       {"NewJarFailingItsDigestIsNotPutInPlace",
-       [] { auto f = Installed(); f.runs = {{18, 30000001}}; f.digestMatches = false; return f; },
-       {kStart, Exit(18, 30000001), "Update refused: digest mismatch of C:\\Lexorin\\LexorinNew.jar\n"}, 18, 0, 1000},
+       [] {
+         auto f = Installed();
+         f.runs = {{18, 30000001}};
+         f.digestMatches = false;
+         return f;
+       },
+       {kStart, Exit(18, 30000001), "Update refused: digest mismatch of C:\\Lexorin\\LexorinNew.jar\n"},
+       18,
+       0,
+       1000},
       {"UpdateSwapsRelaunchesThenRunsOrdinarily",
-       [] { auto f = Installed(); f.runs = {{18, 30000001}, {7, -1}, {0, -1}}; return f; },
-       {kStart, Exit(18, 30000001), Updating(1), After(7), kStart, Exit(0, -1)}, 0, 1, 30000001},
+       [] {
+         auto f = Installed();
+         f.runs = {{18, 30000001}, {7, -1}, {0, -1}};
+         return f;
+       },
+       {kStart, Exit(18, 30000001), Updating(1), After(7), kStart, Exit(0, -1)},
+       0,
+       1,
+       30000001},
       {"JarThatCannotBeMovedAsideTwiceIsSwappedInTheThirdTry",
        [] {
          auto f = Installed();
@@ -180,7 +229,9 @@ const std::vector<LoopCase>& Cases() {
          f.refuseMove = RefuseFirst(2, lx::kJar, lx::kOldJar);
          return f;
        },
-       {kStart, Exit(18, 30000001), Updating(1), Updating(2), Updating(3), After(0), kStart, Exit(0, -1)}, 0, 3,
+       {kStart, Exit(18, 30000001), Updating(1), Updating(2), Updating(3), After(0), kStart, Exit(0, -1)},
+       0,
+       3,
        30000001},
       {"NewJarThatNeverMovesKeepsTheOldJarForTheNextPass",
        [] {
@@ -200,7 +251,10 @@ const std::vector<LoopCase>& Cases() {
          f.runs = {{18, 30000001}, {0, -1}, {0, -1}};
          return f;
        },
-       {kStart, Exit(18, 30000001), Updating(1), After(0), kStart, Exit(0, -1)}, 0, 1, 30000001},
+       {kStart, Exit(18, 30000001), Updating(1), After(0), kStart, Exit(0, -1)},
+       0,
+       1,
+       30000001},
       {"UpdateInTheTenthPassEndsWithTheLaunchAfterUpdate",
        [] {
          auto f = Installed();
@@ -220,7 +274,10 @@ const std::vector<LoopCase>& Cases() {
          f.files[lx::kJar] = 1000;
          return f;
        },
-       {std::string("Lexorin not started: the runtime ") + lx::RuntimeProgram() + " could not be provided\n"}, kExitNoRuntime, 0, 1000},
+       {std::string("Lexorin not started: the runtime ") + lx::RuntimeProgram() + " could not be provided\n"},
+       kExitNoRuntime,
+       0,
+       1000},
       {"RuntimeProvidedBySecondProvisioning",
        [] {
          FakeFolder f;
@@ -231,7 +288,10 @@ const std::vector<LoopCase>& Cases() {
          };
          return f;
        },
-       {kStart, Exit(0, -1)}, 0, 0, 1000},
+       {kStart, Exit(0, -1)},
+       0,
+       0,
+       1000},
       {"MissingApplicationFolderIsMadeFirst",
        [] {
          auto f = Installed();
@@ -239,7 +299,10 @@ const std::vector<LoopCase>& Cases() {
          f.runs = {{0, -1}};
          return f;
        },
-       {kStart, Exit(0, -1)}, 0, 0, 1000},
+       {kStart, Exit(0, -1)},
+       0,
+       0,
+       1000},
   };
   return cases;
 }
@@ -272,8 +335,8 @@ TEST(LaunchLoop, StartsTheJarWithTheRuntimeFromTheApplicationFolder) {
   FakeFolder f = Installed();
   f.runs = {{18, 30000001}, {0, -1}, {0, -1}};
   RunLaunchLoop(f.Hooks());
-  const std::string command = "<~@!" + platform::NativePath(lx::RuntimeProgram()) + " -jar " +
-                              platform::NativePath(lx::kJar);
+  const std::string command =
+      "<~@!" + platform::NativePath(lx::RuntimeProgram()) + " -jar " + platform::NativePath(lx::kJar);
   EXPECT_EQ(f.commands, (std::vector<std::string>{command, command, command}));
   // The first folder is made current at start; the other before every ordinary start.
   EXPECT_EQ(f.folders, (std::vector<std::string>{"C:/Lexorin", "C:\\Lexorin", "C:\\Lexorin"}));
@@ -290,7 +353,8 @@ TEST(LaunchLoop, PathsWithBlanksAreQuotedInTheCommand) {
   RunLaunchLoop(f.Hooks());
   platform::SetEnv("KARVEL_ROOT", saved.c_str());
   ASSERT_EQ(f.commands.size(), 1u);
-  EXPECT_EQ(f.commands[0], "<~@!\"/tmp/a root/drive_c/Lexorin/java/bin/java\" -jar \"/tmp/a root/drive_c/Lexorin/Lexorin.jar\"");
+  EXPECT_EQ(f.commands[0],
+            "<~@!\"/tmp/a root/drive_c/Lexorin/java/bin/java\" -jar \"/tmp/a root/drive_c/Lexorin/Lexorin.jar\"");
 }
 
 TEST(LaunchLoop, RuntimeNeverProvidedIsTriedInEveryPass) {

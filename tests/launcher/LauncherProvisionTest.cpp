@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "karvel/platform/Sha256.h"
 #include "launcher/LaunchLoop.h"
 #include "launcher/LauncherWorld.h"
 #include "launcher/LexorinPaths.h"
 #include "net/FtpTestServer.h"
-#include "karvel/platform/Sha256.h"
 #include "support/Platform.h"
 #include "support/RarWriter.h"
 #include "support/TempDir.h"
@@ -91,9 +91,8 @@ class LauncherProvision : public ::testing::Test {
   }
 
   void Configure(const std::string& digest) {
-    world_.WriteSettings("[INTERNET]\nFTPServer=127.0.0.1\nFTPPort=" + std::to_string(port_) +
-                         "\nFTPUser=" + kUser + "\nRuntimeSha256=" + digest +
-                         "\nFTPConnectTimeout=5\nFTPReplyTimeout=5\nFTPStallTimeout=5\n" +
+    world_.WriteSettings("[INTERNET]\nFTPServer=127.0.0.1\nFTPPort=" + std::to_string(port_) + "\nFTPUser=" + kUser +
+                         "\nRuntimeSha256=" + digest + "\nFTPConnectTimeout=5\nFTPReplyTimeout=5\nFTPStallTimeout=5\n" +
                          // Wine's active-mode data connections do not reach the server here.
                          (test::kWindows ? "FTPPassive=YES\n" : ""));
   }
@@ -120,8 +119,8 @@ TEST_F(LauncherProvision, DownloadsChecksUnpacksAndStartsTheApplication) {
   Configure(TheArchives().completeDigest);
   const test::LauncherResult r = Run();
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::vector<std::string> wanted = {"Initial Setup1(1,-1)", "Initial Setup2", "Initial Setup3",
-                                     "Starting Lexorin ...", "Exit=0 Size=-1 New=C:\\Lexorin\\LexorinNew.jar"};
+  std::vector<std::string> wanted = {"Initial Setup1(1,-1)", "Initial Setup2", "Initial Setup3", "Starting Lexorin ...",
+                                     "Exit=0 Size=-1 New=C:\\Lexorin\\LexorinNew.jar"};
   auto at = r.lines.begin();
   for (const auto& w : wanted) {
     at = std::find(at, r.lines.end(), w);
@@ -179,8 +178,9 @@ TEST_F(LauncherProvision, SameWrongDigestTwiceStopsTheRun) {
            l.find(": expected " + wrong + ", actual " + TheArchives().completeDigest) != std::string::npos;
   });
   EXPECT_EQ(mismatches, 2) << r.output;
-  EXPECT_EQ(Count(r.lines, "Provisioning stopped for this run: the server's archive has the same wrong digest "
-                           "again; put the right one on the server or correct INTERNET/RuntimeSha256"),
+  EXPECT_EQ(Count(r.lines,
+                  "Provisioning stopped for this run: the server's archive has the same wrong digest "
+                  "again; put the right one on the server or correct INTERNET/RuntimeSha256"),
             1)
       << r.output;
 }
@@ -208,8 +208,8 @@ TEST_P(LauncherProvisionHint, FailedConnectionSaysWhatToChange) {
   if (const auto at = hint.find("%INI%"); at != std::string::npos) hint.replace(at, 5, world_.SettingsPath());
   const test::LauncherResult r = Run();
   EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
-  const long long n = std::count_if(r.lines.begin(), r.lines.end(),
-                                    [&](const std::string& l) { return l.rfind(hint, 0) == 0; });
+  const long long n =
+      std::count_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) { return l.rfind(hint, 0) == 0; });
   EXPECT_EQ(n, 10) << hint << "\n" << r.output;
 }
 
@@ -258,10 +258,10 @@ TEST_F(LauncherProvision, ArchiveFailingItsDigestIsDeletedAndNotUnpacked) {
 
 struct FailureCase {
   const char* name;
-  const char* mode;   // of the server; "" = nothing listens
-  bool small;         // serve the small archive
-  const char* line;   // start of the line each failed call leaves
-  long long perRun;   // how often that line shows in the whole run
+  const char* mode;  // of the server; "" = nothing listens
+  bool small;        // serve the small archive
+  const char* line;  // start of the line each failed call leaves
+  long long perRun;  // how often that line shows in the whole run
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -274,24 +274,25 @@ TEST_P(LauncherProvisionFailure, EveryPassTriesAndTheRunEndsWithoutRuntime) {
   Configure(TheArchives().completeDigest);
   const test::LauncherResult r = Run();
   EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
-  const long long n = std::count_if(r.lines.begin(), r.lines.end(),
-                                    [&](const std::string& l) { return l.rfind(c.line, 0) == 0; });
+  const long long n =
+      std::count_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) { return l.rfind(c.line, 0) == 0; });
   EXPECT_EQ(n, c.perRun) << r.output;
-  EXPECT_EQ(r.lines.back(), std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() +
-                                " could not be provided");
+  EXPECT_EQ(r.lines.back(),
+            std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() + " could not be provided");
   EXPECT_FALSE(fs::exists(Program()));
   EXPECT_TRUE(world_.Runs().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Launcher, LauncherProvisionFailure,
-    ::testing::Values(FailureCase{"Unreachable", "", false, "Init Failed1 (", 10},
-                      FailureCase{"LoginRefused", "refuse-login", false, "Init Failed1 (", 10},
-                      FailureCase{"FolderRefused", "refuse-folder", false, "Init Failed1 (Cannot change to initial folder jre", 10},
-                      FailureCase{"TransferCut", "cut", true, "Init Failed2 (", 200},
-                      // The same incomplete archive twice: the run stops there.
-                      FailureCase{"ArchiveTooSmall", "normal", true, "jre.rar on the server is ", 2}),
-    [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Launcher, LauncherProvisionFailure,
+                         ::testing::Values(FailureCase{"Unreachable", "", false, "Init Failed1 (", 10},
+                                           FailureCase{"LoginRefused", "refuse-login", false, "Init Failed1 (", 10},
+                                           FailureCase{"FolderRefused", "refuse-folder", false,
+                                                       "Init Failed1 (Cannot change to initial folder jre", 10},
+                                           FailureCase{"TransferCut", "cut", true, "Init Failed2 (", 200},
+                                           // The same incomplete archive twice: the run stops there.
+                                           FailureCase{"ArchiveTooSmall", "normal", true, "jre.rar on the server is ",
+                                                       2}),
+                         [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
 TEST_F(LauncherProvision, NoConfiguredDigestDownloadsNothing) {
   Serve(TheArchives().complete);

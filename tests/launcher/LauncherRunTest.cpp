@@ -89,25 +89,26 @@ void PrintTo(const NoUpdateCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, LauncherNoUpdate,
-    ::testing::Values(
-        NoUpdateCase{"PlainExit", "5 -1 none\n", {kStart, Exit(5, -1)}, 5},
-        NoUpdateCase{"LargeJarWithoutUpdateCode", "0 30000001 ok\n", {kStart, Exit(0, 30000001)}, 0},
-        NoUpdateCase{"JarOfExactlyLeastSize",
-                     "18 30000000 ok\n",
-                     {kStart, Exit(18, 30000000), "update ignored: LexorinNew.jar is 30000000 bytes, at most 30,000,000"},
-                     18},
-        NoUpdateCase{"NoNewJar", "18 -1 none\n", {kStart, Exit(18, -1)}, 18},
-        NoUpdateCase{"WrongDigest",
-                     "18 30000001 bad\n",
-                     {kStart, Exit(18, 30000001),
-                      "Update refused: digest mismatch of C:\\Lexorin\\LexorinNew.jar"s +
-                          (test::kWindows ? ": expected " : " (")},
-                     18},
-        NoUpdateCase{"MissingDigest",
-                     "18 30000001 none\n",
-                     {kStart, Exit(18, 30000001),
-                      "Update refused: missing or malformed digest file C:\\Lexorin\\LexorinNew.jar.sha256"},
-                     18}),
+    ::testing::Values(NoUpdateCase{"PlainExit", "5 -1 none\n", {kStart, Exit(5, -1)}, 5},
+                      NoUpdateCase{"LargeJarWithoutUpdateCode", "0 30000001 ok\n", {kStart, Exit(0, 30000001)}, 0},
+                      NoUpdateCase{"JarOfExactlyLeastSize",
+                                   "18 30000000 ok\n",
+                                   {kStart, Exit(18, 30000000),
+                                    "update ignored: LexorinNew.jar is 30000000 bytes, at most 30,000,000"},
+                                   18},
+                      NoUpdateCase{"NoNewJar", "18 -1 none\n", {kStart, Exit(18, -1)}, 18},
+                      NoUpdateCase{"WrongDigest",
+                                   "18 30000001 bad\n",
+                                   {kStart, Exit(18, 30000001),
+                                    "Update refused: digest mismatch of C:\\Lexorin\\LexorinNew.jar"s +
+                                        (test::kWindows ? ": expected " : " (")},
+                                   18},
+                      NoUpdateCase{
+                          "MissingDigest",
+                          "18 30000001 none\n",
+                          {kStart, Exit(18, 30000001),
+                           "Update refused: missing or malformed digest file C:\\Lexorin\\LexorinNew.jar.sha256"},
+                          18}),
     [](const ::testing::TestParamInfo<NoUpdateCase>& i) { return std::string(i.param.name); });
 
 TEST(LauncherRunNoRuntime, RuntimeNeverProvidedEndsWithItsOwnCode) {
@@ -117,8 +118,8 @@ TEST(LauncherRunNoRuntime, RuntimeNeverProvidedEndsWithItsOwnCode) {
   const test::LauncherResult r = world.Run();
   EXPECT_EQ(r.exitCode, kExitNoRuntime);
   ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.back(), std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() +
-                                " could not be provided");
+  EXPECT_EQ(r.lines.back(),
+            std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() + " could not be provided");
   for (const auto& line : r.lines) EXPECT_NE(line, kStart);
   EXPECT_TRUE(world.Runs().empty());
 }

@@ -150,8 +150,8 @@ std::string EnvironmentWith(const std::map<std::string, std::string>& extra) {
 
 HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
 }
 #endif
 
@@ -203,7 +203,8 @@ LauncherResult LauncherWorld::Run(const std::string& args) const {
   std::string command = "cd " + Quoted(dir_.path().string()) + " && env KARVEL_ROOT=" + Quoted(Root().string()) +
                         " KARVEL_SETTINGS=" + Quoted(SettingsPath());
   for (const auto& [name, value] : env_) command += " " + name + "=" + Quoted(value);
-  command += " " + Quoted(KARVEL_EXE) + (args.empty() ? "" : " " + args) + " 2>" + Quoted(dir_.Sub("stderr.txt")) + " </dev/null";
+  command += " " + Quoted(KARVEL_EXE) + (args.empty() ? "" : " " + args) + " 2>" + Quoted(dir_.Sub("stderr.txt")) +
+             " </dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;
   char buf[4096];

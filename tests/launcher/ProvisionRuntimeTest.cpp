@@ -23,11 +23,11 @@ constexpr int kComplete = 139049190;  // the least size of a complete archive
 struct FakeProvision {
   std::map<std::string, int> files;
   int connectResult = 0;
-  std::deque<int> downloads;          // size each GetFile leaves; -1 = transfer failed
+  std::deque<int> downloads;  // size each GetFile leaves; -1 = transfer failed
   bool digestMatches = true;
   std::deque<std::string> badDigests;  // digest of each archive that fails; "same" when none left
   bool digestConfigured = true;
-  std::string connectHint;            // the line a failed connection adds
+  std::string connectHint;  // the line a failed connection adds
   bool runtimeFolderRefused = false;
   int unpackResult = 0;
   bool unpackMakesRuntime = true;
@@ -142,19 +142,37 @@ const std::vector<ProvisionCase>& Cases() {
   static const std::vector<ProvisionCase> cases = {
       {"CompleteArchivePresentIsOnlyCheckedAndUnpacked",
        [](FakeProvision& f) { f.files[lx::kRuntimeArchive] = kComplete; },
-       {Setup1(1, kComplete), kSetup2, kSetup3}, 0, 0, 1, true},
+       {Setup1(1, kComplete), kSetup2, kSetup3},
+       0,
+       0,
+       1,
+       true},
       {"ArchiveOneByteShortIsDownloadedAgain",
        [](FakeProvision& f) {
          f.files[lx::kRuntimeArchive] = kComplete - 1;
          f.downloads = {kComplete};
        },
-       {Setup1(1, kComplete - 1), kSetup2, kSetup3}, 1, 1, 1, true},
+       {Setup1(1, kComplete - 1), kSetup2, kSetup3},
+       1,
+       1,
+       1,
+       true},
       {"FirstDownloadFailsSecondCompletes",
-       [](FakeProvision& f) { f.downloads = {-1, kComplete + 5}; },
-       {Setup1(1, -1), kFailed2, Setup1(2, -1), kSetup2, kSetup3}, 2, 2, 1, true},
+       [](FakeProvision& f) {
+         f.downloads = {-1, kComplete + 5};
+       },
+       {Setup1(1, -1), kFailed2, Setup1(2, -1), kSetup2, kSetup3},
+       2,
+       2,
+       1,
+       true},
       {"UnreachableServerEndsTheCallAfterOneTry",
        [](FakeProvision& f) { f.connectResult = -3; },
-       {Setup1(1, -1), "Lexorin: Init Failed1 (Could not find web location nowhere.invalid)"}, 1, 0, 0, false},
+       {Setup1(1, -1), "Lexorin: Init Failed1 (Could not find web location nowhere.invalid)"},
+       1,
+       0,
+       0,
+       false},
       {"MismatchingArchiveIsDeletedAndNeverUnpacked",
        [](FakeProvision& f) {
          f.digestMatches = false;
@@ -167,7 +185,11 @@ const std::vector<ProvisionCase>& Cases() {
          f.digestMatches = false;
          f.downloads = {kComplete, kComplete, kComplete, kComplete, kComplete};
        },
-       {Setup1(1, -1), kMismatch, Setup1(1, -1), kMismatch, kSameDigestStop}, 2, 2, 0, false},
+       {Setup1(1, -1), kMismatch, Setup1(1, -1), kMismatch, kSameDigestStop},
+       2,
+       2,
+       0,
+       false},
       {"UnpackingWithoutRuntimeRepeatsFiveAttempts",
        [](FakeProvision& f) {
          f.downloads = {kComplete};
@@ -199,10 +221,20 @@ const std::vector<ProvisionCase>& Cases() {
        20, 20, 0, false},
       {"SameShortSizeTwiceStopsTheRun",
        [](FakeProvision& f) { f.downloads = std::deque<int>(20, 1000); },
-       {Setup1(1, -1), Short(1000), Setup1(2, 1000), Short(1000), kSameShortStop}, 2, 2, 0, false},
+       {Setup1(1, -1), Short(1000), Setup1(2, 1000), Short(1000), kSameShortStop},
+       2,
+       2,
+       0,
+       false},
       {"EmptyDownloadIsAFailedDownload",
-       [](FakeProvision& f) { f.downloads = {0, kComplete}; },
-       {Setup1(1, -1), "Lexorin: Init Failed2 ()", Short(0), Setup1(2, 0), kSetup2, kSetup3}, 2, 2, 1, true},
+       [](FakeProvision& f) {
+         f.downloads = {0, kComplete};
+       },
+       {Setup1(1, -1), "Lexorin: Init Failed2 ()", Short(0), Setup1(2, 0), kSetup2, kSetup3},
+       2,
+       2,
+       1,
+       true},
       {"FailedConnectionSaysWhatToChange",
        [](FakeProvision& f) {
          f.connectResult = -2;
@@ -210,7 +242,10 @@ const std::vector<ProvisionCase>& Cases() {
        },
        {Setup1(1, -1), "Lexorin: Init Failed1 (Could not find web location nowhere.invalid)",
         "Lexorin: The setting FTPServer of section INTERNET is empty in x.ini: set it"},
-       1, 0, 0, false},
+       1,
+       0,
+       0,
+       false},
       {"RuntimeFolderNotEnteredDownloadsNothing",
        [](FakeProvision& f) {
          f.runtimeFolderRefused = true;
@@ -219,13 +254,24 @@ const std::vector<ProvisionCase>& Cases() {
        {Setup1(1, -1), "Init: Provisioning stopped for this run: the runtime folder C:/Lexorin/java/ (" +
                            platform::NativePath(lx::kRuntimeFolder) +
                            ") cannot be entered; check the rights on it and its parents"},
-       1, 0, 0, false},
+       1,
+       0,
+       0,
+       false},
       {"RuntimeAlreadyPresentDoesNothing",
        [](FakeProvision& f) { f.files[lx::RuntimeProgram()] = 100; },
-       {}, 0, 0, 0, true},
+       {},
+       0,
+       0,
+       0,
+       true},
       {"NoConfiguredDigestDownloadsNothing",
        [](FakeProvision& f) { f.digestConfigured = false; },
-       {"Init: Error1: no valid expected digest of the runtime archive (INTERNET/RuntimeSha256)"}, 0, 0, 0, false},
+       {"Init: Error1: no valid expected digest of the runtime archive (INTERNET/RuntimeSha256)"},
+       0,
+       0,
+       0,
+       false},
   };
   return cases;
 }

@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "net/FtpTestServer.h"
+#include "karvel/base/Log.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/Seams.h"
+#include "net/FtpTestServer.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
-#include "karvel/base/Log.h"
 
 namespace karvel {
 namespace {
@@ -44,8 +44,7 @@ using EnvVar = platform::ScopedEnv;
 // Sends the log of the test to a folder of its own and reads it back.
 class LogCapture {
  public:
-  explicit LogCapture(const test::TempDir& dir)
-      : m_dir(dir.Sub("app")), m_old(platform::GetEnv("KARVEL_APPDIR")) {
+  explicit LogCapture(const test::TempDir& dir) : m_dir(dir.Sub("app")), m_old(platform::GetEnv("KARVEL_APPDIR")) {
     platform::SetEnv("KARVEL_APPDIR", m_dir.c_str());
     LogReset();
   }
@@ -174,14 +173,14 @@ TEST_P(FtpConnectFailure, GivesResultTextAndReplyCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FtpConnectFailure,
-    ::testing::Values(
-        ConnectCase{"NotAHostName", nullptr, "bad host/x", -3, "Could not find web location bad host/x", 0},
-        ConnectCase{"NothingListens", nullptr, "127.0.0.1", -3, "FTP Connection error ", 0},
-        ConnectCase{"LoginRefused", "refuse-login", "127.0.0.1", -3, "FTP Connection error ", 530},
-        ConnectCase{"FolderRefused", "refuse-folder", "127.0.0.1", -4,
-                    "Cannot change to initial folder jre (550,", 550},
-        ConnectCase{"FolderNeverAnswered", "mute-folder", "localhost", -4,
-                    "Cannot change to initial folder jre (28,", 0}),
+    ::testing::Values(ConnectCase{"NotAHostName", nullptr, "bad host/x", -3, "Could not find web location bad host/x",
+                                  0},
+                      ConnectCase{"NothingListens", nullptr, "127.0.0.1", -3, "FTP Connection error ", 0},
+                      ConnectCase{"LoginRefused", "refuse-login", "127.0.0.1", -3, "FTP Connection error ", 530},
+                      ConnectCase{"FolderRefused", "refuse-folder", "127.0.0.1", -4,
+                                  "Cannot change to initial folder jre (550,", 550},
+                      ConnectCase{"FolderNeverAnswered", "mute-folder", "localhost", -4,
+                                  "Cannot change to initial folder jre (28,", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Passive and active data connections.
@@ -219,8 +218,8 @@ TEST_P(FtpDownload, FetchesIntoPlaceWithProgressAndTrace) {
   EXPECT_THAT(log.All(), HasSubstr("FTPMgr          |"));
 
   ASSERT_GE(progress.size(), 2u);
-  EXPECT_EQ(progress.back(), std::make_pair(static_cast<long long>(payload.size()),
-                                            static_cast<long long>(payload.size())));
+  EXPECT_EQ(progress.back(),
+            std::make_pair(static_cast<long long>(payload.size()), static_cast<long long>(payload.size())));
   for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i].first, progress[i - 1].first);
 
   // The same connection serves further files; an empty file has size 0.
@@ -319,8 +318,7 @@ TEST_F(FtpMgrTest, PasswordFromArgumentEnvironmentOrNetrc) {
   const std::string secret = "s3cret-Pw";
   test::PyFtpServer server(root, "normal", "karvel", secret);
   ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
-  const std::string netrc =
-      tmp.Write("netrc", "machine 127.0.0.1 login karvel password " + secret + "\n");
+  const std::string netrc = tmp.Write("netrc", "machine 127.0.0.1 login karvel password " + secret + "\n");
   const std::string badNetrc = tmp.Write("badnetrc", "machine 127.0.0.1 login karvel password nope\n");
   const std::string noNetrc = tmp.Sub("no-netrc");
   struct Case {
@@ -400,9 +398,9 @@ TEST_F(FtpMgrTest, ConnectFromSettingsFillsTheFileWithoutThePassword) {
   const std::string secret = "s3cret-Pw";
   test::PyFtpServer server(root, "normal", "karvel", secret);
   ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
-  const std::string ini = tmp.Write("karvel.ini", "[INTERNET]\r\nFTPServer=localhost\r\nFTPPort=" +
-                                                      std::to_string(server.Port()) +
-                                                      "\r\nFTPUser=karvel\r\nFTPStallTimeout=0\r\n");
+  const std::string ini =
+      tmp.Write("karvel.ini", "[INTERNET]\r\nFTPServer=localhost\r\nFTPPort=" + std::to_string(server.Port()) +
+                                  "\r\nFTPUser=karvel\r\nFTPStallTimeout=0\r\n");
   EnvVar env("KARVEL_FTP_PASSWORD", secret.c_str());
   CFTPMgr m;
   m.m_txtInitDir = "jre";
@@ -484,16 +482,17 @@ TEST_F(FtpMgrTest, VsftpdSmoke) {
   const std::string anon = tmp.Sub("vsftpd/root");
   tmp.Write("vsftpd/root/jre/x.bin", payload);
   fs::create_directories(tmp.Sub("vsftpd/empty"));
-  fs::permissions(anon, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(anon, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
   const int port = test::FreePort();
-  const std::string conf = tmp.Write(
-      "vsftpd/vsftpd.conf",
-      "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(port) +
-          "\nbackground=NO\nanonymous_enable=YES\nno_anon_password=YES\nanon_root=" + anon +
-          "\nlocal_enable=NO\nwrite_enable=NO\nrun_as_launching_user=YES\nsecure_chroot_dir=" +
-          tmp.Sub("vsftpd/empty") + "\nseccomp_sandbox=NO\npasv_enable=YES\npasv_address=127.0.0.1\n"
-          "xferlog_enable=NO\n");
+  const std::string conf =
+      tmp.Write("vsftpd/vsftpd.conf",
+                "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(port) +
+                    "\nbackground=NO\nanonymous_enable=YES\nno_anon_password=YES\nanon_root=" + anon +
+                    "\nlocal_enable=NO\nwrite_enable=NO\nrun_as_launching_user=YES\nsecure_chroot_dir=" +
+                    tmp.Sub("vsftpd/empty") +
+                    "\nseccomp_sandbox=NO\npasv_enable=YES\npasv_address=127.0.0.1\n"
+                    "xferlog_enable=NO\n");
   const std::string log = tmp.Sub("vsftpd/out.log");
   test::ServerProcess server({vsftpd, conf}, {}, log);
   if (!test::WaitForPort(port, 5000))

@@ -50,7 +50,8 @@ Element Expected(const PlainNode& node, int level) {
     const PlainNodeAttr* a = node.GetAttr(static_cast<unsigned long>(i));
     if (a->m_txtName.IsFilled()) e.attrs.emplace_back(a->m_txtName, a->m_txtValue);
   }
-  for (int i = 0; i < node.GetNumChildren(); ++i) e.children.push_back(Expected(*node.GetChild(static_cast<unsigned long>(i)), level + 1));
+  for (int i = 0; i < node.GetNumChildren(); ++i)
+    e.children.push_back(Expected(*node.GetChild(static_cast<unsigned long>(i)), level + 1));
   return e;
 }
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "NodeFixture.h"
+#include "karvel/framework/CString.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/RootPlainNode.h"
-#include "karvel/framework/CString.h"
 #include "karvel/platform/StdioFile.h"
 
 namespace karvel {
@@ -133,9 +133,9 @@ TEST_F(NodeMarkupTest, DecodesEntitiesAndStopsAtTheEnd) {
   } cases[] = {
       {"a&#x41;b&lt;&q", "aAb<", 5},
       {"&#41;", "A", 1},
-      {"&#x9;x", "\tx", 2},         // one digit: the ';' ends it, x survives
-      {"&#x41", "A", 1},            // no ';' at the end
-      {"x&", "x", 2},               // a final '&' is dropped
+      {"&#x9;x", "\tx", 2},  // one digit: the ';' ends it, x survives
+      {"&#x41", "A", 1},     // no ';' at the end
+      {"x&", "x", 2},        // a final '&' is dropped
       {"&", "", 1},
       {"&#", "", 1},
       {"&#x;y", "y", 2},

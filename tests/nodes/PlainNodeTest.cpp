@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "karvel/nodes/RootPlainNode.h"
 #include "NodeFixture.h"
+#include "karvel/nodes/RootPlainNode.h"
 
 namespace karvel {
 namespace {
@@ -40,8 +40,8 @@ TEST_F(PlainNodeTest, AddNodeNumbersNodesInOrderOfCreation) {
 
 TEST_F(PlainNodeTest, InsertChildPlacesAfterOrBeforeAndClampsThePosition) {
   PlainNode* a = tree.m_RootNode.AddNode();
-  a->AddNode();  // 2
-  a->AddNode();  // 3
+  a->AddNode();           // 2
+  a->AddNode();           // 3
   a->InsertChild(0, 0);   // 4 after the first
   a->InsertChild(0, 1);   // 5 before the first
   a->InsertChild(99, 0);  // 6 at the end
@@ -118,7 +118,8 @@ TEST_F(PlainNodeTest, DeleteNodeDeletesTheSubtreeChildrenFirst) {
   EXPECT_EQ(tree.GetNumNode(), 5);
   for (unsigned long id : {2ul, 3ul, 4ul}) EXPECT_EQ(tree.GetNode(id), nullptr) << id;
   EXPECT_EQ(ChildIds(top), (std::vector<unsigned long>{5}));
-  const auto x = log.find("Delete Node: x (3)"), y = log.find("Delete Node: y (4)"), m = log.find("Delete Node: mid (2)");
+  const auto x = log.find("Delete Node: x (3)"), y = log.find("Delete Node: y (4)"),
+             m = log.find("Delete Node: mid (2)");
   ASSERT_NE(m, std::string::npos);
   EXPECT_LT(x, y);
   EXPECT_LT(y, m);

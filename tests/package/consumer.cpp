@@ -15,8 +15,7 @@ int Fail(const char* what) {
 }  // namespace
 
 int main() {
-  if (karvel::kVersionMajor != KARVEL_VERSION_MAJOR || std::strlen(karvel::kVersionText) < 5)
-    return Fail("version.h");
+  if (karvel::kVersionMajor != KARVEL_VERSION_MAJOR || std::strlen(karvel::kVersionText) < 5) return Fail("version.h");
   {
     karvel::CRarUnpacker unpacker;  // loads the module from this program's folder
     if (!unpacker.m_hDll) {
@@ -36,8 +35,7 @@ int main() {
   for (int& i : items) arr.Add(&i);
   arr.InsertAt(0, &items[2], 1);
   arr.RemoveAt(3, 1);
-  if (arr.GetSize() != 3 || arr.GetAt(0) != &items[2] || arr.GetPtrIndex(&items[1]) != 2 ||
-      arr.m_nMaxCount != 10) {
+  if (arr.GetSize() != 3 || arr.GetAt(0) != &items[2] || arr.GetPtrIndex(&items[1]) != 2 || arr.m_nMaxCount != 10) {
     return Fail("SPtrArray");
   }
 
@@ -48,8 +46,8 @@ int main() {
   char prog[] = "consumer", opt[] = "-vx", file[] = "file";
   char* argv[] = {prog, opt, file, nullptr};
   char options[] = "vx:";
-  if (karvel::getopt(3, argv, options) != 'v' || karvel::getopt(3, argv, options) != 'x' ||
-      !karvel::optarg || std::strcmp(karvel::optarg, "file") != 0 || karvel::getopt(3, argv, options) != -1)
+  if (karvel::getopt(3, argv, options) != 'v' || karvel::getopt(3, argv, options) != 'x' || !karvel::optarg ||
+      std::strcmp(karvel::optarg, "file") != 0 || karvel::getopt(3, argv, options) != -1)
     return Fail("getopt");
 
   const char* probe = "karvel-consumer-probe.txt";

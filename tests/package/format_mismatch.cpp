@@ -1,8 +1,8 @@
 // Each call below passes arguments that do not fit its format. The build's
 // format checks compile this file once per call (FORMAT_CALL 1 to 4) and
 // expect the compiler to report the mismatch every time.
-#include "karvel/framework/CString.h"
 #include "karvel/base/Log.h"
+#include "karvel/framework/CString.h"
 #include "karvel/text/CTxt.h"
 
 void Calls() {

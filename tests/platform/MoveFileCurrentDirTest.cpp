@@ -40,8 +40,8 @@ TEST(SetCurrentDir, ResolvesDriveLettersAndReportsFailure) {
   test::TempDir dir;
   const auto before = std::filesystem::current_path();
   // C: is the drive root of the test on POSIX systems, the real drive on Windows.
-  const std::filesystem::path target = test::kWindows ? std::filesystem::path("C:/CurTest")
-                                                      : test::TestRoot() / "drives" / "drive_c" / "CurTest";
+  const std::filesystem::path target =
+      test::kWindows ? std::filesystem::path("C:/CurTest") : test::TestRoot() / "drives" / "drive_c" / "CurTest";
   std::filesystem::create_directories(target);
   EXPECT_EQ(platform::SetCurrentDir("C:\\CurTest"), 0);
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(target));

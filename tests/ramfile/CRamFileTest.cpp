@@ -66,7 +66,8 @@ TEST_F(RamFileTest, MovesItsWindowOverALargerFile) {
     std::int64_t pos;
   } cases[] = {{10, 0}, {10, 95}, {100, 500}, {1, 999}, {50, 980}, {20, 5000}, {10, 400}, {300, 100}, {1, 450}};
   for (const Case& c : cases) {
-    std::string want = c.pos < 1000 ? text.substr(static_cast<std::size_t>(c.pos), static_cast<std::size_t>(c.count)) : "";
+    std::string want =
+        c.pos < 1000 ? text.substr(static_cast<std::size_t>(c.pos), static_cast<std::size_t>(c.count)) : "";
     want.resize(static_cast<std::size_t>(c.count), '\0');
     EXPECT_EQ(ReadAt(f, c.count, c.pos), want) << c.count << " at " << c.pos;
   }
@@ -125,9 +126,9 @@ TEST_F(RamFileTest, ReadingNeverWritesToTheFile) {
 TEST_F(RamFileTest, WritesInBlocksOfTheBuffer) {
   const std::string path = dir.Write("w.bin", "old content");
   CRamFile f;
-  EXPECT_EQ(f.Write("x", 1), -1);  // not open for writing
+  EXPECT_EQ(f.Write("x", 1), -1);                    // not open for writing
   ASSERT_EQ(f.OpenRF(path.c_str(), err, 10, 0), 0);  // at least 1,000,000 bytes
-  EXPECT_EQ(std::filesystem::file_size(path), 0u);  // emptied first
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);   // emptied first
   const std::string block = Pattern(100000);
   for (int i = 1; i <= 15; ++i) {
     ASSERT_EQ(f.Write(block.data(), 100000), 100000);
@@ -200,7 +201,8 @@ TEST_F(RamFileTest, OutputThatCannotBeWrittenStaysBuffered) {
   ASSERT_EQ(f.ReadRF(path.c_str(), err, 0), 6);
   EXPECT_EQ(ReadAt(f, 6, 0), "abcdef");
   EXPECT_EQ(f.OpenRF(dir.Sub("nofolder/x.bin").c_str(), err, 0, 1), -1);
-  EXPECT_EQ(std::string(err).rfind("Cannot open " + dir.Sub("nofolder/x.bin") + " (", 0), 0u) << static_cast<const char*>(err);
+  EXPECT_EQ(std::string(err).rfind("Cannot open " + dir.Sub("nofolder/x.bin") + " (", 0), 0u)
+      << static_cast<const char*>(err);
 }
 
 TEST_F(RamFileTest, RecordsFromSeveralThreadsStayWhole) {

@@ -16,13 +16,13 @@ inline constexpr bool kWindows = false;
 }  // namespace karvel::test
 
 // Skips the rest of the test on the Windows build with `why` as the reason.
-#define KARVEL_POSIX_ONLY(why)                                      \
-  do {                                                              \
+#define KARVEL_POSIX_ONLY(why)                                           \
+  do {                                                                   \
     if (::karvel::test::kWindows) GTEST_SKIP() << "POSIX only: " << why; \
   } while (0)
 
 // Skips the rest of the test on other builds than Windows with `why` as the reason.
-#define KARVEL_WINDOWS_ONLY(why)                                      \
-  do {                                                                \
+#define KARVEL_WINDOWS_ONLY(why)                                            \
+  do {                                                                      \
     if (!::karvel::test::kWindows) GTEST_SKIP() << "Windows only: " << why; \
   } while (0)

@@ -117,16 +117,14 @@ bool RarWriter::WriteEntry(const Entry& e, std::string* headerOut) {
   return WriteHeader(body);
 }
 
-bool RarWriter::AddFile(const std::string& name, const std::string& data, unsigned mode,
-                        std::uint32_t mtime) {
+bool RarWriter::AddFile(const std::string& name, const std::string& data, unsigned mode, std::uint32_t mtime) {
   Entry e{name, kTypeFile | (mode & 07777), mtime, data.size(), Crc32(data.data(), data.size()), {}};
   if (!WriteEntry(e, nullptr)) return false;
   if (std::fwrite(data.data(), 1, data.size(), file_) != data.size()) return Fail("write error");
   return true;
 }
 
-bool RarWriter::AddFileFrom(const std::string& name, const std::string& source, unsigned mode,
-                            std::uint32_t mtime) {
+bool RarWriter::AddFileFrom(const std::string& name, const std::string& source, unsigned mode, std::uint32_t mtime) {
   if (!ok()) return false;
   std::error_code ec;
   const auto size = fs::file_size(source, ec);
@@ -152,8 +150,8 @@ bool RarWriter::AddFileFrom(const std::string& name, const std::string& source, 
   if (!good) return Fail("write error");
   if (readError || done != size) return Fail("cannot read " + source + " (its size changed?)");
   std::fpos_t endPos;
-  if (std::fgetpos(file_, &endPos) != 0 || std::fsetpos(file_, &headerPos) != 0 ||
-      !WriteEntry(e, nullptr) || std::fsetpos(file_, &endPos) != 0)
+  if (std::fgetpos(file_, &endPos) != 0 || std::fsetpos(file_, &headerPos) != 0 || !WriteEntry(e, nullptr) ||
+      std::fsetpos(file_, &endPos) != 0)
     return Fail("write error");
   return true;
 }
@@ -184,8 +182,7 @@ bool RarWriter::AddTree(const std::string& folder, bool keepLinks) {
   return AddTreeBelow(folder, "", keepLinks, 0);
 }
 
-bool RarWriter::AddTreeBelow(const std::string& root, const std::string& rel, bool keepLinks,
-                             int depth) {
+bool RarWriter::AddTreeBelow(const std::string& root, const std::string& rel, bool keepLinks, int depth) {
   // Followed links can make cycles; no real tree is this deep.
   if (depth > 64) return Fail("folders nested too deep (a link cycle?) at " + rel);
   std::error_code ec;

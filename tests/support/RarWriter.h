@@ -30,12 +30,10 @@ class RarWriter {
 
   // A file holding `data`, with permission bits `mode` and time `mtime`
   // (seconds since 1970).
-  bool AddFile(const std::string& name, const std::string& data, unsigned mode = 0644,
-               std::uint32_t mtime = 0);
+  bool AddFile(const std::string& name, const std::string& data, unsigned mode = 0644, std::uint32_t mtime = 0);
   // A file whose data is read from `source` as it is written, so files of
   // any size pass through a fixed buffer.
-  bool AddFileFrom(const std::string& name, const std::string& source, unsigned mode,
-                   std::uint32_t mtime);
+  bool AddFileFrom(const std::string& name, const std::string& source, unsigned mode, std::uint32_t mtime);
   bool AddDir(const std::string& name, unsigned mode = 0755, std::uint32_t mtime = 0);
   bool AddSymlink(const std::string& name, const std::string& target);
 

@@ -166,10 +166,13 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv, const std::ve
   if (argv.empty()) return;
   const std::string pidFile = logPath + ".pid";
   std::remove(pidFile.c_str());
-  std::vector<std::string> line = {"/bin/sh", "-c",
+  std::vector<std::string> line = {"/bin/sh",
+                                   "-c",
                                    "p=$1; l=$2; shift 2; echo $$ >\"$p.tmp\" && mv \"$p.tmp\" \"$p\" && "
                                    "exec env \"$@\" >\"$l\" 2>&1 </dev/null",
-                                   "sh", HostPath(pidFile), HostPath(logPath)};
+                                   "sh",
+                                   HostPath(pidFile),
+                                   HostPath(logPath)};
   line.insert(line.end(), extraEnv.begin(), extraEnv.end());
   for (const auto& a : argv) line.push_back(HostPath(a));
   if (!StartHost(line)) return;

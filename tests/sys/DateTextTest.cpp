@@ -31,9 +31,8 @@ TEST_F(DateText, DaysInYearAndMonth) {
   EXPECT_EQ(karvel::DaysInYear(2024), 366);
   EXPECT_EQ(karvel::DaysInYear(2023), 365);
   // Leap and common Februaries in turn: no answer leaks into the next.
-  const MonthCase cases[] = {{2024, 2, 29}, {2023, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2024, 2, 29},
-                             {2023, 2, 28}, {2024, 1, 31}, {2024, 4, 30}, {2023, 12, 31}, {2024, 0, 0},
-                             {2024, 13, 0}, {2024, -1, 0}};
+  const MonthCase cases[] = {{2024, 2, 29}, {2023, 2, 28}, {2000, 2, 29},  {1900, 2, 28}, {2024, 2, 29}, {2023, 2, 28},
+                             {2024, 1, 31}, {2024, 4, 30}, {2023, 12, 31}, {2024, 0, 0},  {2024, 13, 0}, {2024, -1, 0}};
   for (const MonthCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month);
     EXPECT_EQ(karvel::DaysInMonth(c.year, c.month), c.days);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "support/Platform.h"
+#include "support/TempDir.h"
 
 namespace karvel::platform {
 namespace {
@@ -18,9 +18,10 @@ TEST(MatchPattern, Wildcards) {
     const char *pattern, *name;
     bool match;
   } cases[] = {
-      {"*", "x", true},          {"*.txt", "a.TXT", true}, {"*.txt", "a.txt.bak", false}, {"a?c", "abc", true},
-      {"a?c", "ac", false},      {"*b*", "abc", true},     {"", "any", true},             {nullptr, "any", true},
-      {"*.*", "noext", false},   {"a*b*c", "aXbYbZc", true}, {"abc", "abcd", false},
+      {"*", "x", true},           {"*.txt", "a.TXT", true}, {"*.txt", "a.txt.bak", false},
+      {"a?c", "abc", true},       {"a?c", "ac", false},     {"*b*", "abc", true},
+      {"", "any", true},          {nullptr, "any", true},   {"*.*", "noext", false},
+      {"a*b*c", "aXbYbZc", true}, {"abc", "abcd", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }

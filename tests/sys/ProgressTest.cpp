@@ -34,7 +34,7 @@ TEST_F(ProgressTest, DrawsTheLine) {
     int index, total;
     const char* line;
   } cases[] = {
-      {nullptr, 0, 4, "\r20.0 1 of 4\x1b[K"},     {nullptr, 3, 4, "\r80.0 4 of 4\x1b[K"},
+      {nullptr, 0, 4, "\r20.0 1 of 4\x1b[K"},       {nullptr, 3, 4, "\r80.0 4 of 4\x1b[K"},
       {"load", 0, 2, "\r33.3 1 of 2 - load\x1b[K"}, {nullptr, 7, 0, "\r50.0 8 of 0\x1b[K"},
       {"x", -3, 1, "\r50.0 -2 of 1 - x\x1b[K"},
   };

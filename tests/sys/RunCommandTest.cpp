@@ -9,15 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "karvel/base/Settings.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/MessageBox.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/Process.h"
 #include "karvel/platform/Seams.h"
 #include "karvel/sys/EditorBrowser.h"
-#include "karvel/base/Settings.h"
-#include "support/TempDir.h"
 #include "support/Platform.h"
+#include "support/TempDir.h"
 
 namespace karvel {
 namespace {

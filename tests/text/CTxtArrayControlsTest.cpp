@@ -29,8 +29,8 @@ class Controls : public ::testing::Test {
   void SetUp() override {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     ASSERT_TRUE(InitCommonControlsEx(&icc));
-    top_ = CreateWindowExA(0, "STATIC", "karvel controls test", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    top_ = CreateWindowExA(0, "STATIC", "karvel controls test", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(top_, nullptr);
   }
   void TearDown() override {
@@ -46,7 +46,8 @@ class Controls : public ::testing::Test {
 TEST_F(Controls, ListBoxItemsWithDataHeightAndSelection) {
   HWND box = Child("LISTBOX", LBS_EXTENDEDSEL | LBS_NOTIFY);
   ASSERT_NE(box, nullptr);
-  for (const char* text : {"alpha", "beta", "gamma"}) SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  for (const char* text : {"alpha", "beta", "gamma"})
+    SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   SendMessageA(box, LB_SETITEMDATA, 1, 0xBEEF);
   SendMessageA(box, LB_SETSEL, TRUE, 2);
   const int height = static_cast<int>(SendMessageA(box, LB_GETITEMHEIGHT, 0, 0));
@@ -55,8 +56,7 @@ TEST_F(Controls, ListBoxItemsWithDataHeightAndSelection) {
   arr.Add("old");
   CTxt msg;
   EXPECT_EQ(arr.LoadFromLB(box, msg), 3);
-  EXPECT_EQ(Lines(arr), (std::vector<std::string>{"alpha\t00000000\t" + h + "\t\t",
-                                                  "beta\t0000BEEF\t" + h + "\t\t",
+  EXPECT_EQ(Lines(arr), (std::vector<std::string>{"alpha\t00000000\t" + h + "\t\t", "beta\t0000BEEF\t" + h + "\t\t",
                                                   "gamma\t00000000\t" + h + "\t*\t"}));
   // Another class is refused by name.
   CTxtArray other;

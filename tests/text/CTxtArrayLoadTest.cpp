@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "karvel/platform/Path.h"
 #include "karvel/framework/CStringArray.h"
+#include "karvel/platform/Path.h"
+#include "karvel/text/CTxtArray.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
-#include "karvel/text/CTxtArray.h"
 
 namespace karvel {
 namespace {
@@ -155,8 +155,10 @@ TEST_F(CTxtArrayDir, TimeStampedLines) {
   fs::remove_all(root);
   // The three files must fall into one second (checked at the end): start
   // early in a second, far from the next one.
-  while (std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch()).count() % 1000 > 700)
+  while (std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count() %
+             1000 >
+         700)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (const char* name : {"z3", "y2", "x1"}) {
     Write(name);

@@ -9,8 +9,8 @@
 
 #include "karvel/platform/Seams.h"
 #include "karvel/platform/StdioFile.h"
-#include "support/TempDir.h"
 #include "karvel/text/CTxtArray.h"
+#include "support/TempDir.h"
 
 using karvel::CTxt;
 using karvel::CTxtArray;
@@ -110,18 +110,12 @@ TEST(CTxtArray, Searches) {
     int got;
     int expect;
   } cases[] = {
-      {"FindString", a.FindString("ABC"), 0},
-      {"FindStringNone", a.FindString("ab"), -1},
-      {"FindStringNull", a.FindString(nullptr), -1},
-      {"FindStringNeverMatchesNoText", a.FindString(""), -1},
-      {"StartFromEnd", a.FindStringStart("ab", 1), 3},
-      {"StartFromFront", a.FindStringStart("ab", 0), 0},
-      {"StartWhole", a.FindStringStart("KEY|V", 0), 4},
-      {"StartLonger", a.FindStringStart("abcd", 0), -1},
-      {"StartNull", a.FindStringStart(nullptr, 0), -1},
-      {"Segment", a.FindStringSegment("Y|"), 4},
-      {"SegmentNone", a.FindStringSegment("zz"), -1},
-      {"SegmentEmpty", a.FindStringSegment(""), 0},
+      {"FindString", a.FindString("ABC"), 0},           {"FindStringNone", a.FindString("ab"), -1},
+      {"FindStringNull", a.FindString(nullptr), -1},    {"FindStringNeverMatchesNoText", a.FindString(""), -1},
+      {"StartFromEnd", a.FindStringStart("ab", 1), 3},  {"StartFromFront", a.FindStringStart("ab", 0), 0},
+      {"StartWhole", a.FindStringStart("KEY|V", 0), 4}, {"StartLonger", a.FindStringStart("abcd", 0), -1},
+      {"StartNull", a.FindStringStart(nullptr, 0), -1}, {"Segment", a.FindStringSegment("Y|"), 4},
+      {"SegmentNone", a.FindStringSegment("zz"), -1},   {"SegmentEmpty", a.FindStringSegment(""), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expect) << c.name;
 }

@@ -59,18 +59,24 @@ const ConvCase kConvCases[] = {
     {"GetHexSmall", "", [](CTxt& t) { return Void([&] { t.GetHex(10, 0); }); }, 0, "0000000A"},
     {"HexValueNegative", "", [](CTxt& t) { return t.MakeHexValue(-1, 4); }, 4, "FFFF"},
     {"HexValueOddDigits", "", [](CTxt& t) { return t.MakeHexValue(255, 3); }, 8, "000000FF"},
-    {"HexArray", "", [](CTxt& t) {
+    {"HexArray", "",
+     [](CTxt& t) {
        const unsigned char b[] = {1, 0xAB};
        return Void([&] { t.GetHexArray(b, 2); });
-     }, 0, "01,AB,"},
-    {"HexArrayCountZero", "", [](CTxt& t) {
+     },
+     0, "01,AB,"},
+    {"HexArrayCountZero", "",
+     [](CTxt& t) {
        const unsigned char b[] = {1};
        return Void([&] { t.GetHexArray(b, 0); });
-     }, 0, "GetHexArray(0By)"},
-    {"HexArrayCountTooLarge", "", [](CTxt& t) {
+     },
+     0, "GetHexArray(0By)"},
+    {"HexArrayCountTooLarge", "",
+     [](CTxt& t) {
        const unsigned char b[] = {1};
        return Void([&] { t.GetHexArray(b, 1001); });
-     }, 0, "GetHexArray(1001By)"},
+     },
+     0, "GetHexArray(1001By)"},
     // Number text
     {"ValueFraction", "", [](CTxt& t) { return t.MakeValueTxt(12.5, 3); }, 4, "12.5"},
     {"ValueWhole", "", [](CTxt& t) { return t.MakeValueTxt(100, 2); }, 3, "100"},
@@ -114,8 +120,7 @@ const ConvCase kConvCases[] = {
     {"MakeFnRootRun", "///", [](CTxt& t) { return Void([&] { t.MakeFn(); }); }, 0, "/"},
     {"MakeFnDOS", "C:/a/b//", [](CTxt& t) { return Void([&] { t.MakeFnDOS(); }); }, 0, "C:\\a\\b"},
     {"MakeFnDOSRoot", "C:/", [](CTxt& t) { return Void([&] { t.MakeFnDOS(); }); }, 0, "C:\\"},
-    {"MakeFileName", "C:/data/old.txt", [](CTxt& t) { return t.MakeFileName("new", nullptr); }, 0,
-     "C:/data/new.txt"},
+    {"MakeFileName", "C:/data/old.txt", [](CTxt& t) { return t.MakeFileName("new", nullptr); }, 0, "C:/data/new.txt"},
     {"MakeFileNameExt", "C:\\data\\old.txt", [](CTxt& t) { return t.MakeFileName("new", "csv"); }, 0,
      "C:/data/new.csv"},
     {"MakeFileNameRoot", "C:/old.txt", [](CTxt& t) { return t.MakeFileName("new", nullptr); }, 0, "C:/new.txt"},
@@ -170,8 +175,9 @@ struct PartCase {
 
 TEST(CTxtConvertOther, GetFileTxtParts) {
   const PartCase cases[] = {
-      {"C:/dir/sub/name.tar.gz", {"C:", "/dir/sub/", "name.tar", "gz", "C:/dir/sub/", "name.tar.gz",
-                                  "C:/dir/sub/name.tar", "C:/dir/sub/name.tar.gz", ""}},
+      {"C:/dir/sub/name.tar.gz",
+       {"C:", "/dir/sub/", "name.tar", "gz", "C:/dir/sub/", "name.tar.gz", "C:/dir/sub/name.tar",
+        "C:/dir/sub/name.tar.gz", ""}},
       {"C:/d/f", {"C:", "/d/", "f", "", "C:/d/", "f", "C:/d/f", "C:/d/f", ""}},
       {"rel\\f.txt", {"", "rel\\", "f", "txt", "rel\\", "f.txt", "rel\\f", "rel\\f.txt", ""}},
       {"/", {"", "/", "", "", "/", "", "/", "/", ""}},

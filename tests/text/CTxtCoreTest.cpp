@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "karvel/framework/StringTable.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Seams.h"
 #include "karvel/platform/SysError.h"
-#include "karvel/framework/StringTable.h"
 #include "karvel/text/CTxt.h"
 
 using karvel::CTxt;
@@ -126,7 +126,11 @@ TEST(CTxtCore, FillCharSetTxtFixLenAndLengths) {
   EXPECT_EQ(t.FillChar('-', 3), 3);
   EXPECT_STREQ(t, "---");
 
-  struct Row { const char* in; int width; const char* out; };
+  struct Row {
+    const char* in;
+    int width;
+    const char* out;
+  };
   for (const Row& r : {Row{"abc  def", 4, "abc"}, Row{"ab", 4, "ab"}, Row{"abcdef", 0, ""}, Row{"  ", 3, ""}}) {
     t.SetTxtFixLen(r.in, r.width);
     EXPECT_STREQ(t, r.out) << r.in << " / " << r.width;

@@ -110,9 +110,24 @@ const EditCase kEditCases[] = {
     {"TrimNumBrackets", "EUR (1,2.5e+3)", [](CTxt& t) { return t.TrimNum(1); }, 9, "E(12.5+3)"},
     {"TrimNumUnset", nullptr, [](CTxt& t) { return t.TrimNum(0); }, 0, nullptr},
     // Letter case
-    {"MakeUpper", "aB1\xe9z", [](CTxt& t) { t.MakeUpper(); return 0; }, 0, "AB1\xe9Z"},
-    {"MakeLower", "aB1\xc9Z", [](CTxt& t) { t.MakeLower(); return 0; }, 0, "ab1\xc9z"},
-    {"MakeUpperUnset", nullptr, [](CTxt& t) { t.MakeUpper(); return 0; }, 0, nullptr},
+    {"MakeUpper", "aB1\xe9z",
+     [](CTxt& t) {
+       t.MakeUpper();
+       return 0;
+     },
+     0, "AB1\xe9Z"},
+    {"MakeLower", "aB1\xc9Z",
+     [](CTxt& t) {
+       t.MakeLower();
+       return 0;
+     },
+     0, "ab1\xc9z"},
+    {"MakeUpperUnset", nullptr,
+     [](CTxt& t) {
+       t.MakeUpper();
+       return 0;
+     },
+     0, nullptr},
     // Fields
     {"GetField", "", [](CTxt& t) { return t.GetField("abc  ;def", ';', 0); }, 5, "abc  "},
     {"GetFieldTrimmed", "", [](CTxt& t) { return t.GetField("abc  ;def", ';', 1); }, 3, "abc"},
@@ -124,8 +139,7 @@ const EditCase kEditCases[] = {
     {"GetFieldNull", "old", [](CTxt& t) { return t.GetField(nullptr, ';', 0); }, 0, nullptr},
     // Templates
     {"Fill", "N=@2, V=@1", [](CTxt& t) { return t.FillPlaceHolder("a;b", 0, ';'); }, 0, "N=b, V=a"},
-    {"FillMultiDigit", "@10@1", [](CTxt& t) { return t.FillPlaceHolder("1;2;3;4;5;6;7;8;9;ten", 0, ';'); }, 0,
-     "ten1"},
+    {"FillMultiDigit", "@10@1", [](CTxt& t) { return t.FillPlaceHolder("1;2;3;4;5;6;7;8;9;ten", 0, ';'); }, 0, "ten1"},
     {"FillMissingRefused", "x@3", [](CTxt& t) { return t.FillPlaceHolder("a;b", 0, ';'); }, -4, "x@3"},
     {"FillMissingAllowed", "x@3", [](CTxt& t) { return t.FillPlaceHolder("a;b", 1, ';'); }, 0, "x"},
     {"FillZeroRefused", "x@0", [](CTxt& t) { return t.FillPlaceHolder("a", 0, ';'); }, -4, "x@0"},
@@ -136,8 +150,7 @@ const EditCase kEditCases[] = {
     {"FillNoFields", "@1", [](CTxt& t) { return t.FillPlaceHolder("", 0, ';'); }, -1, "@1"},
     {"FillNullFields", "@1", [](CTxt& t) { return t.FillPlaceHolder(nullptr, 0, ';'); }, -1, "@1"},
     {"FillEmptyTemplate", "", [](CTxt& t) { return t.FillPlaceHolder("a", 0, ';'); }, -2, ""},
-    {"FillOverflowingNumber", "x@99999999999999999999",
-     [](CTxt& t) { return t.FillPlaceHolder("a", 1, ';'); }, 0, "x"},
+    {"FillOverflowingNumber", "x@99999999999999999999", [](CTxt& t) { return t.FillPlaceHolder("a", 1, ';'); }, 0, "x"},
     {"FillOverflowingRefused", "x@4294967297", [](CTxt& t) { return t.FillPlaceHolder("a", 0, ';'); }, -4,
      "x@4294967297"},
 };

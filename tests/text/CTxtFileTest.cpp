@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -10,9 +10,9 @@
 
 #include "karvel/platform/Seams.h"
 #include "karvel/platform/StdioFile.h"
-#include "support/TempDir.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
+#include "support/TempDir.h"
 
 using karvel::CTxt;
 using karvel::test::ReadAll;
@@ -178,7 +178,11 @@ TEST(CTxtFile, BinaryReadChecksTheLength) {
       {"LengthZero", std::string("\0\0\0\0", 4), 0, -2},
       {"LengthNegative", std::string("\xff\xff\xff\xff", 4), 0, -2},
       {"BeyondFile", std::string("\x10\0\0\0abc\0", 8), 0, -2},
-      {"HugeLength", std::string("\xff\xff\xff\x7f" "a", 5), 0, -2},
+      {"HugeLength",
+       std::string("\xff\xff\xff\x7f"
+                   "a",
+                   5),
+       0, -2},
       {"AboveLimit", std::string("\x04\0\0\0abc\0", 8), 3, -2},
       {"AtLimit", std::string("\x04\0\0\0abc\0", 8), 4, 0},
       {"InnerZero", std::string("\x04\0\0\0a\0c\0", 8), 0, 0},

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "support/TempDir.h"
 #include "karvel/text/CTxt.h"
+#include "support/TempDir.h"
 
 namespace karvel {
 namespace {

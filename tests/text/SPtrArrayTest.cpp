@@ -110,22 +110,21 @@ TEST_P(SPtrArraySizeTest, SetSizeMakesRoomWithoutChangingTheCount) {
   ExpectInvariants(a);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SPtrArraySizeTest,
-    ::testing::Values(SizeCase{"ElevenAdds", -1, -1, 11, -1, 0, 11, 14, 10},
-                      SizeCase{"TwentyThreeAdds", -1, -1, 23, -1, 0, 23, 27, 10},
-                      SizeCase{"InitOneHundred", 100, 50, 1, -1, 0, 1, 100, 100},
-                      SizeCase{"FixedStepOf50", 100, 50, 101, -1, 0, 101, 150, 100},
-                      SizeCase{"LargerRequestThanStep", -1, -1, 3, 25, 0, 3, 25, 10},
-                      SizeCase{"SmallRequestOnNewArray", -1, -1, 0, 5, 0, 0, 10, 10},
-                      SizeCase{"LargeFirstRequestRaisesInit", -1, -1, 0, 30, 0, 0, 30, 30},
-                      SizeCase{"RequestWithinCapacity", -1, -1, 12, 13, 0, 12, 14, 10},
-                      SizeCase{"ZeroFreesStorage", -1, -1, 12, 0, 0, 0, 0, 10},
-                      SizeCase{"NegativeIsRefused", -1, -1, 3, -5, -1, 3, 10, 10},
-                      SizeCase{"GrowStepZeroIsAutomatic", 10, 0, 11, -1, 0, 11, 14, 10},
-                      SizeCase{"NegativeGrowStepIsAutomatic", 10, -7, 11, -1, 0, 11, 14, 10},
-                      SizeCase{"InitBelowOneIsIgnored", 0, -1, 11, -1, 0, 11, 14, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SPtrArraySizeTest,
+                         ::testing::Values(SizeCase{"ElevenAdds", -1, -1, 11, -1, 0, 11, 14, 10},
+                                           SizeCase{"TwentyThreeAdds", -1, -1, 23, -1, 0, 23, 27, 10},
+                                           SizeCase{"InitOneHundred", 100, 50, 1, -1, 0, 1, 100, 100},
+                                           SizeCase{"FixedStepOf50", 100, 50, 101, -1, 0, 101, 150, 100},
+                                           SizeCase{"LargerRequestThanStep", -1, -1, 3, 25, 0, 3, 25, 10},
+                                           SizeCase{"SmallRequestOnNewArray", -1, -1, 0, 5, 0, 0, 10, 10},
+                                           SizeCase{"LargeFirstRequestRaisesInit", -1, -1, 0, 30, 0, 0, 30, 30},
+                                           SizeCase{"RequestWithinCapacity", -1, -1, 12, 13, 0, 12, 14, 10},
+                                           SizeCase{"ZeroFreesStorage", -1, -1, 12, 0, 0, 0, 0, 10},
+                                           SizeCase{"NegativeIsRefused", -1, -1, 3, -5, -1, 3, 10, 10},
+                                           SizeCase{"GrowStepZeroIsAutomatic", 10, 0, 11, -1, 0, 11, 14, 10},
+                                           SizeCase{"NegativeGrowStepIsAutomatic", 10, -7, 11, -1, 0, 11, 14, 10},
+                                           SizeCase{"InitBelowOneIsIgnored", 0, -1, 11, -1, 0, 11, 14, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SPtrArrayTest, FirstAllocationSurvivesRemoveAll) {
   SPtrArray a;
@@ -169,7 +168,7 @@ TEST_F(SPtrArrayTest, ElementAccessAndSetAt) {
 
 struct InsertCase {
   const char* name;
-  int at, count;  // InsertAt(at, P(7), count) on [0, 1, 2]
+  int at, count;            // InsertAt(at, P(7), count) on [0, 1, 2]
   std::vector<int> expect;  // -1 for null, 7 for the inserted pointer
 };
 
@@ -190,10 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SPtrArrayInsertTest,
     ::testing::Values(InsertCase{"Middle", 1, 2, {0, 7, 7, 1, 2}}, InsertCase{"Front", 0, 1, {7, 0, 1, 2}},
                       InsertCase{"AtCount", 3, 2, {0, 1, 2, 7, 7}},
-                      InsertCase{"BeyondCount", 5, 1, {0, 1, 2, -1, -1, 7}},
-                      InsertCase{"NoCopies", 1, 0, {0, 1, 2}},
-                      InsertCase{"NegativeIndex", -1, 1, {0, 1, 2}},
-                      InsertCase{"NegativeCount", 1, -2, {0, 1, 2}},
+                      InsertCase{"BeyondCount", 5, 1, {0, 1, 2, -1, -1, 7}}, InsertCase{"NoCopies", 1, 0, {0, 1, 2}},
+                      InsertCase{"NegativeIndex", -1, 1, {0, 1, 2}}, InsertCase{"NegativeCount", 1, -2, {0, 1, 2}},
                       InsertCase{"CountWouldOverflow", 1, INT_MAX, {0, 1, 2}},
                       InsertCase{"IndexWouldOverflow", INT_MAX, 1, {0, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -233,9 +230,8 @@ TEST_F(SPtrArrayTest, RemoveAt) {
     int at, n;
     std::vector<int> expect;
   } cases[] = {
-      {1, 2, {0, 3}},    {0, 1, {1, 2, 3}},  {3, 1, {0, 1, 2}},    {0, 4, {}},
-      {2, 9, {0, 1}},    {4, 1, {0, 1, 2, 3}}, {-1, 1, {0, 1, 2, 3}}, {1, -1, {0, 1, 2, 3}},
-      {1, 0, {0, 1, 2, 3}},
+      {1, 2, {0, 3}},       {0, 1, {1, 2, 3}},     {3, 1, {0, 1, 2}},     {0, 4, {}},           {2, 9, {0, 1}},
+      {4, 1, {0, 1, 2, 3}}, {-1, 1, {0, 1, 2, 3}}, {1, -1, {0, 1, 2, 3}}, {1, 0, {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
     SPtrArray a;

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "karvel/net/CFTPMgr.h"
 #include "karvel/base/Settings.h"
+#include "karvel/net/CFTPMgr.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
 

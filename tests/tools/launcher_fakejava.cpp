@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
   }
   if (!log.empty()) {
     std::ofstream out(log, std::ios::app);
-    out << "run=" << run << " cwd=" << fs::current_path().generic_string() << " jar=" << jarSize
-        << " args=" << args << "\n";
+    out << "run=" << run << " cwd=" << fs::current_path().generic_string() << " jar=" << jarSize << " args=" << args
+        << "\n";
   }
 
   std::ifstream in(script);

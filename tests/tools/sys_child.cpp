@@ -13,9 +13,10 @@ int main(int argc, char** argv) {
   if (argc < 3) return 100;
   const bool sleepy = std::strcmp(argv[2], "sleep") == 0;
   if (sleepy) usleep(1500000);
-  struct stat out {}, null {};
-  const bool toNull = fstat(1, &out) == 0 && stat("/dev/null", &null) == 0 && out.st_rdev == null.st_rdev &&
-                      S_ISCHR(out.st_mode);
+  struct stat out {
+  }, null{};
+  const bool toNull =
+      fstat(1, &out) == 0 && stat("/dev/null", &null) == 0 && out.st_rdev == null.st_rdev && S_ISCHR(out.st_mode);
   char tmp[4096];
   std::snprintf(tmp, sizeof tmp, "%s.part", argv[1]);
   std::FILE* f = std::fopen(tmp, "wb");

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "karvel/datetime/CNVXDateTime.h"
-#include "tests/datetime/MakeDateTime.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/values/CDataValueSet.h"
+#include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {
 namespace {
@@ -222,8 +222,8 @@ TEST(DataValueSet, CopyBackKeepsEveryKindAndText) {
   for (int i = 0; i < 5; ++i) texts.push_back(TextAt(s, i));
   // Doubles before the kinds that read 1e9 (texts, 64-bit integers, empty),
   // which keep their order; the int reads unsigned (4294967294).
-  EXPECT_EQ(texts, (std::vector<std::string>{"0.1", "-9000000000123", "\"long text with its quotes\"", "",
-                                             "4294967294"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"0.1", "-9000000000123", "\"long text with its quotes\"", "", "4294967294"}));
   EXPECT_EQ(s.GetValDouble(0), 0.1);
   EXPECT_EQ(s.GetValInt64(1), -9000000000123LL);
 }

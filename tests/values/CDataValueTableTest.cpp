@@ -4,22 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
-#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "karvel/platform/StdioFile.h"
-#include "support/ServerProcess.h"
-#include "karvel/platform/Seams.h"
-#include "support/TempDir.h"
 #include "karvel/base/Settings.h"
-#include "tests/datetime/MakeDateTime.h"
+#include "karvel/platform/Seams.h"
+#include "karvel/platform/StdioFile.h"
 #include "karvel/values/CDataValueTable.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
+#include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {
 namespace {
@@ -128,11 +128,11 @@ TEST(DataValueTable, CellsOfEveryKind) {
   s->AddIntVal(5);
 
   CDataValueSet* blanks = t.AddSet(nullptr);
-  blanks->AddTxt("no int");           // int field: no integer reading
-  blanks->AddIntVal(4);               // text field: not a text
-  blanks->AddFloatVal(1e9f);          // float field: no value
-  blanks->AddTxt("no double");        // double field: reads 1e9
-  blanks->AddDTVal(&bad);             // invalid date
+  blanks->AddTxt("no int");               // int field: no integer reading
+  blanks->AddIntVal(4);                   // text field: not a text
+  blanks->AddFloatVal(1e9f);              // float field: no value
+  blanks->AddTxt("no double");            // double field: reads 1e9
+  blanks->AddDTVal(&bad);                 // invalid date
   blanks->AddTxt("A text far too long");  // date field: not a date
   // ... and the rest is missing.
 
@@ -262,8 +262,10 @@ TEST(DataValueTable, AnOutsideCsvReaderReadsTheSavedValues) {
     int qty;
     float px;
     double cost;
-  } rows[] = {{"plain", 1, 2.5f, 1234.5}, {"comma, inside", -3, -0.75f, 0.001},
-              {"two\r\nlines", 0, 100.0f, -99999.999}, {"\"leading", 12345, 0.01f, 0.0}};
+  } rows[] = {{"plain", 1, 2.5f, 1234.5},
+              {"comma, inside", -3, -0.75f, 0.001},
+              {"two\r\nlines", 0, 100.0f, -99999.999},
+              {"\"leading", 12345, 0.01f, 0.0}};
   for (const auto& r : rows) Row(t, r.name, r.qty, r.px)->AddDoubleVal(r.cost);
   const std::string path = dir.Sub("read back.csv");
   CTxt err;
@@ -376,7 +378,13 @@ TEST(DataValueTable, RefusedCondensing) {
   const Case cases[] = {
       {"one set", {1}, {}, {}, DVT_FLOAT, 0, -1, "Need a two columns Table (X,Y)"},
       {"x not float", {1}, {1}, {}, DVT_INT, 0, -2, "X Column needs to be a float (2)"},
-      {"lengths", {1, 2, 3, 4, 5}, {1, 2, 3, 4}, {}, DVT_FLOAT, 0, -3,
+      {"lengths",
+       {1, 2, 3, 4, 5},
+       {1, 2, 3, 4},
+       {},
+       DVT_FLOAT,
+       0,
+       -3,
        "X and X Column needs same number of values (X=5, Y=4)"},
       {"series count 0", {1, 2}, {1, 2}, {1, 2}, DVT_FLOAT, 0, -4, "Series mode needs a count of 1 or more (0)"},
   };

@@ -11,9 +11,9 @@
 
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/framework/CString.h"
-#include "tests/datetime/MakeDateTime.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/values/CDataValue.h"
+#include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {
 namespace {
