@@ -41,13 +41,12 @@ struct KillCase {
   const char* file;  // the saved file's name
   int maxDelayMs;    // kills land between 0 and this after the first save
   int rounds;        // kills
+  bool appends;      // each save adds the same block to what is there
 };
 
 const KillCase kKillCases[] = {
-    {"ini", "karvel.ini", 40, 40},
-    {"txt", "notes.txt", 40, 40},
-    {"lines", "lines.txt", 40, 40},
-    {"part", "x.bin", 100, 20},
+    {"ini", "karvel.ini", 40, 40, false}, {"txt", "notes.txt", 40, 40, false}, {"lines", "lines.txt", 40, 40, false},
+    {"table", "table.csv", 40, 20, true}, {"part", "x.bin", 100, 20, false},
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.kind; }
@@ -116,15 +115,25 @@ TEST_P(KillSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     const int status = WaitFor(pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "kill_saver " << c.kind << " failed once";
   };
+  // The two versions; for a kind that appends, one save and two saves.
   std::string versions[2];
   for (int v = 0; v < 2; ++v) {
-    const std::string ref = tmp.Sub("ref" + std::to_string(v) + "/" + c.file);
+    const std::string ref = tmp.Sub("ref" + std::to_string(c.appends ? 0 : v) + "/" + c.file);
     fs::create_directories(fs::path(ref).parent_path());
     saveOnce(ref, v);
     versions[v] = test::ReadAll(ref);
     ASSERT_FALSE(versions[v].empty());
   }
   ASSERT_NE(versions[0], versions[1]);
+  const std::string block = c.appends ? versions[1].substr(versions[0].size()) : std::string();
+  // Whole for an appending kind: the first save and any number of blocks.
+  const auto whole = [&](const std::string& now) {
+    if (!c.appends) return now == versions[0] || now == versions[1];
+    if (now.size() < versions[0].size() || now.compare(0, versions[0].size(), versions[0]) != 0) return false;
+    for (std::size_t at = versions[0].size(); at < now.size(); at += block.size())
+      if (now.compare(at, block.size(), block) != 0) return false;
+    return (now.size() - versions[0].size()) % block.size() == 0;
+  };
 
   const std::string path = tmp.Sub(std::string("live/") + c.file);
   fs::create_directories(fs::path(path).parent_path());
@@ -148,9 +157,9 @@ TEST_P(KillSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     ASSERT_TRUE(saved && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "kill_saver " << c.kind << " ended by itself in round " << round;
     const std::string now = test::ReadAll(path);
-    const int which = now == versions[0] ? 0 : now == versions[1] ? 1 : -1;
-    ASSERT_NE(-1, which) << "after a kill in round " << round << " the file holds " << now.size()
-                         << " bytes, neither version (" << versions[0].size() << " or " << versions[1].size() << ")";
+    ASSERT_TRUE(whole(now)) << "after a kill in round " << round << " the file holds " << now.size()
+                            << " bytes, no whole version (" << versions[0].size() << " or " << versions[1].size()
+                            << (c.appends ? " and whole blocks" : "") << ")";
   }
 #endif
 }

@@ -3,7 +3,9 @@
 // exits with 0; VERSION "loop" saves the versions in turn, version 1 first,
 // until the process is killed, and writes one byte to descriptor 3 (when
 // it is open) after every completed save. Kinds: "ini" (one large value of the settings file), "txt"
-// (CTxt::SaveToFile), "lines" (CTxtArray::SaveToFile), "part" (a download
+// (CTxt::SaveToFile), "lines" (CTxtArray::SaveToFile), "table"
+// (CDataValueTable::SaveToFile, which appends its rows to a file there
+// already, so each save adds the same block), "part" (a download
 // of x.bin by CFTPMgr from folder "a" or "b" of the FTP server on
 // 127.0.0.1:PORT). A new kind is one more row of kSavers.
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "karvel/net/CFTPMgr.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
+#include "karvel/values/CDataValueTable.h"
 
 namespace {
 
@@ -47,6 +50,20 @@ bool SaveLines(const char* path, int version, const char*) {
   return a.SaveToFile(path, msg, 0, 0) == 0;
 }
 
+bool SaveTable(const char* path, int, const char*) {
+  karvel::CDataValueTable t;
+  t.AddFld("Name", karvel::DVT_TEXT, 12, 0);
+  t.AddFld("Px", karvel::DVT_FLOAT, 10, 2);
+  for (int i = 0; i < 8000; ++i) {
+    karvel::CDataValueSet* row = t.AddSet(nullptr);
+    if (!row) return false;
+    row->AddTxt("row");
+    row->AddFloatVal(static_cast<float>(i) + 0.25f);
+  }
+  CTxt err;
+  return t.SaveToFile(path, err) == 0;
+}
+
 bool SaveDownload(const char* path, int version, const char* port) {
   karvel::CFTPMgr m;
   m.m_nPort = port ? std::atoi(port) : 21;
@@ -71,10 +88,7 @@ struct Saver {
 };
 
 const Saver kSavers[] = {
-    {"ini", SaveIni},
-    {"txt", SaveTxt},
-    {"lines", SaveLines},
-    {"part", SaveDownload},
+    {"ini", SaveIni}, {"txt", SaveTxt}, {"lines", SaveLines}, {"table", SaveTable}, {"part", SaveDownload},
 };
 
 }  // namespace
