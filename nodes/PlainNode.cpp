@@ -100,7 +100,9 @@ int PlainNode::SortChildren(int (*cmp)(const void*, const void*)) {
       gone.push_back(m_arrChildID.GetAt(i));
     }
   }
-  std::qsort(live.data(), live.size(), sizeof(decltype(live)::value_type), cmp);
+  // The elements are the node pointers: the caller's comparison receives
+  // pointers to them.
+  std::qsort(live.data(), live.size(), sizeof(PlainNode*), cmp);  // NOLINT(bugprone-sizeof-expression)
   int i = 0;
   for (const PlainNode* child : live) m_arrChildID.SetAt(i++, child->m_nPlainID);
   for (std::uint32_t id : gone) m_arrChildID.SetAt(i++, id);
