@@ -5,23 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "karvel/graph/CNVXGraph.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Graphics.h"
 
 namespace {
 
+// The settings file the input becomes, in the process's scratch root.
 std::string SettingsPath() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/karvel-graph-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) std::abort();
-    const std::string file = std::string(dir) + "/fuzz.ini";
+    const std::string file = (karvel::fuzz::Scratch() / "graph_defs.ini").string();
     karvel::platform::SetEnv("KARVEL_SETTINGS", file.c_str());
-    karvel::platform::SetEnv("KARVEL_APPDIR", dir);
     return file;
   }();
   return path;
@@ -46,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   graph->GetPen(first.c_str(), 1);
   graph->GetColorRGB(CNVXGraph::GetColorRef(first.c_str()), 1);
   graph->Release(1);
-  if (platform::LiveGraphicObjects() != live) __builtin_trap();
+  fuzz::Check(platform::LiveGraphicObjects() == live, "the registry released every drawing object it made");
   return 0;
 }
