@@ -199,6 +199,15 @@ bool CIniFile::Remove(std::string_view section, std::string_view key) {
     auto& lines = m_arrSections[it->second.first].lines;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(it->second.second));
   }
+  // Bytes of a byte-order mark that began a later line must not become the
+  // start of the file, where a reader takes them for the file's own mark
+  // (and the line after them for what it then is): an empty line stays
+  // before them.
+  if (m_txtBom.empty() && Text().starts_with(kBom)) {
+    Line empty;
+    empty.eol = m_txtEol;
+    m_arrSections.front().lines.insert(m_arrSections.front().lines.begin(), empty);
+  }
   Reindex();
   return true;
 }

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool changed = remove ? f.Remove(section, key) : f.Set(section, key, value);
   if (!remove)
     Check(changed == (karvel::CIniFile::CheckKey(section, key, value) == 0), "Set refuses what CheckKey refuses");
-  const std::string after = f.Text();
+  std::string after = f.Text();
   if (!changed) {
     Check(after == text, "a refused write changes nothing");
     return 0;
@@ -126,6 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!target) Check(Read(g, name.first, name.second) == was, "other keys read as before");
   }
   if (!remove) Check(Read(g, section, key) == karvel::CIniFile::ValueOf(value), "the key reads as written");
+
+  // A removal that would bring the bytes of a byte-order mark to the start
+  // of the file keeps an empty line before them: compared without it.
+  const std::string_view markBytes = "\xEF\xBB\xBF";
+  if (remove && !text.starts_with(markBytes)) {
+    const std::size_t eol = after.find_first_not_of("\r\n");
+    if (eol != std::string::npos && eol > 0 && std::string_view(after).substr(eol).starts_with(markBytes))
+      after.erase(0, eol);
+  }
 
   // Only the key's own line differs (with a new header, and the line end of
   // a last line that had none): `after` is `text` with one region replaced,
