@@ -330,6 +330,7 @@ int CDataValueTable::SaveToFile(const char* path, CTxt& err) {
       buf.resize(kWriteChunk);
     }
     ok = ok && !std::ferror(old.get());
+    old.reset();  // closed before the replacement is renamed over it (Windows refuses an open target)
     buf.clear();
   } else {
     values::AppendTableHeader(buf, columns);
