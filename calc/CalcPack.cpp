@@ -379,63 +379,29 @@ int CalcPack::Fill(float v, int reserve) {
 
 float CalcPack::GetSum() const {
   if (!m_pVal) {
-    LogTrace(kCategory, 0, "Stoch: Stack not initialized");
+    NotInitialized();
     return 0;
   }
   return static_cast<float>(HeldSum());
 }
 
+void CalcPack::NotInitialized() const { LogTrace(kCategory, 0, "Stoch: Stack not initialized"); }
+
 float CalcPack::GetSumPos() const {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "Stoch: Stack not initialized");
-    return 0;
-  }
-  double sum = 0;
-  for (std::uint32_t i = 0; i < m_nCnt; ++i)
-    if (m_pVal[i] > 0) sum += m_pVal[i];
-  return static_cast<float>(sum);
+  return static_cast<float>(HeldWhere([](float v) { return v > 0; }).first);
 }
 
 float CalcPack::GetSumNeg() const {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "Stoch: Stack not initialized");
-    return 0;
-  }
-  double sum = 0;
-  for (std::uint32_t i = 0; i < m_nCnt; ++i)
-    if (m_pVal[i] < 0) sum += m_pVal[i];
-  return static_cast<float>(sum);
+  return static_cast<float>(HeldWhere([](float v) { return v < 0; }).first);
 }
 
 float CalcPack::GetAvgPos() const {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "Stoch: Stack not initialized");
-    return 0;
-  }
-  double sum = 0;
-  std::uint32_t n = 0;
-  for (std::uint32_t i = 0; i < m_nCnt; ++i) {
-    if (m_pVal[i] >= 0) {
-      sum += m_pVal[i];
-      ++n;
-    }
-  }
+  const auto [sum, n] = HeldWhere([](float v) { return v >= 0; });
   return n ? static_cast<float>(sum / n) : 0.0f;
 }
 
 float CalcPack::GetAvgNeg() const {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "Stoch: Stack not initialized");
-    return 0;
-  }
-  double sum = 0;
-  std::uint32_t n = 0;
-  for (std::uint32_t i = 0; i < m_nCnt; ++i) {
-    if (m_pVal[i] < 0) {
-      sum += m_pVal[i];
-      ++n;
-    }
-  }
+  const auto [sum, n] = HeldWhere([](float v) { return v < 0; });
   return n ? static_cast<float>(sum / n) : 0.0f;
 }
 

@@ -46,6 +46,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <utility>
 
 #include "karvel/calc/CalcExactSum.h"
 #include "karvel/calc/CalcExtremeTrack.h"
@@ -268,6 +269,25 @@ class CalcPack {
   std::uint32_t OldestSlot() const;
   // Sum of the values held in slot order, in double (carried or fresh).
   double HeldSum() const;
+  // The double sum and the count of the held values for which `take` is
+  // true; {0, 0} with "Stack not initialized" logged when there is no storage.
+  template <typename Take>
+  std::pair<double, std::uint32_t> HeldWhere(Take take) const {
+    if (!m_pVal) {
+      NotInitialized();
+      return {0.0, 0};
+    }
+    double sum = 0;
+    std::uint32_t n = 0;
+    for (std::uint32_t i = 0; i < m_nCnt; ++i) {
+      if (take(m_pVal[i])) {
+        sum += m_pVal[i];
+        ++n;
+      }
+    }
+    return {sum, n};
+  }
+  void NotInitialized() const;
   // Sum over the ages k of (m_nCnt - k) * value, in double (carried or fresh).
   double HeldWeightedSum() const;
   double FreshSum() const;

@@ -8,7 +8,7 @@
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/CurrentDir.h"
 #include "karvel/platform/MoveFile.h"
-#include "karvel/sys/RunCommand.h"
+#include "karvel/services/RunCommand.h"
 #include "launcher/FileDigest.h"
 #include "launcher/LaunchLoop.h"
 #include "launcher/ProvisionRuntime.h"

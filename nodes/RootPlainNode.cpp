@@ -8,7 +8,7 @@
 #include "karvel/nodes/detail/AppendFormat.h"
 #include "karvel/nodes/detail/TagText.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/sys/RunCommand.h"
+#include "karvel/services/RunCommand.h"
 
 namespace karvel {
 

@@ -13,7 +13,7 @@
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/platform/Clock.h"
-#include "karvel/sys/DateText.h"
+#include "karvel/services/DateText.h"
 
 namespace karvel::dtdetail {
 

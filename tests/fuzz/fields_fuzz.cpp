@@ -10,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "karvel/base/Fields.h"
-#include "karvel/sys/GetOpt.h"
+#include "karvel/services/GetOpt.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "karvel/sys/RunCommand.h"
+#include "karvel/services/RunCommand.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "karvel/platform/Path.h"
 #include "karvel/platform/Process.h"
 #include "karvel/platform/SysError.h"
-#include "karvel/sys/EditorBrowser.h"
+#include "karvel/services/EditorBrowser.h"
 
 namespace karvel {
 

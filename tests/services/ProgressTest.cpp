@@ -1,4 +1,4 @@
-#include "karvel/sys/Progress.h"
+#include "karvel/services/Progress.h"
 
 #include <gtest/gtest.h>
 

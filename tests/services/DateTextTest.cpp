@@ -2,7 +2,7 @@
 
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/sys/DateText.h"
+#include "karvel/services/DateText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "karvel/sys/GetOpt.h"
+#include "karvel/services/GetOpt.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "karvel/sys/DateText.h"
+#include "karvel/services/DateText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
-#include "karvel/sys/Progress.h"
+#include "karvel/services/Progress.h"
 
 #include <cstdio>
 #include <string>
 
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/ProgressWindow.h"
-#include "karvel/sys/RunCommand.h"
+#include "karvel/services/RunCommand.h"
 
 namespace karvel {
 

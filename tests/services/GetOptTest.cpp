@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "karvel/sys/GetOpt.h"
+#include "karvel/services/GetOpt.h"
 
 namespace {
 

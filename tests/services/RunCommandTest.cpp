@@ -1,4 +1,4 @@
-#include "karvel/sys/RunCommand.h"
+#include "karvel/services/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "karvel/platform/Path.h"
 #include "karvel/platform/Process.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/sys/EditorBrowser.h"
+#include "karvel/services/EditorBrowser.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 

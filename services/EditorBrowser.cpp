@@ -1,4 +1,4 @@
-#include "karvel/sys/EditorBrowser.h"
+#include "karvel/services/EditorBrowser.h"
 
 #include <algorithm>
 
