@@ -2,6 +2,7 @@
 // and files, and the numeric getters.
 #include "karvel/datetime/CNVXDateTime.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,23 @@ bool StoreSysTime(CNVXDateTime& v, const platform::SysTime& t) {
   return true;
 }
 }  // namespace
+
+constinit const std::array<std::uint64_t, 4> CNVXDateTime::kLeapYearBits = [] {
+  std::array<std::uint64_t, 4> bits{};
+  for (int y = 0; y < 256; ++y) {
+    if (calendar::IsLeapYear(1900 + y)) bits[y / 64] |= std::uint64_t{1} << (y % 64);
+  }
+  return bits;
+}();
+
+constinit const std::array<std::uint8_t, 512> CNVXDateTime::kMonthDays = [] {
+  std::array<std::uint8_t, 512> days{};
+  for (int m = 1; m <= 12; ++m) {
+    days[m] = static_cast<std::uint8_t>(calendar::DaysInMonth(1900, m));
+    days[256 + m] = static_cast<std::uint8_t>(calendar::DaysInMonth(2000, m));
+  }
+  return days;
+}();
 
 CNVXDateTime::CNVXDateTime(const CNVXDateTimePlain& p)
     : m_nYear(p.m_nYear),

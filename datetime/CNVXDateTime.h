@@ -20,6 +20,7 @@
 // Win32 SYSTEMTIME and FILETIME.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "karvel/datetime/CNVXDateTimePlain.h"
@@ -317,19 +318,24 @@ class CNVXDateTime {
 
  private:
   int ReadClockPage(CTxt& msg, int mode, const char* url, int timeoutMs, bool city);
+
+  // The calendar as tables for GetDT, made from the calendar rules: one bit
+  // per year byte (bit y: 1900 + y is a leap year), and the days of each
+  // month byte, 0 for a byte that is no month, a common year's 256 bytes
+  // followed by a leap year's.
+  static const std::array<std::uint64_t, 4> kLeapYearBits;
+  static const std::array<std::uint8_t, 512> kMonthDays;
 };
 
 // Inline and without branches, as it serves as a sort key: values to sort
 // come in no order, so a branch on them would be mispredicted half the time.
+// Two table reads stand in for the calendar's divisions.
 inline std::int64_t CNVXDateTime::GetDT() const {
-  constexpr std::uint8_t kLength[16] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
-  const unsigned year = m_nYear + 1900u;
-  const unsigned leap = (year % 4 == 0) & ((year % 100 != 0) | (year % 400 == 0));
-  const unsigned month = m_nMonth;
-  const unsigned length = month < 16 ? kLength[month] + (month == 2 ? leap : 0u) : 0u;
-  const unsigned valid = (m_nDay - 1u < length) & (m_nHour <= 23) & (m_nMin <= 59) & (m_nSec <= 59);
+  const unsigned leap = static_cast<unsigned>(kLeapYearBits[m_nYear >> 6] >> (m_nYear & 63)) & 1u;
+  const unsigned length = kMonthDays[leap << 8 | m_nMonth];
+  const bool valid = (m_nDay - 1u < length) & (m_nHour <= 23) & (m_nMin <= 59) & (m_nSec <= 59);
   const std::int64_t time = m_nHour * 10000 + m_nMin * 100 + m_nSec;
-  const std::int64_t date = static_cast<std::int64_t>(year * 10000 + month * 100 + m_nDay) * 1000000;
+  const std::int64_t date = static_cast<std::int64_t>((m_nYear + 1900u) * 10000u + m_nMonth * 100u + m_nDay) * 1000000;
   return time + (valid ? date : 0);
 }
 

@@ -50,6 +50,31 @@ TEST(DateTimeValue, LayoutAndEmptyValue) {
   EXPECT_EQ(iv.m_nValue, 0);
 }
 
+// The sort key against the validity rule, over every year byte, every month
+// byte up to 15 and days 0..32, with a valid and two invalid times: the date
+// part is there exactly when the whole value is valid.
+TEST(DateTimeValue, SortKeyHoldsTheDateExactlyForValidValues) {
+  const unsigned char times[][3] = {{23, 59, 59}, {24, 0, 0}, {12, 60, 0}};
+  for (int year = 0; year < 256; ++year) {
+    for (int month = 0; month < 16; ++month) {
+      for (int day = 0; day <= 32; ++day) {
+        for (const auto& t : times) {
+          CNVXDateTime v;
+          v.m_nYear = static_cast<std::uint8_t>(year);
+          v.m_nMonth = static_cast<std::uint8_t>(month);
+          v.m_nDay = static_cast<std::uint8_t>(day);
+          v.SetTime(t[0], t[1], t[2]);
+          const std::int64_t time = t[0] * 10000 + t[1] * 100 + t[2];
+          const std::int64_t date = ((1900 + year) * 10000LL + month * 100 + day) * 1000000;
+          ASSERT_EQ(v.GetDT(), time + (v.IsValid() ? date : 0)) << 1900 + year << "-" << month << "-" << day;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(DT(2000, 2, 29, 0, 0, 0).IsValid(), 1);
+  EXPECT_EQ(DT(2100, 2, 29, 0, 0, 0).IsValid(), 0);
+}
+
 TEST(DateTimeValue, SettersFromNumbers) {
   CNVXDateTime v;
   EXPECT_EQ(v.SetDate(24, 3, 5), 0);
