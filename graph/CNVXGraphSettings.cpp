@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "karvel/base/Fields.h"
+#include "karvel/base/FieldReader.h"
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/graph/CNVXGraph.h"
@@ -49,35 +49,36 @@ int ValueOfWord(const std::array<Word, N>& words, const char* text, int otherwis
   return otherwise;
 }
 
-// The '|'-separated fields of one definition.
+// The '|'-separated fields of one definition, cut in one pass (the text is
+// shorter than kDefinitionSize, and so is every field).
 class Definition {
  public:
-  explicit Definition(const char* text) : m_text(text) {}
-  std::string_view Field(int n) {
-    const int length = strfld(m_text, '|', n, n, m_field, sizeof m_field);
-    return {m_field, length > 0 ? static_cast<std::size_t>(length) : 0};
-  }
+  void Read(const char* text) { m_fields.Read(text); }
+  std::string_view Field(int n) const { return m_fields.Field(n); }
   // The field as a zero-terminated text (valid until the next call).
   const char* Text(int n) {
-    Field(n);
+    const std::string_view f = Field(n).substr(0, sizeof m_field - 1);
+    std::copy(f.begin(), f.end(), m_field);
+    m_field[f.size()] = '\0';
     return m_field;
   }
-  int Int(int n) { return FieldInt(m_text, '|', n); }
+  int Int(int n) const { return m_fields.Int(n); }
 
  private:
-  const char* m_text;
-  char m_field[kDefinitionSize];
+  FieldReader m_fields{'|'};
+  char m_field[kDefinitionSize] = {};
 };
 
 // Calls `use` for each usable definition of `section`, keys "1" to "50".
 template <typename Use>
 void ForEachDefinition(const char* section, Use use) {
   char text[kDefinitionSize];
+  Definition definition;
   for (int key = 1; key <= kDefinitionKeys; ++key) {
     char name[8];
     std::snprintf(name, sizeof name, "%d", key);
     ReadIniText(section, name, "", text, sizeof text);
-    Definition definition(text);
+    definition.Read(text);
     if (std::strlen(text) < 5 || definition.Field(1).empty() || definition.Field(2).empty()) continue;
     use(definition);
   }
