@@ -74,6 +74,10 @@ int main() {
   keys.Add("Alpha", at);
   if (keys.FindRange("ALPHA", &at) != 1 || at != 0 || keys.Find("beta") != 0) return Fail("CTxtList");
 
+  // The inline sort key reads the library's calendar tables.
+  karvel::CNVXDateTime leapDay;
+  if (leapDay.SetDate(2024, 2, 29) != 0 || leapDay.GetDT() != 20240229000000LL) return Fail("CNVXDateTime::GetDT");
+
   std::printf("consumer: the installed package works\n");
   return 0;
 }
