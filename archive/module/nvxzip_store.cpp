@@ -26,6 +26,7 @@
 //  - Headers give Method 0x30 (stored) plus the archive's method number,
 //    HostOS 2 (Windows) or 3 (Unix), the data CRC32, the entry's attributes
 //    as stored, and its times; PackSize when extracting is the data size.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -294,7 +295,7 @@ class StoreReader final : public ModuleReader {
     if (!ReadAt(walk_ + 4, sized.data(), sized.size())) return ERAR_EREAD;
     const auto crc = static_cast<std::uint32_t>(Fields(head, 4).Fixed(4));
     if (Crc32(sized.data(), sized.size()) != crc) return ERAR_BAD_DATA;
-    h.body.assign(sized.begin() + sizeBytes, sized.end());
+    h.body.assign(sized.begin() + static_cast<std::ptrdiff_t>(sizeBytes), sized.end());
     Fields f(h.body.data(), h.body.size());
     h.type = f.Vint();
     h.flags = f.Vint();

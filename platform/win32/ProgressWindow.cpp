@@ -25,7 +25,9 @@ bool IsCompanion(HWND h) {
 }
 
 BOOL CALLBACK Collect(HWND h, LPARAM param) {
-  if (IsCompanion(h)) reinterpret_cast<std::vector<CompanionHandle>*>(param)->push_back(h);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the LPARAM is the list FindCompanions hands to EnumWindows
+  auto* found = reinterpret_cast<std::vector<CompanionHandle>*>(param);
+  if (IsCompanion(h)) found->push_back(h);
   return TRUE;
 }
 
