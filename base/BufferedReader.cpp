@@ -5,7 +5,7 @@
 #include <string>
 
 #include "karvel/platform/Env.h"
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Path.h"
 
@@ -89,9 +89,9 @@ int BGetOpen(const char* path) {
   const std::string native = platform::NativePath(path);
   std::FILE* f = std::fopen(native.c_str(), "rb");
   if (!f) return 0;
-  const platform::FileStamp stamp = platform::StatPath(native);
+  const platform::FileStatus status = platform::GetFileStatus(path);
   if (!r.owned || r.bufferSize <= 0) {
-    if (!Allocate(r, WantedSize()) && !Allocate(r, stamp.size > 0 ? stamp.size : 1)) {
+    if (!Allocate(r, WantedSize()) && !Allocate(r, status.size > 0 ? status.size : 1)) {
       std::fclose(f);
       return -2;
     }
@@ -99,7 +99,7 @@ int BGetOpen(const char* path) {
   r.file = f;
   r.path = std::string(path).substr(0, 1001);
   ClearCounts(r);
-  r.totalSize = stamp.size;
+  r.totalSize = status.size;
   r.inBuffer = r.bytesRead = ReadInto(r);
   return 1;
 }

@@ -6,7 +6,7 @@
 
 #include "karvel/core/PathParts.h"
 #include "karvel/framework/CString.h"
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
@@ -15,7 +15,7 @@ namespace karvel {
 
 namespace {
 
-int MakeOne(const std::string& path) { return platform::MakeDir(platform::NativePath(path.c_str())); }
+int MakeOne(const std::string& path) { return platform::MakeDir(path.c_str()) == 0 ? 0 : -1; }
 
 struct FileCloser {
   void operator()(std::FILE* f) const {
@@ -70,8 +70,8 @@ int CopyFileData(const char* src, const char* dst) {
   if (platform::SamePathText(src, dst)) return 0;
   const std::string from = platform::NativePath(src);
   const std::string to = platform::NativePath(dst);
-  if (!platform::PathExists(from)) return -1;
-  if (platform::PathExists(to) && platform::Unlink(to) != 0) return -2;
+  if (!platform::PathExists(src)) return -1;
+  if (platform::PathExists(dst) && platform::RemoveFileIfPresent(dst) != 0) return -2;
 
   std::size_t size = 60010;
   std::unique_ptr<void, HeapDeleter> buffer(platform::HeapAlloc(size));
@@ -100,7 +100,7 @@ int CopyFileData(const char* src, const char* dst) {
     }
     if (std::fclose(out.release()) != 0 && result == 0) result = -6;
   }
-  if (result == 0 && !platform::PathExists(to)) return -7;
+  if (result == 0 && !platform::PathExists(dst)) return -7;
   return result;
 }
 

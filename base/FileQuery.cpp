@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "karvel/platform/FileInfo.h"
+#include "karvel/platform/FileSystem.h"
 
 namespace karvel {
 namespace {
@@ -23,39 +23,37 @@ bool NamesNulDevice(const char* path) {
 
 int GetFileLength(const char* path) {
   if (IsBlankPath(path)) return -2;
-  platform::FileInfo info;
-  if (!platform::QueryFileInfo(path, info)) return -1;
-  if (info.size > INT_MAX) return -3;
-  return static_cast<int>(info.size);
+  const platform::FileStatus status = platform::GetFileStatus(path);
+  if (!status.exists) return -1;
+  if (status.size > INT_MAX) return -3;
+  return static_cast<int>(status.size);
 }
 
 std::int64_t GetFileSizeByHandle(const char* path) {
-  platform::FileInfo info;
-  if (IsBlankPath(path) || !platform::QueryFileInfo(path, info)) return -1;
+  if (IsBlankPath(path) || !platform::GetFileStatus(path).exists) return -1;
   std::int64_t size = 0;
   return platform::QueryOpenFileSize(path, size) == 0 ? size : 0;
 }
 
 int IsDirectory(const char* path) {
   if (IsBlankPath(path)) return -1;
-  platform::FileInfo info;
-  if (!platform::QueryFileInfo(path, info)) return -2;
-  return info.isFolder ? 1 : 0;
+  const platform::FileStatus status = platform::GetFileStatus(path);
+  if (!status.exists) return -2;
+  return status.isFolder ? 1 : 0;
 }
 
 int GetFileModTime(const char* path) {
   if (IsBlankPath(path)) return -1;
   if (NamesNulDevice(path)) return 0;
-  platform::FileInfo info;
-  if (!platform::QueryFileInfo(path, info)) return -1;
-  return static_cast<int>(std::clamp<std::int64_t>(info.modTime, 0, INT_MAX));
+  const platform::FileStatus status = platform::GetFileStatus(path);
+  if (!status.exists) return -1;
+  return static_cast<int>(std::clamp<std::int64_t>(status.ModTimeSeconds(), 0, INT_MAX));
 }
 
 int RemoveFile(const char* path, int resetAttributes) {
-  platform::FileInfo info;
-  if (IsBlankPath(path) || !platform::QueryFileInfo(path, info)) return 1;
+  if (IsBlankPath(path) || !platform::GetFileStatus(path).exists) return 1;
   if (resetAttributes == 1 && platform::SetNormalAttributes(path) != 0) return -1;
-  const int rc = platform::DeleteFilePath(path);
+  const int rc = platform::RemoveFile(path);
   return rc == 0 ? 0 : -rc;
 }
 

@@ -13,9 +13,8 @@
 #include "karvel/core/PathParts.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/ExePath.h"
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/MessageBox.h"
-#include "karvel/platform/Path.h"
 
 namespace karvel {
 
@@ -72,7 +71,7 @@ int OpenLog(LogState& s, const char* path, int level) {
     s.lastCommit = 0;
     return -1;
   }
-  s.fd = path ? platform::OpenForAppend(platform::NativePath(path), level == 1) : -1;
+  s.fd = path ? platform::OpenForAppend(path, level == 1) : -1;
   if (s.fd < 0) {
     s.linesSinceCommit = 0;
     s.lastCommit = 0;

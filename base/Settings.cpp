@@ -19,7 +19,7 @@
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/ExePath.h"
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Host.h"
 #include "karvel/platform/Path.h"
 
@@ -92,7 +92,7 @@ std::string IniPath() {
 
 // The parsed settings files, each with the stamp of the version it holds.
 struct CachedFile {
-  platform::FileStamp stamp;
+  platform::FileStatus stamp;
   CIniFile ini;
 };
 
@@ -100,11 +100,11 @@ CachedFile& Load(const char* file) {
   static std::map<std::string, CachedFile> cache;
   const std::string path = platform::NativePath(file ? file : IniPath().c_str());
   CachedFile& c = cache[path];
-  const platform::FileStamp now = platform::StatPath(path);
+  const platform::FileStatus now = platform::GetFileStatus(path.c_str());
   if (now.exists && now == c.stamp) return c;
   c.stamp = now;
   std::string text;
-  if (now.exists && !now.isDir) {
+  if (now.exists && !now.isFolder) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -118,11 +118,11 @@ std::string PathOf(const char* file) { return platform::NativePath(file ? file :
 
 int Store(CachedFile& c, const char* file) {
   const std::string path = PathOf(file);
-  if (platform::WriteFileAtomic(path, c.ini.Text()) != 0) {
+  if (platform::WriteFileAtomic(path.c_str(), c.ini.Text()) != 0) {
     c.stamp = {};  // re-read at the next access: the file is as it was
     return kIniWriteFailed;
   }
-  c.stamp = platform::StatPath(path);
+  c.stamp = platform::GetFileStatus(path.c_str());
   return kIniOk;
 }
 

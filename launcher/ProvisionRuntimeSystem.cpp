@@ -10,7 +10,7 @@
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
 #include "karvel/net/CFTPMgr.h"
-#include "karvel/platform/CurrentDir.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Terminal.h"
 #include "karvel/text/CTxt.h"

@@ -15,8 +15,7 @@
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/detail/AppendFormat.h"
 #include "karvel/platform/Clock.h"
-#include "karvel/platform/FileOps.h"
-#include "karvel/platform/Path.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/StdioFile.h"
 
 namespace karvel {
@@ -46,7 +45,7 @@ T Read(const void* data) {
 
 // Copies the file at `target` to "Backup/<stamp>_<name>" below the current folder.
 int BackupPrevious(const char* target, CTxt& msg) {
-  if (!platform::PathExists(platform::NativePath(target))) return 0;
+  if (!platform::PathExists(target)) return 0;
   MakeDirs("Backup", 0);
   CString name;
   SplitPathPart(target, 5, name);
@@ -93,7 +92,7 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
   }
   if (rc >= 0 && (flags & kSaveBackup)) rc = BackupPrevious(target, msg);
   if (rc >= 0) {
-    const int err = platform::RenameOver(platform::NativePath(temp.c_str()), platform::NativePath(target));
+    const int err = platform::RenameOver(temp.c_str(), target);
     if (err != 0) {
       msg.Format("Save: Cannot replace '%s' (system error %d); the previous file is kept, check its permissions",
                  target, err);
@@ -101,7 +100,7 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
     }
   }
   if (rc < 0) {
-    platform::Unlink(platform::NativePath(temp.c_str()));
+    platform::RemoveFileIfPresent(temp.c_str());
     if (flags & kSaveShowBox) LogBox("SavXML", "%s", static_cast<const char*>(msg));
     return rc;
   }

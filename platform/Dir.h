@@ -14,18 +14,20 @@
 #include <utility>
 #include <vector>
 
+#include "karvel/platform/FileSystem.h"
+
 namespace karvel::platform {
 
+// One entry: its name, its status (`exists` always true) and its creation
+// (birth) time in ms since 1970, the write time where the system has none.
 struct DirEntry {
   std::string name;
-  bool isDir = false;
-  std::int64_t createdMs = 0;  // creation (birth) time, ms since 1970; the write time where the system has none
-  std::int64_t writtenMs = 0;  // last write, ms since 1970
-  std::int64_t changed = 0;    // last change as the C runtime's stat reports it, seconds since 1970
+  FileStatus status;
+  std::int64_t createdMs = 0;
 };
 
-// How much ListDir finds out about each entry: its kind only (the times stay
-// 0), its times too, or its times with the creation time.
+// How much ListDir finds out about each entry: its kind only (size and
+// times stay 0), its size and times too, or those with the creation time.
 enum class DirDetail { kKind, kTimes, kTimesAndCreation };
 
 // Entries of folder `dir` (system form) whose names match `pattern` (null or

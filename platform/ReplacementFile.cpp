@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Host.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
@@ -34,7 +34,7 @@ ReplacementFile::ReplacementFile(const char* path) {
   }
   static std::atomic<unsigned> counter{0};
   m_temp = m_target + ".tmp" + std::to_string(ProcessId()) + "." + std::to_string(counter++);
-  Unlink(m_temp);
+  RemoveFileIfPresent(m_temp.c_str());
   m_file = std::fopen(m_temp.c_str(), "wb");
   if (!m_file) return;
   if (fs::exists(st)) fs::permissions(m_temp, st.permissions(), ec);
@@ -44,7 +44,7 @@ ReplacementFile::~ReplacementFile() {
   if (!m_file) return;
   std::fclose(m_file);
   const int err = errno;
-  Unlink(m_temp);
+  RemoveFileIfPresent(m_temp.c_str());
   errno = err;
 }
 
@@ -55,11 +55,11 @@ int ReplacementFile::Commit(bool toDisk) {
   m_file = nullptr;
   int err = errno;
   if (ok) {
-    const int rc = RenameOver(m_temp, m_target);
+    const int rc = RenameOver(m_temp.c_str(), m_target.c_str());
     if (rc == 0) return 0;
     err = errno ? errno : EIO;
   }
-  Unlink(m_temp);
+  RemoveFileIfPresent(m_temp.c_str());
   errno = err;
   return -1;
 }

@@ -5,7 +5,7 @@
 //   ScopedMessageBox                                  message boxes (MessageBox.h)
 //   ScopedModuleFolder                                where modules load from (DynLib.h)
 //   ScopedExecutablePath                              the executable's path (ExePath.h)
-//   ScopedSync                                        commits to disk (FileOps.h)
+//   ScopedSync                                        commits to disk (FileSystem.h)
 //   ScopedWriteLimit, ScopedWriteFault                short and failed writes (StdioFile.h)
 //   ScopedResolve                                     name lookups (FtpClient.h)
 //   ScopedHttpGet                                     web page reads (HttpGet.h)
@@ -25,7 +25,7 @@
 #include "karvel/platform/DynLib.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/ExePath.h"
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Graphics.h"
 #include "karvel/platform/HttpGet.h"

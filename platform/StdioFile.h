@@ -26,7 +26,7 @@ int CloseFile(std::FILE* f);
 // limit it replaces (-1 none).
 long long SetWriteLimitSeam(long long bytes);
 // Test seam: the `nth` write from now on (1 = the next one) through
-// WriteBytes or WriteFd (FileOps.h) fails having written nothing, with errno
+// WriteBytes or WriteFd (FileSystem.h) fails having written nothing, with errno
 // ENOSPC; 0 switches it off. Returns the count it replaces (0 none).
 long SetWriteFaultSeam(long nth);
 

@@ -15,4 +15,7 @@ std::string SystemMessage(int code);
 // The code the system gives for a refused access (EACCES, ERROR_ACCESS_DENIED).
 int AccessDeniedCode();
 
+// The code the system gives for a name that is taken (EEXIST, ERROR_FILE_EXISTS).
+int AlreadyExistsCode();
+
 }  // namespace karvel::platform

@@ -9,7 +9,7 @@
 
 #include "karvel/base/FileQuery.h"
 #include "karvel/base/Log.h"
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/PositionedRead.h"
 #include "karvel/platform/StdioFile.h"

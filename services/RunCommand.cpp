@@ -4,7 +4,7 @@
 
 #include "karvel/base/TextHelpers.h"
 #include "karvel/platform/Env.h"
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/MessageBox.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/Process.h"
@@ -67,7 +67,7 @@ int RunCommand(const char* command, int showErrors) {
     } else {
       if (GetWinVersion() >= 9000) return OpenWithBrowser(rest.c_str(), spec.wait ? 1 : 0);
       const std::string target = platform::NativePath(rest.c_str());
-      if (!platform::PathExists(target)) {
+      if (!platform::PathExists(rest.c_str())) {
         ShowLaunchError(kNotFound, rest);
         return -1;
       }

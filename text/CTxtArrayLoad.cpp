@@ -16,7 +16,7 @@
 #include "karvel/framework/CStringArray.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Dir.h"
-#include "karvel/platform/FileInfo.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/ListControls.h"
 #include "karvel/platform/Path.h"
 #include "karvel/text/CTxtArray.h"
@@ -54,13 +54,13 @@ struct Walk {
     if (style == 1 || style == 2) {
       std::int64_t size = 0;
       if (platform::QueryOpenFileSize(fn, size) != 0) return false;
-      const std::int64_t ms = style == 1 ? e.createdMs : e.writtenMs;
+      const std::int64_t ms = style == 1 ? e.createdMs : e.status.ModTimeMs();
       const std::int64_t secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
       const platform::SysTime t = platform::ToLocal(secs);
       line.Format("%04d%02d%02d|%02d%02d%02d.%03d|%s", t.year, t.month, t.day, t.hour, t.minute, t.second,
                   static_cast<int>(ms - secs * 1000), static_cast<const char*>(fn));
     } else if (style == 3) {
-      line.Format("%09u|%s", static_cast<unsigned>(e.changed), static_cast<const char*>(fn));
+      line.Format("%09u|%s", static_cast<unsigned>(e.status.ModTimeSeconds()), static_cast<const char*>(fn));
     } else {
       line = fn;
     }
@@ -108,7 +108,7 @@ struct Walk {
     for (const platform::DirEntry& e : entries) {
       const std::string full = std::string(dir) + "/" + e.name;
       if (trace > 1) LogTrace(category, 1, "Dir=%s, nLev=%d, File=%s", dir, nLev, full.c_str());
-      if (e.isDir) {
+      if (e.status.isFolder) {
         if (desc == 1) Run(full.c_str(), nLev + 1);
         if (!tree && files != 1 && !ext) arr.Add(full.c_str());
         continue;

@@ -12,7 +12,7 @@
 
 #include "karvel/base/FileQuery.h"
 #include "karvel/base/TextHelpers.h"
-#include "karvel/platform/FileCreate.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/platform/SysError.h"
@@ -168,11 +168,11 @@ int CTxt::GetNextFile(const char* pattern) {
       static_cast<int>((runEnd == std::string::npos ? pat.size() : runEnd) - static_cast<std::size_t>(at));
   for (int k = 1; k < INT_MAX; ++k) {
     Format("%s%0*d%s", prefix.c_str(), digits, k, suffix.c_str());
-    const int made = platform::CreateFileExclusive(m_pData);
+    const int made = platform::CreateNewFile(m_pData);
     if (made == 0) return k;
-    if (made < 0) {
+    if (made != platform::AlreadyExistsCode()) {
       const std::string name(m_pData);
-      Format("Cannot create '%s' (%s)", name.c_str(), platform::SystemMessage(platform::LastError()).c_str());
+      Format("Cannot create '%s' (%s)", name.c_str(), platform::SystemMessage(made).c_str());
       return -2;
     }
   }

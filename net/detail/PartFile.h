@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/platform/SysError.h"
@@ -28,7 +28,7 @@ class PartFile final : public platform::FtpSink {
       : m_txtTarget(std::move(nativeTarget)), m_txtPart(m_txtTarget + ".part"), m_fnProgress(std::move(progress)) {}
   ~PartFile() override {
     if (m_pFile) platform::CloseFile(m_pFile);
-    if (m_bOpened && !m_bCommitted) platform::Unlink(m_txtPart);
+    if (m_bOpened && !m_bCommitted) platform::RemoveFileIfPresent(m_txtPart.c_str());
   }
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
@@ -58,7 +58,7 @@ class PartFile final : public platform::FtpSink {
     if (!closed) return Fail(err, errno, "Cannot write " + m_txtPart);
     if (m_nTotal >= 0 && m_nDone != m_nTotal)
       return Fail(err, 0, "Received " + std::to_string(m_nDone) + " of " + std::to_string(m_nTotal) + " bytes");
-    if (const int code = platform::RenameOver(m_txtPart, m_txtTarget); code != 0)
+    if (const int code = platform::RenameOver(m_txtPart.c_str(), m_txtTarget.c_str()); code != 0)
       return Fail(err, code, "Cannot rename " + m_txtPart + ": " + platform::SystemMessage(code));
     m_bCommitted = true;
     Report(true);

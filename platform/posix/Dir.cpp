@@ -10,12 +10,8 @@ namespace karvel::platform {
 
 namespace {
 
-std::int64_t Millis(const struct timespec& t) {
-  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// Birth time where the file system keeps one, else the write time.
-std::int64_t CreatedMs(int dirFd, const char* name, const struct stat& st) {
+// Birth time where the file system keeps one, else `writtenMs`.
+std::int64_t CreatedMs(int dirFd, const char* name, std::int64_t writtenMs) {
 #ifdef STATX_BTIME
   struct statx sx {};
   if (::statx(dirFd, name, 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
@@ -24,7 +20,7 @@ std::int64_t CreatedMs(int dirFd, const char* name, const struct stat& st) {
   (void)dirFd;
   (void)name;
 #endif
-  return Millis(st.st_mtim);
+  return writtenMs;
 }
 
 }  // namespace
@@ -39,19 +35,21 @@ bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>&
     if (!MatchPattern(pattern, e->d_name)) continue;
     DirEntry entry;
     entry.name = e->d_name;
+    entry.status.exists = true;
     // A plain file or folder needs no status query when only its kind is asked.
     if (detail == DirDetail::kKind && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
-      entry.isDir = e->d_type == DT_DIR;
+      entry.status.isFolder = e->d_type == DT_DIR;
       out.push_back(std::move(entry));
       continue;
     }
     struct stat st {};
     if (::fstatat(fd, e->d_name, &st, 0) != 0) continue;
-    entry.isDir = S_ISDIR(st.st_mode);
+    entry.status.isFolder = S_ISDIR(st.st_mode);
     if (detail != DirDetail::kKind) {
-      entry.writtenMs = Millis(st.st_mtim);
-      entry.changed = static_cast<std::int64_t>(st.st_mtime);
-      entry.createdMs = detail == DirDetail::kTimesAndCreation ? CreatedMs(fd, e->d_name, st) : entry.writtenMs;
+      entry.status.size = entry.status.isFolder ? 0 : static_cast<std::int64_t>(st.st_size);
+      entry.status.modTimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+      const std::int64_t writtenMs = entry.status.ModTimeMs();
+      entry.createdMs = detail == DirDetail::kTimesAndCreation ? CreatedMs(fd, e->d_name, writtenMs) : writtenMs;
     }
     out.push_back(std::move(entry));
   }

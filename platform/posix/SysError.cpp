@@ -9,6 +9,7 @@ namespace karvel::platform {
 int LastError() { return errno; }
 void SetLastError(int code) { errno = code; }
 int AccessDeniedCode() { return EACCES; }
+int AlreadyExistsCode() { return EEXIST; }
 
 std::string SystemMessage(int code) {
   if (code == 0) return "Success\n";

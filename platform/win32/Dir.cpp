@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 namespace karvel::platform {
@@ -28,15 +26,11 @@ bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>&
   if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     if (std::strcmp(fd.cFileName, ".") == 0 || std::strcmp(fd.cFileName, "..") == 0) continue;
-    const std::string full = dir + "/" + fd.cFileName;
-    struct _stat64 st {};
-    if (_stat64(full.c_str(), &st) != 0) continue;
     DirEntry e;
+    e.status = GetFileStatus((dir + "/" + fd.cFileName).c_str());
+    if (!e.status.exists) continue;
     e.name = fd.cFileName;
-    e.isDir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     e.createdMs = Millis(fd.ftCreationTime);
-    e.writtenMs = Millis(fd.ftLastWriteTime);
-    e.changed = static_cast<std::int64_t>(st.st_mtime);
     out.push_back(std::move(e));
   } while (FindNextFileA(h, &fd));
   FindClose(h);

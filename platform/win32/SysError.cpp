@@ -7,6 +7,7 @@ namespace karvel::platform {
 int LastError() { return static_cast<int>(::GetLastError()); }
 void SetLastError(int code) { ::SetLastError(static_cast<DWORD>(code)); }
 int AccessDeniedCode() { return ERROR_ACCESS_DENIED; }
+int AlreadyExistsCode() { return ERROR_FILE_EXISTS; }
 
 std::string SystemMessage(int code) {
   char buf[1000];

@@ -7,7 +7,7 @@
 
 #include "karvel/base/FileQuery.h"
 #include "karvel/platform/Clock.h"
-#include "karvel/platform/FileInfo.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/SysError.h"
 #include "support/Platform.h"
@@ -162,10 +162,10 @@ TEST_F(FileQuery, RemoveFile) {
 TEST_F(FileQuery, ResettingAttributesRestoresWriting) {
   const std::string path = dir_.Write("ro.txt", "x");
   ASSERT_EQ(karvel::platform::SetReadOnlyAttribute(path.c_str(), true), 0);
-  EXPECT_EQ(karvel::platform::DeleteFilePath(path.c_str()), karvel::platform::AccessDeniedCode());
+  EXPECT_EQ(karvel::platform::RemoveFile(path.c_str()), karvel::platform::AccessDeniedCode());
   ASSERT_EQ(karvel::platform::SetNormalAttributes(path.c_str()), 0);
   EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
-  EXPECT_EQ(karvel::platform::DeleteFilePath(path.c_str()), 0);
+  EXPECT_EQ(karvel::platform::RemoveFile(path.c_str()), 0);
   EXPECT_FALSE(fs::exists(path));
 }
 

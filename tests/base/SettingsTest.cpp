@@ -9,7 +9,7 @@
 #include "karvel/framework/CString.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
-#include "karvel/platform/FileOps.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Seams.h"
 #include "support/TempDir.h"
 

@@ -35,12 +35,13 @@ TEST(ListDir, EntriesAndLoops) {
   std::vector<DirEntry> out;
   ASSERT_TRUE(ListDir(dir.path().string(), nullptr, out));
   std::vector<std::string> names;
-  for (const auto& e : out) names.push_back(e.name + (e.isDir ? "/" : ""));
+  for (const auto& e : out) names.push_back(e.name + (e.status.isFolder ? "/" : ""));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "sub/"}));
   ASSERT_TRUE(ListDir(dir.Sub("sub"), "*.TXT", out));
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_GT(out[0].writtenMs, 0);
+  EXPECT_GT(out[0].status.ModTimeMs(), 0);
+  EXPECT_EQ(out[0].status.size, 2);
   EXPECT_FALSE(ListDir(dir.Sub("none"), nullptr, out));
 
   FolderTrail trail;
