@@ -163,11 +163,7 @@ TEST(FileSystem, ModificationTimeRoundsDown) {
   struct Case {
     std::int64_t ns, ms, seconds;
   } cases[] = {
-      {0, 0, 0},
-      {1999999999, 1999, 1},
-      {-1, -1, -1},
-      {-1000000000, -1000, -1},
-      {-1000000001, -1001, -2},
+      {0, 0, 0}, {1999999999, 1999, 1}, {-1, -1, -1}, {-1000000000, -1000, -1}, {-1000000001, -1001, -2},
   };
   for (const Case& c : cases) {
     platform::FileStatus s;
