@@ -9,7 +9,7 @@
 // the system's form passes NativePath unchanged: every path on Windows, and
 // on POSIX systems every path without a '\' and without a leading drive
 // letter (so a path NativePath made, or one the system gave). A null path
-// fails as a missing file does.
+// is refused without harm (RemoveFileIfPresent: nothing to remove).
 //
 // Results, one rule for the whole interface:
 // - an operation returns 0, or the system's error code, never 0 (errno's
