@@ -32,13 +32,9 @@ class ClockPages : public testing::Test {
         std::vector<std::string>{"/usr/bin/python3", std::string(KARVEL_SOURCE_DIR) + "/tests/datetime/clock_pages.py",
                                  portFile},
         std::vector<std::string>{}, m_dir.Sub("pages.log"));
-    std::string port;
-    for (int i = 0; i < 500 && port.empty(); ++i) {
-      port = test::ReadAll(portFile);
-      if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_FALSE(port.empty()) << "the page server did not start";
-    m_base = "http://127.0.0.1:" + port;
+    const int port = test::WaitForPortFile(portFile, 10000);
+    ASSERT_GT(port, 0) << "the page server did not start";
+    m_base = "http://127.0.0.1:" + std::to_string(port);
   }
   void TearDown() override {
     if (m_base.empty()) return;

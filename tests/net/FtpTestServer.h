@@ -1,5 +1,6 @@
-// The scripted FTP server of the tests: started on 127.0.0.1 on a free port,
-// waited for, and always stopped when the object goes away.
+// The scripted FTP server of the tests: started on 127.0.0.1 on a port the
+// system gives it as it binds, waited for, and always stopped when the
+// object goes away.
 #pragma once
 
 #include <string>
@@ -20,9 +21,10 @@ class PyFtpServer {
   const std::string& Log() const { return m_txtLog; }
 
  private:
-  int m_nPort;
+  std::string m_txtPortFile;
   std::string m_txtLog;
   ServerProcess m_process;
+  int m_nPort;
   int m_bReady;
 };
 

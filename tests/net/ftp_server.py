@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A scripted FTP server for the tests, serving one folder on 127.0.0.1.
 
-    ftp_server.py --port N --root DIR [--mode MODE] [--user NAME]
+    ftp_server.py --port-file FILE --root DIR [--mode MODE] [--user NAME]
 
 The account NAME (if given) logs in with the password in the environment
 variable FTP_TEST_PASSWORD; anonymous logins are always allowed. Modes:
@@ -77,7 +77,7 @@ class ScriptedHandler(FTPHandler):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--port", type=int, required=True)
+    ap.add_argument("--port-file", required=True)
     ap.add_argument("--root", required=True)
     ap.add_argument("--mode", default="normal")
     ap.add_argument("--user", default="")
@@ -95,7 +95,12 @@ def main():
     if args.mode in ("cut", "short", "stall"):
         ScriptedHandler.use_sendfile = False
     logging.basicConfig(level=logging.INFO)
-    server = ThreadedFTPServer(("127.0.0.1", args.port), ScriptedHandler)
+    # The system picks the port as it binds, so no other process can take it
+    # between choosing and binding; the port file appears whole, by a rename.
+    server = ThreadedFTPServer(("127.0.0.1", 0), ScriptedHandler)
+    with open(args.port_file + ".tmp", "w") as f:
+        f.write(str(server.address[1]))
+    os.replace(args.port_file + ".tmp", args.port_file)
     server.serve_forever()
 
 

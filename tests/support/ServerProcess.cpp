@@ -1,6 +1,7 @@
 #include "support/ServerProcess.h"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #if defined(_WIN32)
@@ -154,6 +155,17 @@ int WaitForPort(int port, int timeoutMs) {
     if (ok) return 1;
     Pause(20);
   }
+  return 0;
+}
+
+int WaitForPortFile(const std::string& path, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    std::ifstream in(path);
+    int port = 0;
+    if (in >> port && port > 0) return port;
+    Pause(20);
+  } while (std::chrono::steady_clock::now() < end);
   return 0;
 }
 

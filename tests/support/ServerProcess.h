@@ -13,6 +13,10 @@ namespace karvel::test {
 int FreePort();
 // 1 when a TCP connection to 127.0.0.1:port succeeds within `timeoutMs`.
 int WaitForPort(int port, int timeoutMs);
+// The port a server wrote to `path` once it listens (a server that binds
+// port 0 and so needs no port chosen for it beforehand); 0 when the file
+// has no port within `timeoutMs`.
+int WaitForPortFile(const std::string& path, int timeoutMs);
 
 // A host child process, killed (and reaped) on destruction.
 class ServerProcess {
