@@ -30,10 +30,10 @@ struct DirEntry {
 // times stay 0), its size and times too, or those with the creation time.
 enum class DirDetail { kKind, kTimes, kTimesAndCreation };
 
-// Entries of folder `dir` (system form) whose names match `pattern` (null or
-// empty: all). Entries whose status cannot be read are left out. False, with
-// `out` empty, when the folder cannot be read.
-bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out,
+// Entries of folder `dir` (a library path, as in FileSystem.h; null or empty:
+// the current folder) whose names match `pattern` (null or empty: all). Entries whose status cannot be read are left
+// out. False, with `out` empty, when the folder cannot be read.
+bool ListDir(const char* dir, const char* pattern, std::vector<DirEntry>& out,
              DirDetail detail = DirDetail::kTimesAndCreation);
 
 // True when `name` matches `pattern` as ListDir matches.
@@ -43,8 +43,9 @@ bool MatchPattern(const char* pattern, const char* name);
 class FolderTrail {
  public:
   // True (and remembered) the first time the folder `dir` is met; false when
-  // it was entered before or its identity cannot be read.
-  bool Enter(const std::string& dir);
+  // it was entered before or its identity cannot be read. `dir` is a
+  // library path.
+  bool Enter(const char* dir);
 
  private:
   std::set<std::pair<std::uint64_t, std::uint64_t>> m_setSeen;

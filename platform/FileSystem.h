@@ -104,6 +104,8 @@ int SetReadOnlyAttribute(const char* path, bool readOnly);
 int WriteFileAtomic(const char* path, std::string_view bytes);
 
 // --- Raw descriptors -------------------------------------------------------
+// Opens an existing file for reading, in binary. A descriptor, or -1.
+int OpenForRead(const char* path);
 // Opens for writing at the end, created when missing; `truncate` empties it.
 // A descriptor, or -1.
 int OpenForAppend(const char* path, bool truncate);

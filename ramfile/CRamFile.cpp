@@ -10,7 +10,6 @@
 #include "karvel/base/FileQuery.h"
 #include "karvel/base/Log.h"
 #include "karvel/platform/FileSystem.h"
-#include "karvel/platform/Path.h"
 #include "karvel/platform/PositionedRead.h"
 #include "karvel/platform/StdioFile.h"
 
@@ -29,7 +28,7 @@ const char* ErrorText() { return std::strerror(errno); }
 // A descriptor opened for reading, closed at the end of the scope.
 class ReadFd {
  public:
-  explicit ReadFd(const char* path) : m_nFd(platform::OpenForRead(platform::NativePath(path))) {}
+  explicit ReadFd(const char* path) : m_nFd(platform::OpenForRead(path)) {}
   ~ReadFd() {
     if (m_nFd >= 0) platform::CloseFd(m_nFd);
   }

@@ -72,8 +72,7 @@ struct Walk {
   }
 
   void Run(const char* dir, int nLev) {
-    const std::string native = platform::NativePath(dir);
-    if (!trail.Enter(native)) return;
+    if (!trail.Enter(dir)) return;
     const char* ext = nullptr;
     const char* pattern = nullptr;
     if (tree) {
@@ -94,7 +93,7 @@ struct Walk {
     const platform::DirDetail detail = style == 1                 ? platform::DirDetail::kTimesAndCreation
                                        : style == 2 || style == 3 ? platform::DirDetail::kTimes
                                                                   : platform::DirDetail::kKind;
-    const bool listed = platform::ListDir(native, pattern, entries, detail);
+    const bool listed = platform::ListDir(dir, pattern, entries, detail);
     if (trace > 0) {
       const std::string search = std::string(dir) + "/" + (pattern ? pattern : "*");
       const char* first = entries.empty() ? "" : entries.front().name.c_str();

@@ -1,5 +1,7 @@
 #include "karvel/platform/Dir.h"
 
+#include "karvel/platform/Path.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,9 +27,10 @@ std::int64_t CreatedMs(int dirFd, const char* name, std::int64_t writtenMs) {
 
 }  // namespace
 
-bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out, DirDetail detail) {
+bool ListDir(const char* dir, const char* pattern, std::vector<DirEntry>& out, DirDetail detail) {
   out.clear();
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  const std::string native = NativePath(dir);
+  DIR* d = ::opendir(native.empty() ? "." : native.c_str());
   if (!d) return false;
   const int fd = ::dirfd(d);
   while (const dirent* e = ::readdir(d)) {
@@ -57,9 +60,9 @@ bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>&
   return true;
 }
 
-bool FolderTrail::Enter(const std::string& dir) {
+bool FolderTrail::Enter(const char* dir) {
   struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0) return false;
+  if (!dir || ::stat(NativePath(dir).c_str(), &st) != 0) return false;
   return m_setSeen.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)).second;
 }
 

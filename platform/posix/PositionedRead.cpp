@@ -7,8 +7,6 @@
 
 namespace karvel::platform {
 
-int OpenForRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-
 long long ReadAt(int fd, void* data, std::size_t size, std::int64_t pos) {
   if (pos < 0) {
     errno = EINVAL;

@@ -1,5 +1,7 @@
 #include "karvel/platform/Dir.h"
 
+#include "karvel/platform/Path.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -18,8 +20,9 @@ std::int64_t Millis(const FILETIME& ft) {
 
 }  // namespace
 
-bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>& out, DirDetail) {
+bool ListDir(const char* folder, const char* pattern, std::vector<DirEntry>& out, DirDetail) {
   out.clear();
+  const std::string dir = NativePath(folder);
   const std::string search = dir + "/" + (pattern && *pattern ? pattern : "*");
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA(search.c_str(), &fd);
@@ -37,9 +40,10 @@ bool ListDir(const std::string& dir, const char* pattern, std::vector<DirEntry>&
   return true;
 }
 
-bool FolderTrail::Enter(const std::string& dir) {
-  HANDLE h = CreateFileA(dir.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+bool FolderTrail::Enter(const char* dir) {
+  if (!dir) return false;
+  HANDLE h = CreateFileA(NativePath(dir).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   const BOOL ok = GetFileInformationByHandle(h, &info);

@@ -8,8 +8,6 @@
 
 namespace karvel::platform {
 
-int OpenForRead(const std::string& path) { return _open(path.c_str(), _O_RDONLY | _O_BINARY); }
-
 long long ReadAt(int fd, void* data, std::size_t size, std::int64_t pos) {
   if (pos < 0) {
     errno = EINVAL;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "karvel/platform/Dir.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/PositionedRead.h"
 #include "karvel/platform/SysError.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
@@ -66,6 +68,20 @@ TEST(FileSystem, EveryCallOnEveryPathForm) {
     EXPECT_GT(a.ModTimeSeconds(), 0);
     EXPECT_TRUE(platform::PathExists(lib("a").c_str()));
     EXPECT_NE(platform::MakeDir(lib("a").c_str()), 0) << "a file is in the way";
+    const int in = platform::OpenForRead(lib("a").c_str());
+    ASSERT_GE(in, 0);
+    char got[8] = {};
+    EXPECT_EQ(platform::ReadAt(in, got, sizeof got, 1), 4);
+    EXPECT_STREQ(got, "2345");
+    EXPECT_EQ(platform::CloseFd(in), 0);
+    EXPECT_EQ(platform::OpenForRead(lib("missing").c_str()), -1);
+    std::vector<platform::DirEntry> entries;
+    ASSERT_TRUE(platform::ListDir(f.lib.c_str(), "A", entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].status.size, 5);
+    platform::FolderTrail trail;
+    EXPECT_TRUE(trail.Enter(f.lib.c_str()));
+    EXPECT_FALSE(trail.Enter(f.sys.string().c_str())) << "the same folder in the system's form";
     std::int64_t size = -1;
     EXPECT_EQ(platform::QueryOpenFileSize(lib("a").c_str(), size), 0);
     EXPECT_EQ(size, 5);

@@ -33,25 +33,25 @@ TEST(ListDir, EntriesAndLoops) {
   // Wine makes no symbolic links: the Windows build checks the trail without the loop.
   if (!test::kWindows) std::filesystem::create_directory_symlink(dir.path(), dir.path() / "sub/up");
   std::vector<DirEntry> out;
-  ASSERT_TRUE(ListDir(dir.path().string(), nullptr, out));
+  ASSERT_TRUE(ListDir(dir.path().string().c_str(), nullptr, out));
   std::vector<std::string> names;
   for (const auto& e : out) names.push_back(e.name + (e.status.isFolder ? "/" : ""));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "sub/"}));
-  ASSERT_TRUE(ListDir(dir.Sub("sub"), "*.TXT", out));
+  ASSERT_TRUE(ListDir(dir.Sub("sub").c_str(), "*.TXT", out));
   ASSERT_EQ(out.size(), 1u);
   EXPECT_GT(out[0].status.ModTimeMs(), 0);
   EXPECT_EQ(out[0].status.size, 2);
-  EXPECT_FALSE(ListDir(dir.Sub("none"), nullptr, out));
+  EXPECT_FALSE(ListDir(dir.Sub("none").c_str(), nullptr, out));
 
   FolderTrail trail;
-  EXPECT_TRUE(trail.Enter(dir.path().string()));
-  EXPECT_TRUE(trail.Enter(dir.Sub("sub")));
+  EXPECT_TRUE(trail.Enter(dir.path().string().c_str()));
+  EXPECT_TRUE(trail.Enter(dir.Sub("sub").c_str()));
   if (!test::kWindows) {
-    EXPECT_FALSE(trail.Enter(dir.Sub("sub/up")));  // the link back up is the same folder
+    EXPECT_FALSE(trail.Enter(dir.Sub("sub/up").c_str()));  // the link back up is the same folder
   }
-  EXPECT_FALSE(trail.Enter(dir.Sub("sub")));
-  EXPECT_FALSE(trail.Enter(dir.Sub("none")));
+  EXPECT_FALSE(trail.Enter(dir.Sub("sub").c_str()));
+  EXPECT_FALSE(trail.Enter(dir.Sub("none").c_str()));
 }
 
 }  // namespace
