@@ -16,20 +16,35 @@ namespace karvel::module {
 namespace fs = std::filesystem;
 namespace {
 
+// What PlainPath found on disk along a path.
+struct PathState {
+  bool parentIsFolder = false;  // the path has a folder part, and every part before the last is an existing folder
+  bool targetExists = false;    // something is at the last part
+};
+
 // True when no existing part of base/rel (the last part included when
 // `last` is set) is a symbolic link, and every existing part before the
-// last is a folder.
-bool PlainPath(const fs::path& base, const fs::path& rel, bool last) {
+// last is a folder; `state` (when given) gets what was found.
+bool PlainPath(const fs::path& base, const fs::path& rel, bool last, PathState* state = nullptr) {
+  PathState found;
   fs::path p = base;
   for (auto it = rel.begin(); it != rel.end();) {
     p /= *it;
     const bool isLast = ++it == rel.end();
     std::error_code ec;
     const auto st = fs::symlink_status(p, ec);
-    if (ec || !fs::exists(st)) return true;  // nothing on disk from here on
+    if (ec || !fs::exists(st)) {  // nothing on disk from here on
+      found.parentIsFolder = found.parentIsFolder && isLast;
+      break;
+    }
     if (fs::is_symlink(st)) return isLast && !last;
     if (!isLast && !fs::is_directory(st)) return false;
+    if (isLast)
+      found.targetExists = true;
+    else
+      found.parentIsFolder = true;
   }
+  if (state) *state = found;
   return true;
 }
 
@@ -71,14 +86,27 @@ fs::path PartName(const fs::path& target) {
   return {};
 }
 
-// Writes the data to a file of its own beside `target` and puts it in
-// place only once it is complete and checked, so that a failure leaves
-// whatever was at `target` as it was.
-int WriteFile(ModuleReader& reader, const ModuleEntry& e, const fs::path& target) {
+// A new file at `target`, where nothing was found; null when it cannot be
+// made. POSIX fopen refuses, in the same step, a name taken meanwhile.
+std::FILE* OpenNewFile(const fs::path& target) {
+#if defined(_WIN32)
+  return OpenFile(target, "wb");
+#else
+  return OpenFile(target, "wbx");
+#endif
+}
+
+// Writes the data and puts it in place only once it is complete and
+// checked, so that a failure leaves whatever was at `target` as it was: a
+// file of its own beside `target` when something is there, else `target`
+// itself, taken away again on a failure.
+int WriteFile(ModuleReader& reader, const ModuleEntry& e, const fs::path& target, const PathState& state) {
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  const fs::path part = PartName(target);
-  FilePtr out(part.empty() ? nullptr : OpenFile(part, "wb"));
+  if (!state.parentIsFolder) fs::create_directories(target.parent_path(), ec);
+  FilePtr out(state.targetExists ? nullptr : OpenNewFile(target));
+  const bool direct = out != nullptr;
+  const fs::path part = direct ? target : PartName(target);
+  if (!direct && !part.empty()) out.reset(OpenFile(part, "wb"));
   if (!out) return ERAR_ECREATE;
   std::setvbuf(out.get(), nullptr, _IONBF, 0);
   long long written = 0;
@@ -92,7 +120,7 @@ int WriteFile(ModuleReader& reader, const ModuleEntry& e, const fs::path& target
   if (rc == ERAR_SUCCESS) {
     fs::permissions(part, static_cast<fs::perms>(e.perm & 0777), ec);
     SetFileTime(part, e.mtime);
-    fs::rename(part, target, ec);
+    if (!direct) fs::rename(part, target, ec);
     if (ec) rc = ERAR_ECREATE;
   }
   if (rc != ERAR_SUCCESS) fs::remove(part, ec);
@@ -135,11 +163,12 @@ int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPat
   if (rel.empty()) return ERAR_ECREATE;
   fs::path base = destPath && *destPath ? fs::path(destPath) : fs::path(".");
   fs::path target = base / Utf8Path(rel);
+  PathState state;
   if (destName && *destName) {
     target = destName;
     base = target.parent_path();
-    if (!PlainPath(base, target.filename(), true)) return ERAR_ECREATE;
-  } else if (!PlainPath(base, Utf8Path(rel), true)) {
+    if (!PlainPath(base, target.filename(), true, &state)) return ERAR_ECREATE;
+  } else if (!PlainPath(base, Utf8Path(rel), true, &state)) {
     return ERAR_ECREATE;
   }
   std::error_code ec;
@@ -152,7 +181,7 @@ int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPat
       if (!fs::is_directory(fs::symlink_status(target, ec))) return ERAR_ECREATE;
       fs::permissions(target, static_cast<fs::perms>((e.perm & 0777) | 0700), ec);
       return reader.Skip();
-    case EntryKind::File: return WriteFile(reader, e, target);
+    case EntryKind::File: return WriteFile(reader, e, target, state);
     default: return ERAR_ECREATE;  // devices, pipes, sockets, unknown kinds of link
   }
 }

@@ -98,10 +98,18 @@ std::wstring WideFromUtf8(const std::string& s) {
 unsigned DosTime(const EntryTime& t) {
   if (!t.set) return 0;
   const auto secs = static_cast<std::time_t>(t.sec);
-  const std::tm* tm = std::localtime(&secs);
-  if (!tm || tm->tm_year < 80) return 0;
-  return static_cast<unsigned>(((tm->tm_year - 80) << 25) | ((tm->tm_mon + 1) << 21) | (tm->tm_mday << 16) |
-                               (tm->tm_hour << 11) | (tm->tm_min << 5) | (tm->tm_sec / 2));
+  std::tm tm{};
+  // The reentrant forms: std::localtime looks at the system's time zone
+  // file again on every call, once for each header (opening an archive
+  // takes the time zone as it then is).
+#if defined(_WIN32)
+  if (localtime_s(&tm, &secs) != 0) return 0;
+#else
+  if (!localtime_r(&secs, &tm)) return 0;
+#endif
+  if (tm.tm_year < 80) return 0;
+  return static_cast<unsigned>(((tm.tm_year - 80) << 25) | ((tm.tm_mon + 1) << 21) | (tm.tm_mday << 16) |
+                               (tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
 }
 
 // Windows file time (100 ns since 1601); 0 when the time is not carried.
@@ -186,6 +194,9 @@ NVX_EXPORT void* KARVEL_RAR_CALL RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
   data->CmtSize = 0;
   data->CmtState = 0;
   data->Flags = 0;
+#if !defined(_WIN32)
+  tzset();
+#endif
   auto arc = std::make_unique<OpenArchive>();
   arc->mode = data->OpenMode;
   fs::path path;

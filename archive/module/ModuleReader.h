@@ -71,7 +71,9 @@ std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int&
 
 // The project's own reader of stored RAR 5 archives (nvxzip_store.cpp),
 // with OpenReader's results. The store-only module opens archives with it;
-// others may walk it beside their own reader for what theirs cannot tell.
-std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result, unsigned& flags);
+// others may walk it beside their own reader for what theirs cannot tell
+// (`headersOnly`: it then reads little beyond the headers).
+std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result, unsigned& flags,
+                                              bool headersOnly = false);
 
 }  // namespace karvel::module

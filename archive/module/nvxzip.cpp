@@ -30,7 +30,7 @@
 namespace karvel::module {
 namespace {
 
-constexpr size_t kReadBlock = 1 << 20;
+constexpr size_t kReadBlock = 64 << 10;
 
 struct ReaderDeleter {
   void operator()(archive* a) const { archive_read_free(a); }
@@ -148,7 +148,7 @@ std::unique_ptr<ModuleReader> OpenReader(const std::filesystem::path& path, int&
   }
   int headersResult = ERAR_SUCCESS;
   unsigned headersFlags = 0;
-  auto reader = std::make_unique<LibArchiveReader>(a, OpenStoreReader(path, headersResult, headersFlags));
+  auto reader = std::make_unique<LibArchiveReader>(a, OpenStoreReader(path, headersResult, headersFlags, true));
   archive_read_support_format_rar(a);
   archive_read_support_format_rar5(a);
 #if defined(_WIN32)

@@ -46,7 +46,11 @@ namespace {
 constexpr unsigned char kSignature5[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01, 0x00};
 constexpr unsigned char kSignature4[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
 constexpr long long kMaxHeader = 2 << 20;  // the format's limit for one header
-constexpr std::size_t kDataBlock = 256 << 10;
+// Bytes read from the file at a time: a window over the archive that holds
+// many small entries' headers and data at once. A reader that only walks
+// the headers reads as little as it can around each.
+constexpr std::size_t kWindow = 256 << 10;
+constexpr std::size_t kHeadersWindow = 4 << 10;
 
 enum : std::uint64_t {
   kHeadMain = 1,
@@ -204,13 +208,14 @@ bool ReadExtra(Fields f, ModuleEntry& e) {
 
 class StoreReader final : public ModuleReader {
  public:
-  StoreReader(FilePtr file, long long size) : file_(std::move(file)), size_(size) {}
+  StoreReader(FilePtr file, long long size, std::size_t window)
+      : file_(std::move(file)), size_(size), window_(window) {}
 
   // Checks the signature and the main header.
   int Open(unsigned& flags) {
-    unsigned char sig[sizeof kSignature5] = {};
     const std::size_t n = size_ < 8 ? static_cast<std::size_t>(size_) : 8;
-    if (!ReadAt(0, sig, n)) return ERAR_EREAD;
+    const unsigned char* sig = n > 0 ? View(0, n) : nullptr;
+    if (n > 0 && !sig) return ERAR_EREAD;
     if (n == 8 && std::memcmp(sig, kSignature5, 8) == 0) {
       // the format this reader knows
     } else if (n >= 7 && std::memcmp(sig, kSignature4, 7) == 0) {
@@ -257,25 +262,46 @@ class StoreReader final : public ModuleReader {
   int Read(const DataSink* sink) override {
     if (method_ != 0) return ERAR_UNKNOWN_FORMAT;
     if (!hasCrc_ && dataSize_ > 0) return ERAR_UNKNOWN_FORMAT;
-    if (buf_.empty()) buf_.resize(kDataBlock);
     std::uint32_t crc = 0;
     for (long long done = 0; done < dataSize_;) {
-      const auto n = static_cast<std::size_t>(dataSize_ - done < static_cast<long long>(kDataBlock) ? dataSize_ - done
-                                                                                                    : kDataBlock);
-      if (!ReadAt(dataAt_ + done, buf_.data(), n)) return ERAR_EREAD;
-      crc = Crc32(buf_.data(), n, crc);
-      if (sink && !(*sink)(done, buf_.data(), n)) return ERAR_EWRITE;
-      done += static_cast<long long>(n);
+      const long long at = dataAt_ + done;
+      // What the window already holds, else a window's worth from here.
+      long long n = InWindow(at) ? winEnd_ - at : static_cast<long long>(kWindow);
+      if (n > dataSize_ - done) n = dataSize_ - done;
+      const unsigned char* data = View(at, static_cast<std::size_t>(n));
+      if (!data) return ERAR_EREAD;
+      crc = Crc32(data, static_cast<std::size_t>(n), crc);
+      if (sink && !(*sink)(done, data, static_cast<std::size_t>(n))) return ERAR_EWRITE;
+      done += n;
     }
     return !hasCrc_ || crc == crc_ ? ERAR_SUCCESS : ERAR_BAD_DATA;
   }
 
  private:
-  bool ReadAt(long long offset, void* buf, std::size_t n) {
-    if (offset != filePos_ && !SeekTo(file_.get(), offset)) return false;
-    const bool good = std::fread(buf, 1, n, file_.get()) == n;
-    filePos_ = good ? offset + static_cast<long long>(n) : -1;
-    return good;
+  bool InWindow(long long offset) const { return offset >= winStart_ && offset < winEnd_; }
+
+  // The `n` bytes from `offset`, valid until the next call; null when the
+  // file ends before them or cannot be read. A window missing any of them
+  // is read again from `offset`, at least `window_` bytes where the file has
+  // them.
+  const unsigned char* View(long long offset, std::size_t n) {
+    const auto want = static_cast<long long>(n);
+    if (offset >= winStart_ && offset + want <= winEnd_) return win_.data() + (offset - winStart_);
+    if (offset < 0 || want > size_ - offset) return nullptr;
+    long long fill = want > static_cast<long long>(window_) ? want : static_cast<long long>(window_);
+    if (fill > size_ - offset) fill = size_ - offset;
+    if (win_.size() < static_cast<std::size_t>(fill)) win_.resize(static_cast<std::size_t>(fill));
+    winStart_ = winEnd_ = 0;
+    if (offset != filePos_ && !SeekTo(file_.get(), offset)) return nullptr;
+    const std::size_t got = std::fread(win_.data(), 1, static_cast<std::size_t>(fill), file_.get());
+    filePos_ = offset + static_cast<long long>(got);
+    if (got < n) {
+      filePos_ = -1;
+      return nullptr;
+    }
+    winStart_ = offset;
+    winEnd_ = filePos_;
+    return win_.data();
   }
 
   // Reads the header at walk_ and moves walk_ past its data area.
@@ -283,19 +309,22 @@ class StoreReader final : public ModuleReader {
     if (ended_) return ERAR_END_ARCHIVE;
     const long long left = size_ - walk_;
     // CRC32, then the size as a variable-length integer of at most 3 bytes.
-    unsigned char head[7];
     const std::size_t n = left < 7 ? static_cast<std::size_t>(left) : 7;
-    if (n < 6 || !ReadAt(walk_, head, n)) return ERAR_BAD_DATA;  // cut short
+    const unsigned char* viewed = n < 6 ? nullptr : View(walk_, n);
+    if (!viewed) return ERAR_BAD_DATA;  // cut short
+    unsigned char head[7];
+    std::memcpy(head, viewed, n);
     Fields sizeField(head + 4, n - 4);
     long long bodySize = static_cast<long long>(sizeField.Vint());
     const auto sizeBytes = static_cast<long long>(n - 4 - sizeField.left());
     if (!sizeField.ok() || sizeBytes > 3 || bodySize < 1 || bodySize > kMaxHeader || 4 + sizeBytes + bodySize > left)
       return ERAR_BAD_DATA;
-    std::vector<unsigned char> sized(static_cast<std::size_t>(sizeBytes + bodySize));
-    if (!ReadAt(walk_ + 4, sized.data(), sized.size())) return ERAR_EREAD;
+    const auto sizedBytes = static_cast<std::size_t>(sizeBytes + bodySize);
+    const unsigned char* sized = View(walk_ + 4, sizedBytes);
+    if (!sized) return ERAR_EREAD;
     const auto crc = static_cast<std::uint32_t>(Fields(head, 4).Fixed(4));
-    if (Crc32(sized.data(), sized.size()) != crc) return ERAR_BAD_DATA;
-    h.body.assign(sized.begin() + static_cast<std::ptrdiff_t>(sizeBytes), sized.end());
+    if (Crc32(sized, sizedBytes) != crc) return ERAR_BAD_DATA;
+    h.body.assign(sized + static_cast<std::ptrdiff_t>(sizeBytes), sized + sizedBytes);
     Fields f(h.body.data(), h.body.size());
     h.type = f.Vint();
     h.flags = f.Vint();
@@ -352,6 +381,7 @@ class StoreReader final : public ModuleReader {
 
   FilePtr file_;
   long long size_;
+  std::size_t window_;        // bytes read at a time (at least)
   long long filePos_ = -1;    // where the file is positioned; -1 unknown
   long long walk_ = 0;        // the next header
   long long entryStart_ = 0;  // where the next entry starts (after the last one's data)
@@ -361,12 +391,15 @@ class StoreReader final : public ModuleReader {
   unsigned method_ = 0;
   bool hasCrc_ = false;
   std::uint32_t crc_ = 0;
-  std::vector<unsigned char> buf_;  // for reading data, made on first use
+  // The bytes of the file from winStart_ to winEnd_ (none when equal).
+  std::vector<unsigned char> win_;
+  long long winStart_ = 0, winEnd_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result, unsigned& flags) {
+std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path, int& result, unsigned& flags,
+                                              bool headersOnly) {
   flags = 0;
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -375,7 +408,9 @@ std::unique_ptr<ModuleReader> OpenStoreReader(const std::filesystem::path& path,
     result = ERAR_EOPEN;
     return nullptr;
   }
-  auto reader = std::make_unique<StoreReader>(std::move(file), static_cast<long long>(size));
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);  // the reader's window is the buffer
+  auto reader = std::make_unique<StoreReader>(std::move(file), static_cast<long long>(size),
+                                              headersOnly ? kHeadersWindow : kWindow);
   result = reader->Open(flags);
   if (result != ERAR_SUCCESS) return nullptr;
   return reader;
