@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -182,15 +183,19 @@ bool CRarLib::BindEntryPoints(bool extendedHeader) {
 
 bool CRarLib::List(const char* archive) {
   if (!m_hDll || !BindEntryPoints(true)) return false;
-  std::string path = platform::NativePath(archive);
+  return ListEntries(archive, platform::NativePath(archive), m_strError);
+}
+
+bool CRarLib::ListEntries(const char* archive, const std::string& native, CString& error) {
+  std::string path = native;
   RAROpenArchiveDataEx open{};
   open.ArcName = path.data();
   open.OpenMode = RAR_OM_LIST;
   void* handle = m_pfnOpen(&open);
   if (!handle || open.OpenResult != ERAR_SUCCESS) {
     if (handle) m_pfnClose(handle);
-    m_strError.Format("Open Error: Failed to open file: %s (%s)", archive ? archive : "",
-                      OpenFailure(path, static_cast<int>(open.OpenResult)));
+    error.Format("Open Error: Failed to open file: %s (%s)", archive ? archive : "",
+                 OpenFailure(path, static_cast<int>(open.OpenResult)));
     return false;
   }
   m_arrEntries.RemoveAll();
@@ -204,7 +209,7 @@ bool CRarLib::List(const char* archive) {
     const int rc = m_pfnReadHeaderEx(handle, header.get());
     if (rc == ERAR_END_ARCHIVE) break;
     if (rc != ERAR_SUCCESS) {
-      m_strError.Format("Read Error: %s in %s", ReasonText(rc), archive ? archive : "");
+      error.Format("Read Error: %s in %s", ReasonText(rc), archive ? archive : "");
       ok = false;
       break;
     }
@@ -221,6 +226,10 @@ bool CRarLib::List(const char* archive) {
 
 bool CRarLib::Extract(int verbose) {
   if (!m_hDll || !BindEntryPoints(false)) return false;
+  return ExtractBound(verbose, nullptr);
+}
+
+bool CRarLib::ExtractBound(int verbose, const std::function<bool()>& keep) {
   std::string path = platform::NativePath(m_strArchive);
   RAROpenArchiveDataEx open{};
   open.ArcName = path.data();
@@ -242,6 +251,7 @@ bool CRarLib::Extract(int verbose) {
   else
     ok = ExtractEntries(handle, staging.string().c_str(), verbose);
   m_pfnClose(handle);
+  if (ok && keep) ok = keep();
   if (ok) {
     TreeMove move(dest);
     if (!(ok = move.Merge(staging, dest))) {
@@ -252,6 +262,42 @@ bool CRarLib::Extract(int verbose) {
   std::error_code ec;
   if (!staging.empty()) fs::remove_all(staging, ec);
   return ok;
+}
+
+int CRarLib::ListAndExtract(int verbose) {
+  // Entry lines are logged only for archives whose listing went through.
+  if (verbose == 1) {
+    if (!List(m_strArchive)) return -1;
+    return Extract(verbose) ? 0 : -3;
+  }
+  if (!m_hDll || !BindEntryPoints(true)) return -1;
+  const bool bound = BindEntryPoints(false);  // the plain header beside the extended one
+  const std::string native = platform::NativePath(m_strArchive);
+  const char* archive = m_strArchive;
+  CString listError;
+  bool listed = false;
+  std::jthread lister;
+  try {
+    if (bound) lister = std::jthread([&] { listed = ListEntries(archive, native, listError); });
+  } catch (const std::system_error&) {
+    // no thread to be had: the listing runs first
+  }
+  bool extracted = false;
+  if (lister.joinable()) {
+    extracted = ExtractBound(verbose, [&] {
+      lister.join();
+      return listed;
+    });
+    if (lister.joinable()) lister.join();
+  } else {
+    listed = ListEntries(archive, native, listError);
+    extracted = listed && bound && ExtractBound(verbose, nullptr);
+  }
+  if (!listed) {
+    m_strError = listError;
+    return -1;
+  }
+  return extracted ? 0 : -3;
 }
 
 bool CRarLib::ExtractEntries(void* handle, const char* dest, int verbose) {

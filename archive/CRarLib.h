@@ -17,6 +17,9 @@
 // Symbolic links are kept only with relative targets without ".." parts.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "karvel/archive/RarCall.h"
 #include "karvel/framework/CArray.h"
 #include "karvel/framework/CString.h"
@@ -72,6 +75,14 @@ class CRarLib {
   // destination is then unchanged.
   bool Extract(int verbose);
 
+  // List(m_strArchive), then Extract(verbose), with the same results, but
+  // without `verbose` the listing runs on a thread of its own while the
+  // entries are extracted: nothing is put in place before the listing is
+  // done, and a failed listing wins over anything the extraction found. 0
+  // on success; -1 when the listing fails, -3 when the extraction fails
+  // (the reason in m_strError).
+  int ListAndExtract(int verbose);
+
   CString m_strError;                                // text of the last failure
   CString m_strDestDir;                              // folder the entries are extracted into
   CString m_strArchive;                              // path of the archive
@@ -87,6 +98,12 @@ class CRarLib {
   // Looks up open, close, process and (extended or plain) header; false
   // with the load error in m_strError when one is missing.
   bool BindEntryPoints(bool extendedHeader);
+  // List with the entry points bound: `native` is the archive's system
+  // path; the failure goes to `error`.
+  bool ListEntries(const char* archive, const std::string& native, CString& error);
+  // Extract with the entry points bound; the extracted entries are put in
+  // place only when `keep` (null: always) then says so.
+  bool ExtractBound(int verbose, const std::function<bool()>& keep);
   // Walks the open archive `handle` extracting into the native folder `dest`.
   bool ExtractEntries(void* handle, const char* dest, int verbose);
 };

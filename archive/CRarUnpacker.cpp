@@ -18,21 +18,17 @@ int CRarUnpacker::SetDestination(const char* folder) {
 
 int CRarUnpacker::Unpack(const char* archive, CTxt& err) {
   m_strArchive = archive;
-  if (!List(m_strArchive)) {
-    err.SetTxt(m_strError);
-    return -1;
-  }
+  const CString given = m_strDestDir;
   if (IsDirectory(m_txtDest) == 1) {
     m_strDestDir = static_cast<const char*>(m_txtDest);
   } else {
     // The drive and folder of the archive itself.
     m_strDestDir = PathParts(static_cast<const char*>(m_strArchive)).Part(4).c_str();
   }
-  if (!Extract(m_nVerbose)) {
-    err.SetTxt(m_strError);
-    return -3;
-  }
-  return 0;
+  const int rc = ListAndExtract(m_nVerbose);
+  if (rc == -1) m_strDestDir = given;  // a failed listing leaves the object as it found it
+  if (rc != 0) err.SetTxt(m_strError);
+  return rc;
 }
 
 }  // namespace karvel

@@ -17,10 +17,10 @@ class CRarUnpacker : public CRarLib {
   // otherwise stores it in m_strDestDir and m_txtDest and returns 0.
   int SetDestination(const char* folder);
 
-  // Lists `archive`, then extracts it into m_txtDest when that is an
-  // existing folder, else into the archive's own folder. 0 on success; -1
-  // when the archive cannot be listed, -3 when it cannot be extracted; on
-  // failure `err` receives m_strError.
+  // Lists `archive` and extracts it into m_txtDest when that is an
+  // existing folder, else into the archive's own folder (ListAndExtract
+  // with m_nVerbose). 0 on success; -1 when the archive cannot be listed,
+  // -3 when it cannot be extracted; on failure `err` receives m_strError.
   int Unpack(const char* archive, CTxt& err);
 
   CTxt m_txtDest;  // destination given with SetDestination

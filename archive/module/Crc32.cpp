@@ -65,7 +65,7 @@ KARVEL_CLMUL_TARGET inline __m128i K128() { return _mm_set_epi64x(0x00ccaa009e, 
 KARVEL_CLMUL_TARGET std::uint32_t Finish(__m128i x1, const unsigned char* p, std::size_t size) {
   const __m128i k128 = K128();
   for (; size >= 16; size -= 16, p += 16) x1 = Fold(x1, k128, Load(p));
-  const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);            // x^64 mod P
+  const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);               // x^64 mod P
   const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);  // mu and P
   const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
   x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k128, 0x10));
@@ -140,8 +140,7 @@ bool HaveClmul() {
 }
 
 bool HaveClmul512() {
-  static const bool have =
-      HaveClmul() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
+  static const bool have = HaveClmul() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
   return have;
 }
 

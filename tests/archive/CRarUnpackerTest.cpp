@@ -95,6 +95,36 @@ TEST_F(RarTest, ListFillsTheTableOfContents) {
   EXPECT_EQ(static_cast<long long>(fs::file_size(archive)), total);
 }
 
+// Unpacking leaves the same table of contents as listing, whether the
+// listing runs beside the extraction or (verbose) before it.
+TEST_F(RarTest, UnpackListsAsListDoes) {
+  const std::string archive = tmp_.Sub("contents.rar");
+  {
+    RarWriter w(archive);
+    w.AddFile("a.txt", std::string(1000, 'a'));
+    w.AddDir("d");
+    w.AddFile("d/b.txt", std::string(300000, 'b'));
+    ASSERT_TRUE(w.Finish());
+  }
+  CRarUnpacker listed;
+  ASSERT_TRUE(listed.List(archive.c_str()));
+  ASSERT_EQ(3, listed.m_arrEntries.GetSize());
+  for (int verbose : {0, 1}) {
+    SCOPED_TRACE(verbose);
+    CRarUnpacker u;
+    u.m_nVerbose = verbose;
+    ASSERT_EQ(0, u.SetDestination(MakeDest().c_str()));
+    CTxt err;
+    ASSERT_EQ(0, u.Unpack(archive.c_str(), err)) << err.operator const char*();
+    ASSERT_EQ(listed.m_arrEntries.GetSize(), u.m_arrEntries.GetSize());
+    for (int i = 0; i < u.m_arrEntries.GetSize(); ++i) {
+      EXPECT_STREQ(listed.m_arrEntries[i].m_strName, u.m_arrEntries[i].m_strName);
+      EXPECT_EQ(listed.m_arrEntries[i].m_nPackSize, u.m_arrEntries[i].m_nPackSize);
+      EXPECT_EQ(listed.m_arrEntries[i].m_nUnpSize, u.m_arrEntries[i].m_nUnpSize);
+    }
+  }
+}
+
 // --- Loading the module ----------------------------------------------------
 
 TEST_F(RarTest, ModuleNamesAreTriedInOrderFromTheGivenFolderOnly) {

@@ -515,6 +515,29 @@ TEST_F(StoreTest, AFileThatFailsLeavesWhatWasThere) {
   EXPECT_EQ((std::set<std::string>{"bad.txt", "good.txt"}), Tree(dest));
 }
 
+// A new file whose data turns out damaged after much of it was written
+// (past the reader's window) is taken away again.
+TEST_F(StoreTest, AFailedNewFileLeavesNothing) {
+  const std::string archive = tmp_.Sub("fresh.rar");
+  const std::string data(600000, 'd');
+  {
+    RarWriter w(archive);
+    FileHeader f;
+    f.name = "sub/fresh.bin";
+    f.dataSize = f.unpSize = data.size();
+    f.crc = Crc32(data.data(), data.size()) ^ 1;
+    w.AddHeader(FileBody(f), data);
+    ASSERT_TRUE(w.Finish());
+  }
+  const std::string dest = MakeDest();
+  ASSERT_NO_FATAL_FAILURE(OpenForExtract(archive));
+  std::string destPath = dest;
+  RARHeaderData hd{};
+  ASSERT_EQ(ERAR_SUCCESS, module_->header(handle_, &hd));
+  EXPECT_EQ(ERAR_BAD_DATA, module_->process(handle_, RAR_EXTRACT, destPath.data(), nullptr));
+  EXPECT_EQ((std::set<std::string>{"sub"}), Tree(dest));
+}
+
 // After a damaged entry every later call fails alike.
 TEST_F(StoreTest, AFailureEndsTheWalk) {
   const std::string archive = tmp_.Sub("walk.rar");
