@@ -10,9 +10,11 @@
 //    hard links and copies only of files below the same folder
 //    (ERAR_EREFERENCE otherwise). Windows link targets get '/' separators
 //    on POSIX.
-//  - A file is written beside its place and renamed into it once its data
-//    is complete and checked: one that fails (write error, damaged or
-//    unreadable data) leaves nothing, and what was there before stays.
+//  - A file that takes the place of something is written beside it and
+//    renamed into it once its data is complete and checked; a file whose
+//    place is free is written there and taken away again if it fails. One
+//    that fails (write error, damaged or unreadable data) leaves nothing,
+//    and what was there before stays.
 //  - Files get their permission bits (without set-id and sticky bits) and
 //    modification time; a time the file clock cannot hold (such as one
 //    past the year 2262) or the system cannot store leaves the file its
