@@ -24,13 +24,19 @@ struct PathState {
 
 // True when no existing part of base/rel (the last part included when
 // `last` is set) is a symbolic link, and every existing part before the
-// last is a folder; `state` (when given) gets what was found.
-bool PlainPath(const fs::path& base, const fs::path& rel, bool last, PathState* state = nullptr) {
+// last is a folder; `state` (when given) gets what was found. Folders in
+// `known` are taken as found; those found are added to it.
+bool PlainPath(const fs::path& base, const fs::path& rel, bool last, PathState* state = nullptr,
+               KnownFolders* known = nullptr) {
   PathState found;
   fs::path p = base;
   for (auto it = rel.begin(); it != rel.end();) {
     p /= *it;
     const bool isLast = ++it == rel.end();
+    if (!isLast && known && known->count(p.native())) {
+      found.parentIsFolder = true;
+      continue;
+    }
     std::error_code ec;
     const auto st = fs::symlink_status(p, ec);
     if (ec || !fs::exists(st)) {  // nothing on disk from here on
@@ -39,10 +45,12 @@ bool PlainPath(const fs::path& base, const fs::path& rel, bool last, PathState* 
     }
     if (fs::is_symlink(st)) return isLast && !last;
     if (!isLast && !fs::is_directory(st)) return false;
-    if (isLast)
+    if (isLast) {
       found.targetExists = true;
-    else
+    } else {
       found.parentIsFolder = true;
+      if (known) known->insert(p.native());
+    }
   }
   if (state) *state = found;
   return true;
@@ -157,18 +165,23 @@ int MakeSymlink(ModuleReader& reader, const ModuleEntry& e, const fs::path& targ
 
 }  // namespace
 
-int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath, const char* destName) {
+int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath, const char* destName,
+                 KnownFolders* known) {
   if (e.encrypted) return ERAR_MISSING_PASSWORD;
   const std::string rel = NormalEntryPath(e.name.c_str());
   if (rel.empty()) return ERAR_ECREATE;
   fs::path base = destPath && *destPath ? fs::path(destPath) : fs::path(".");
   fs::path target = base / Utf8Path(rel);
+  if (known && (e.kind != EntryKind::File && e.kind != EntryKind::Folder)) known->clear();
+  // Only folders named by absolute paths stay the same folders from one
+  // entry to the next.
+  if (!base.is_absolute() || (destName && *destName)) known = nullptr;
   PathState state;
   if (destName && *destName) {
     target = destName;
     base = target.parent_path();
     if (!PlainPath(base, target.filename(), true, &state)) return ERAR_ECREATE;
-  } else if (!PlainPath(base, Utf8Path(rel), true, &state)) {
+  } else if (!PlainPath(base, Utf8Path(rel), true, &state, known)) {
     return ERAR_ECREATE;
   }
   std::error_code ec;

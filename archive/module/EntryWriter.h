@@ -21,12 +21,23 @@
 //    extraction time, and extraction goes on. Folders always stay writable by their owner.
 #pragma once
 
+#include <string>
+#include <unordered_set>
+
 #include "karvel/archive/module/ModuleReader.h"
 
 namespace karvel::module {
 
+// Folders at absolute paths that one walk over an archive has already found
+// on disk as folders, with no symbolic link on the way: the entries after
+// the first in a folder look only at their own place. A link or copy, which
+// may take the place of an empty folder, empties it.
+using KnownFolders = std::unordered_set<std::string>;
+
 // Extracts entry `e`, whose data `reader` is positioned at. ERAR_SUCCESS, or
 // the reason it was refused or failed (the reader's failures included).
-int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath, const char* destName);
+// `known` (null: none) is kept up to date across the entries of one walk.
+int ExtractEntry(ModuleReader& reader, const ModuleEntry& e, const char* destPath, const char* destName,
+                 KnownFolders* known = nullptr);
 
 }  // namespace karvel::module

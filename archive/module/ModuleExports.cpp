@@ -53,6 +53,7 @@ struct OpenArchive {
   ModuleEntry ahead;
   int aheadRc = ERAR_SUCCESS;
   long long packSize = 0;
+  KnownFolders folders;  // extracting: the folders found on disk so far
 };
 
 // Results of the reader after which its place in the archive is lost.
@@ -285,7 +286,7 @@ NVX_EXPORT int KARVEL_RAR_CALL RARProcessFile(void* handle, int operation, char*
     case RAR_TEST:
       rc = e.encrypted ? ERAR_MISSING_PASSWORD : e.kind == EntryKind::File ? reader.Read(nullptr) : reader.Skip();
       break;
-    case RAR_EXTRACT: rc = ExtractEntry(reader, e, destPath, destName); break;
+    case RAR_EXTRACT: rc = ExtractEntry(reader, e, destPath, destName, &arc.folders); break;
     default: return ERAR_UNKNOWN;
   }
   arc.dataPending = false;
