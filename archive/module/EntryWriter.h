@@ -21,7 +21,7 @@
 //    extraction time, and extraction goes on. Folders always stay writable by their owner.
 #pragma once
 
-#include <string>
+#include <filesystem>
 #include <unordered_set>
 
 #include "karvel/archive/module/ModuleReader.h"
@@ -32,7 +32,7 @@ namespace karvel::module {
 // on disk as folders, with no symbolic link on the way: the entries after
 // the first in a folder look only at their own place. A link or copy, which
 // may take the place of an empty folder, empties it.
-using KnownFolders = std::unordered_set<std::string>;
+using KnownFolders = std::unordered_set<std::filesystem::path::string_type>;
 
 // Extracts entry `e`, whose data `reader` is positioned at. ERAR_SUCCESS, or
 // the reason it was refused or failed (the reader's failures included).
