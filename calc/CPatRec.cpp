@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,38 @@ constexpr float kNoValue = 1e9f;
 int BarCount(float v) {
   if (!(v > 0)) return 0;
   return v >= 1073741824.0f ? 1073741824 : static_cast<int>(v);
+}
+
+// The second value of point `j` of `points`, which holds `count` of them;
+// 0 <= j.
+float ValY(const void* const* points, int count, int j) {
+  return j < count ? static_cast<const PatRecXY*>(points[j])->m_fValY : kNoValue;
+}
+
+// The swing test of CheckPivot for point `i` of `points` (second value `y`,
+// not the no-value marker) with points up to `last`.
+template <bool kMin>
+inline bool IsSwing(const void* const* points, int last, int i, float y, int left, int right) {
+  // At most `i` neighbours on the left and `last - i` on the right: a side
+  // that cannot reach one fewer than asked for fails before a point is read.
+  const int leftSpan = std::min(left, i);
+  const int rightSpan = std::min(right, std::max(0, last - i));
+  if (leftSpan + 1 < left || rightSpan + 1 < right) return false;
+  auto valY = [points](int j) { return static_cast<const PatRecXY*>(points[j])->m_fValY; };
+  auto beyond = [y](float other) { return kMin ? other < y : other > y; };
+  int seen = 0;
+  for (; seen < leftSpan; ++seen) {
+    const float other = valY(i - 1 - seen);
+    if (other == kNoValue) break;
+    if (beyond(other)) return false;
+  }
+  if (seen + 1 < left) return false;
+  for (seen = 0; seen < rightSpan; ++seen) {
+    const float other = valY(i + 1 + seen);
+    if (other == kNoValue) break;
+    if (beyond(other)) return false;
+  }
+  return seen + 1 >= right;
 }
 
 }  // namespace
@@ -109,6 +142,12 @@ int CPatRec::CalcPat(float first, float second, float third, CNVXDateTime* t, fl
   point.m_fVal0 = first;
   point.m_fValY = second;
   point.m_fVal2 = third;
+  // The points' array grows by a fixed step (Init sets one): on a long series
+  // each step would copy the whole array again, so room is made by half the
+  // count at a time. When that much cannot be had, Add grows by the step.
+  const int count = m_arrXY.GetSize();
+  if (count > 0 && count == m_arrXY.m_nMaxCount)
+    m_arrXY.SetSize(static_cast<int>(std::min<long long>(count * 2LL, INT_MAX)));
   if (m_arrXY.Add(&point) < 0) m_points.pop_back();
   m_nCur = m_nCursor = m_arrXY.GetSize() - 1;
   if (m_nVerbose > 2)
@@ -145,21 +184,6 @@ CPatRecStep* CPatRec::FindStepName(const char* name) const {
   return nullptr;
 }
 
-float CPatRec::GetObjVal(CPatRecStep* s, int i) const {
-  if (!s) return kNoValue;
-  if (i < 0) i = m_nCursor;
-  const PatRecXY* point = GetXY(i);
-  if (!point) return kNoValue;
-  switch (s->m_nObj) {
-    case PatRecObjValue: return point->m_fValY;
-    case PatRecObjValueNow: return GetValY(m_nCur);
-    case PatRecObjPoints: return static_cast<float>(GetNumXY());
-    case PatRecObjTime: return static_cast<float>(point->m_dtXY.GetTime());
-    case PatRecObjStep: return s->m_pRef ? s->m_pRef->m_fResult : kNoValue;
-    default: return kNoValue;
-  }
-}
-
 int CPatRec::CheckStep(CPatRecStep* s) {
   if (!s) return 0;
   switch (s->m_nOp) {
@@ -174,21 +198,23 @@ int CPatRec::CheckStep(CPatRecStep* s) {
 }
 
 int CPatRec::ScanStep(CPatRecStep* s) {
-  const float first = s->GetFloatVal(0);
-  const int left = first == kNoValue ? 0 : BarCount(first);
-  const int right = s->GetNumObj() > 1 ? BarCount(s->GetFloatVal(1)) : left;
-  const bool pivot = s->m_nObj == PatRecObjPivotMin || s->m_nObj == PatRecObjPivotMax;
-  const bool condition = s->m_nObj == PatRecObjValue || s->m_nObj == PatRecObjValueNow || s->m_nObj == PatRecObjTime;
-  if (!pivot && !condition) return 0;
+  const PatRecObj obj = s->m_nObj;
   int found = -1;
-  if (pivot) {
+  if (obj == PatRecObjPivotMin || obj == PatRecObjPivotMax) {
+    const float first = s->GetFloatVal(0);
+    const int left = first == kNoValue ? 0 : BarCount(first);
+    const int right = s->GetNumObj() > 1 ? BarCount(s->GetFloatVal(1)) : left;
     found = FindSwing(s, left, right);
-  } else {
+    if (found < 0) return 0;
+    s->m_fResult = GetValY(found);
+  } else if (obj == PatRecObjValue || obj == PatRecObjValueNow || obj == PatRecObjTime) {
     for (int i = m_nCursor; i >= 0 && found < 0; --i)
       if (s->CheckCond(i) == 1) found = i;
+    if (found < 0) return 0;
+    s->m_fResult = GetObjVal(s, found);
+  } else {
+    return 0;
   }
-  if (found < 0) return 0;
-  s->m_fResult = pivot ? GetValY(found) : GetObjVal(s, found);
   s->m_nResultIdx = found;
   MoveCursor(found);
   return 1;
@@ -202,25 +228,51 @@ int CPatRec::FindSwing(CPatRecStep* s, int left, int right) {
   };
   // Counts read from other steps change from run to run, and the trace
   // lines name every swing found: those scans test each point again.
-  if (m_nVerbose > 0 || !fixedCount(0) || !fixedCount(1)) {
-    for (int i = m_nCursor; i >= 0; --i)
-      if (CheckPivot(isMin, i, left, right) == 1) return i;
-    return -1;
-  }
-  auto entry = std::find_if(m_memo.begin(), m_memo.end(), [s](const auto& e) { return e.first == s; });
-  if (entry == m_memo.end()) entry = m_memo.insert(m_memo.end(), {s, PivotMemo{left, right, {}}});
+  if (m_nVerbose > 0 || !fixedCount(0) || !fixedCount(1)) return FindSwingAnew(isMin, left, right);
+  auto entry = m_memo.begin();
+  while (entry != m_memo.end() && entry->first != s) ++entry;
+  if (entry == m_memo.end()) entry = m_memo.insert(m_memo.end(), {s, PivotMemo{left, right, 0, {}}});
   PivotMemo& memo = entry->second;
-  if (memo.left != left || memo.right != right) memo = PivotMemo{left, right, {}};
+  if (memo.left != left || memo.right != right) memo = PivotMemo{left, right, 0, {}};
+  return isMin ? RecallSwing<true>(memo) : RecallSwing<false>(memo);
+}
+
+int CPatRec::FindSwingAnew(int isMin, int left, int right) const {
+  for (int i = m_nCursor; i >= 0; --i)
+    if (CheckPivot(isMin, i, left, right) == 1) return i;
+  return -1;
+}
+
+template <bool kMin>
+int CPatRec::RecallSwing(PivotMemo& memo) {
+  const int left = memo.left;
+  const int right = memo.right;
+  const int count = GetNumXY();
+  const int last = std::min(m_nCur, count - 1);
+  const void* const* points = m_arrXY.GetData();
+  auto swing = [&](int i) {
+    const float y = ValY(points, count, i);
+    return y != kNoValue && IsSwing<kMin>(points, last, i, y, left, right);
+  };
   // Points before `settled` have every right neighbour they can have.
   const int settled = std::max(0, std::min(m_nCur + 1, m_nCur + 1 - right));
-  for (int i = static_cast<int>(memo.lastSwing.size()); i < settled; ++i) {
-    const int before = i > 0 ? memo.lastSwing[static_cast<std::size_t>(i - 1)] : -1;
-    memo.lastSwing.push_back(CheckPivot(isMin, i, left, right) == 1 ? i : before);
-  }
-  for (int i = m_nCursor; i >= settled; --i)
-    if (CheckPivot(isMin, i, left, right) == 1) return i;
+  for (; memo.tested < settled; ++memo.tested)
+    if (swing(memo.tested)) memo.swings.push_back(memo.tested);
+  // Beyond last + 1 - right no point has right - 1 neighbours on its right.
+  const int newest = right > 1 ? std::min(m_nCursor, last + 1 - right) : m_nCursor;
+  for (int i = newest; i >= settled; --i)
+    if (swing(i)) return i;
   const int from = std::min(m_nCursor, settled - 1);
-  return from >= 0 ? memo.lastSwing[static_cast<std::size_t>(from)] : -1;
+  return from >= 0 ? memo.NewestUpTo(from) : -1;
+}
+
+int CPatRec::PivotMemo::NewestUpTo(int i) const {
+  // The cursor mostly stands at or just behind the newest swings.
+  auto end = swings.end();
+  for (int look = 0; look < 8 && end != swings.begin(); ++look, --end)
+    if (end[-1] <= i) return end[-1];
+  const auto after = std::upper_bound(swings.begin(), end, i);
+  return after == swings.begin() ? -1 : after[-1];
 }
 
 int CPatRec::TimeDiffStep(CPatRecStep* s) {
@@ -235,29 +287,20 @@ int CPatRec::TimeDiffStep(CPatRecStep* s) {
 }
 
 int CPatRec::CheckPivot(int isMin, int i, int left, int right) const {
-  const float y = GetValY(i);
-  if (y == kNoValue) return 0;
-  auto beyond = [isMin, y](float other) { return isMin ? other < y : other > y; };
-  int seen = 0;
-  for (int k = 1; k <= left; ++k) {
-    const int j = i - k;
-    if (j < 0) break;
-    const float other = GetValY(j);
-    if (other == kNoValue) break;
-    if (beyond(other)) return 0;
-    ++seen;
-  }
-  if (seen + 1 < left) return 0;
-  seen = 0;
-  for (int j = i + 1; j <= m_nCur && seen < right; ++j) {
-    const float other = GetValY(j);
-    if (other == kNoValue) break;
-    if (beyond(other)) return 0;
-    ++seen;
-  }
-  if (seen + 1 < right) return 0;
-  if (m_nVerbose > 0) LogTrace("PatRec", 0, "Pivot Found at [%4d] Val=%.4f", i, y);
+  if (!IsSwingAt(isMin, i, left, right)) return 0;
+  if (m_nVerbose > 0) LogTrace("PatRec", 0, "Pivot Found at [%4d] Val=%.4f", i, GetValY(i));
   return 1;
+}
+
+bool CPatRec::IsSwingAt(int isMin, int i, int left, int right) const {
+  const float y = GetValY(i);
+  if (y == kNoValue) return false;
+  // Point `i` is there, and so is every neighbour read: the left side
+  // stops at the first point, the right one at the newest (m_nCur, or the
+  // last point when m_nCur lies beyond it, as no point there has a value).
+  const int last = std::min(m_nCur, GetNumXY() - 1);
+  return isMin ? IsSwing<true>(m_arrXY.GetData(), last, i, y, left, right)
+               : IsSwing<false>(m_arrXY.GetData(), last, i, y, left, right);
 }
 
 int CPatRec::TranslateScope(int v) const { return ResolveCount(v, m_nBarLen, m_nBarRef, 0); }

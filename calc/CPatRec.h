@@ -74,7 +74,19 @@ class CPatRec {
   // Value of `s`'s object at point `i` (the cursor when `i` < 0); 1e9 when
   // there is no point `i`, for the pivot objects, and for a step object
   // without a referenced step.
-  float GetObjVal(CPatRecStep* s, int i) const;
+  float GetObjVal(CPatRecStep* s, int i) const {
+    if (!s) return 1e9f;
+    const PatRecXY* point = GetXY(i < 0 ? m_nCursor : i);
+    if (!point) return 1e9f;
+    switch (s->m_nObj) {
+      case PatRecObjValue: return point->m_fValY;
+      case PatRecObjValueNow: return GetValY(m_nCur);
+      case PatRecObjPoints: return static_cast<float>(GetNumXY());
+      case PatRecObjTime: return static_cast<float>(point->m_dtXY.GetTime());
+      case PatRecObjStep: return s->m_pRef ? s->m_pRef->m_fResult : 1e9f;
+      default: return 1e9f;
+    }
+  }
   // Runs one step: 1 passed, 0 failed.
   int CheckStep(CPatRecStep* s);
   // 1 when point `i` is a swing low (`isMin`) or high: no neighbour among
@@ -105,16 +117,26 @@ class CPatRec {
  private:
   // What a pivot scan with fixed neighbour counts knows of the points whose
   // swing test can no longer change (all their right neighbours are there):
-  // for each, the newest swing at or before it (-1: none).
+  // how many of them were tested, and which of those are swings, in order.
   struct PivotMemo {
     int left = 0;
     int right = 0;
-    std::vector<int> lastSwing;
+    int tested = 0;
+    std::vector<int> swings;
+    // The newest swing at or before `i` (< tested), or -1.
+    int NewestUpTo(int i) const;
   };
 
+  // CheckPivot without the trace line.
+  bool IsSwingAt(int isMin, int i, int left, int right) const;
   int ScanStep(CPatRecStep* s);
   // The newest swing at or before the cursor for a Scan step, or -1.
   int FindSwing(CPatRecStep* s, int left, int right);
+  // FindSwing testing every point from the cursor back.
+  int FindSwingAnew(int isMin, int left, int right) const;
+  // The memo path of FindSwing for swing lows (`kMin`) or highs.
+  template <bool kMin>
+  int RecallSwing(PivotMemo& memo);
   int TimeDiffStep(CPatRecStep* s);
 
   std::deque<PatRecXY> m_points;  // where the points of m_arrXY live

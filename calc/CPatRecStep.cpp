@@ -216,18 +216,13 @@ int CPatRecStep::AddOperand(const char* field, const char* line, CTxt& err) {
   return 0;
 }
 
-CDataValue* CPatRecStep::GetVal(int i) const {
-  return i >= 0 && i < m_arrVal.GetSize() ? static_cast<CDataValue*>(m_arrVal.GetAt(i)) : nullptr;
-}
-
-float CPatRecStep::GetFloatVal(int i) const {
-  const CDataValue* value = GetVal(i);
-  if (!value || !value->IsFilled()) return kNoValue;
-  if (value->m_wFlags & CDataValue::kPtr) {
-    const auto* step = static_cast<const CPatRecStep*>(value->GetValPtr());
+float CPatRecStep::OtherFloatVal(const CDataValue& value) {
+  if (!value.IsFilled()) return kNoValue;
+  if (value.m_wFlags & CDataValue::kPtr) {
+    const auto* step = static_cast<const CPatRecStep*>(value.GetValPtr());
     return step ? step->m_fResult : kNoValue;
   }
-  return value->GetFloatVal();
+  return value.GetFloatVal();
 }
 
 int CPatRecStep::CheckCond(int i) {

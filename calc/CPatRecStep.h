@@ -6,6 +6,8 @@
 // whose value is that step's result. The step owns its operands.
 #pragma once
 
+#include <cstring>
+
 #include "karvel/base/Log.h"
 #include "karvel/calc/PatRec.h"
 #include "karvel/text/CTxt.h"
@@ -47,10 +49,29 @@ class CPatRecStep {
   int CalcStep();
 
   // Operand `i`, or null.
-  CDataValue* GetVal(int i) const;
+  CDataValue* GetVal(int i) const {
+    return i >= 0 && i < m_arrVal.GetSize() ? static_cast<CDataValue*>(m_arrVal.GetAt(i)) : nullptr;
+  }
   // Operand `i`'s value (a step reference: that step's result); 1e9 when
-  // there is no operand `i` or nothing to read.
-  float GetFloatVal(int i) const;
+  // there is no operand `i` or nothing to read. Every step of every run
+  // reads its operands: the plain float and the step reference the parser
+  // stores are read here, in place.
+  float GetFloatVal(int i) const {
+    const CDataValue* value = GetVal(i);
+    if (!value) return CDataValue::kNoValue;
+    if (value->m_wFlags == CDataValue::kFilled) {
+      float f = 0;
+      std::memcpy(&f, value->m_Val, sizeof f);
+      return f;
+    }
+    if (value->m_wFlags == (CDataValue::kFilled | CDataValue::kPtr)) {
+      void* ptr = nullptr;
+      std::memcpy(&ptr, value->m_Val, sizeof ptr);
+      const auto* step = static_cast<const CPatRecStep*>(ptr);
+      return step ? step->m_fResult : CDataValue::kNoValue;
+    }
+    return OtherFloatVal(*value);
+  }
   int GetNumObj() const { return m_arrVal.GetSize(); }
 
   PatRecOp m_nOp = PatRecOpNone;
@@ -68,6 +89,8 @@ class CPatRecStep {
 
  private:
   int AddOperand(const char* field, const char* line, CTxt& err);
+  // GetFloatVal of an operand of any other kind.
+  static float OtherFloatVal(const CDataValue& value);
 };
 
 }  // namespace karvel
