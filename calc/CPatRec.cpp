@@ -34,6 +34,13 @@ float ValY(const void* const* points, int count, int j) {
   return j < count ? static_cast<const PatRecXY*>(points[j])->m_fValY : kNoValue;
 }
 
+// Whether `other` lies below (`kMin`) or above `y`: a neighbour that stops
+// `y` from being a swing.
+template <bool kMin>
+bool Beyond(float other, float y) {
+  return kMin ? other < y : other > y;
+}
+
 // The swing test of CheckPivot for point `i` of `points` (second value `y`,
 // not the no-value marker) with points up to `last`.
 template <bool kMin>
@@ -44,7 +51,7 @@ inline bool IsSwing(const void* const* points, int last, int i, float y, int lef
   const int rightSpan = std::min(right, std::max(0, last - i));
   if (leftSpan + 1 < left || rightSpan + 1 < right) return false;
   auto valY = [points](int j) { return static_cast<const PatRecXY*>(points[j])->m_fValY; };
-  auto beyond = [y](float other) { return kMin ? other < y : other > y; };
+  auto beyond = [y](float other) { return Beyond<kMin>(other, y); };
   int seen = 0;
   for (; seen < leftSpan; ++seen) {
     const float other = valY(i - 1 - seen);
@@ -187,9 +194,9 @@ CPatRecStep* CPatRec::FindStepName(const char* name) const {
 int CPatRec::CheckStep(CPatRecStep* s) {
   if (!s) return 0;
   switch (s->m_nOp) {
-    case PatRecOpCheck: return s->CheckCond(-1);
+    case PatRecOpCheck: return s->CondHolds(GetObjVal(s, -1));
     case PatRecOpScan: return ScanStep(s);
-    case PatRecOpCalc: return s->CalcStep();
+    case PatRecOpCalc: return s->CalcWith(GetObjVal(s, -1));
     case PatRecOpSetOutput: SetOutputLevel(s->GetFloatVal(0)); return 1;
     case PatRecOpTimeDiff:
     case PatRecOpTimeDiffNow: return TimeDiffStep(s);
@@ -204,12 +211,17 @@ int CPatRec::ScanStep(CPatRecStep* s) {
     const float first = s->GetFloatVal(0);
     const int left = first == kNoValue ? 0 : BarCount(first);
     const int right = s->GetNumObj() > 1 ? BarCount(s->GetFloatVal(1)) : left;
-    found = FindSwing(s, left, right);
+    const int isMin = obj == PatRecObjPivotMin;
+    PivotMemo* memo = MemoOf(s, left, right);
+    if (!memo)
+      found = FindSwingAnew(isMin, left, right);
+    else
+      found = isMin ? RecallSwing<true>(*memo) : RecallSwing<false>(*memo);
     if (found < 0) return 0;
     s->m_fResult = GetValY(found);
   } else if (obj == PatRecObjValue || obj == PatRecObjValueNow || obj == PatRecObjTime) {
     for (int i = m_nCursor; i >= 0 && found < 0; --i)
-      if (s->CheckCond(i) == 1) found = i;
+      if (s->CondHolds(GetObjVal(s, i)) == 1) found = i;
     if (found < 0) return 0;
     s->m_fResult = GetObjVal(s, found);
   } else {
@@ -220,21 +232,24 @@ int CPatRec::ScanStep(CPatRecStep* s) {
   return 1;
 }
 
-int CPatRec::FindSwing(CPatRecStep* s, int left, int right) {
-  const int isMin = s->m_nObj == PatRecObjPivotMin;
+CPatRec::PivotMemo* CPatRec::MemoOf(const CPatRecStep* s, int left, int right) {
   auto fixedCount = [s](int i) {
     const CDataValue* v = s->GetVal(i);
     return !v || !(v->m_wFlags & CDataValue::kPtr);
   };
   // Counts read from other steps change from run to run, and the trace
   // lines name every swing found: those scans test each point again.
-  if (m_nVerbose > 0 || !fixedCount(0) || !fixedCount(1)) return FindSwingAnew(isMin, left, right);
-  auto entry = m_memo.begin();
-  while (entry != m_memo.end() && entry->first != s) ++entry;
-  if (entry == m_memo.end()) entry = m_memo.insert(m_memo.end(), {s, PivotMemo{left, right, 0, {}}});
-  PivotMemo& memo = entry->second;
-  if (memo.left != left || memo.right != right) memo = PivotMemo{left, right, 0, {}};
-  return isMin ? RecallSwing<true>(memo) : RecallSwing<false>(memo);
+  if (m_nVerbose > 0 || !fixedCount(0) || !fixedCount(1)) return nullptr;
+  for (auto& [step, memo] : m_memo) {
+    if (step != s) continue;
+    if (memo.left != left || memo.right != right) memo = PivotMemo(left, right);
+    return &memo;
+  }
+  return AddMemo(s, left, right);
+}
+
+CPatRec::PivotMemo* CPatRec::AddMemo(const CPatRecStep* s, int left, int right) {
+  return &m_memo.emplace_back(s, PivotMemo(left, right)).second;
 }
 
 int CPatRec::FindSwingAnew(int isMin, int left, int right) const {
@@ -256,12 +271,31 @@ int CPatRec::RecallSwing(PivotMemo& memo) {
   };
   // Points before `settled` have every right neighbour they can have.
   const int settled = std::max(0, std::min(m_nCur + 1, m_nCur + 1 - right));
-  for (; memo.tested < settled; ++memo.tested)
-    if (swing(memo.tested)) memo.swings.push_back(memo.tested);
+  for (; memo.tested < settled; ++memo.tested) {
+    const int i = memo.tested;
+    bool passed = false;
+    if (i == memo.candidate && last == memo.candidateLast + 1) {
+      // Tested in the last run with all but its last right neighbour: the
+      // one added since decides (a point without a value ends the side).
+      const float other = ValY(points, count, last);
+      passed = memo.candidatePassed && (other == kNoValue || !Beyond<kMin>(other, ValY(points, count, i)));
+    } else {
+      passed = swing(i);
+    }
+    if (passed) memo.swings.push_back(i);
+  }
   // Beyond last + 1 - right no point has right - 1 neighbours on its right.
-  const int newest = right > 1 ? std::min(m_nCursor, last + 1 - right) : m_nCursor;
-  for (int i = newest; i >= settled; --i)
-    if (swing(i)) return i;
+  const int candidate = last + 1 - right;
+  const int newest = right > 1 ? std::min(m_nCursor, candidate) : m_nCursor;
+  for (int i = newest; i >= settled; --i) {
+    const bool passed = swing(i);
+    if (i == candidate && right > 0) {
+      memo.candidate = i;
+      memo.candidateLast = last;
+      memo.candidatePassed = passed;
+    }
+    if (passed) return i;
+  }
   const int from = std::min(m_nCursor, settled - 1);
   return from >= 0 ? memo.NewestUpTo(from) : -1;
 }

@@ -119,10 +119,16 @@ class CPatRec {
   // swing test can no longer change (all their right neighbours are there):
   // how many of them were tested, and which of those are swings, in order.
   struct PivotMemo {
+    PivotMemo(int l, int r) : left(l), right(r) {}
     int left = 0;
     int right = 0;
     int tested = 0;
     std::vector<int> swings;
+    // The point of the last run with one right neighbour fewer than asked
+    // for (-1: none), that run's newest point and whether it passed then.
+    int candidate = -1;
+    int candidateLast = -1;
+    bool candidatePassed = false;
     // The newest swing at or before `i` (< tested), or -1.
     int NewestUpTo(int i) const;
   };
@@ -130,11 +136,13 @@ class CPatRec {
   // CheckPivot without the trace line.
   bool IsSwingAt(int isMin, int i, int left, int right) const;
   int ScanStep(CPatRecStep* s);
-  // The newest swing at or before the cursor for a Scan step, or -1.
-  int FindSwing(CPatRecStep* s, int left, int right);
-  // FindSwing testing every point from the cursor back.
+  // The memo of scan `s` with these neighbour counts (emptied when the counts
+  // changed); null when the scan tests every point each run.
+  PivotMemo* MemoOf(const CPatRecStep* s, int left, int right);
+  PivotMemo* AddMemo(const CPatRecStep* s, int left, int right);
+  // The newest swing at or before the cursor, testing every point from there back.
   int FindSwingAnew(int isMin, int left, int right) const;
-  // The memo path of FindSwing for swing lows (`kMin`) or highs.
+  // The newest swing at or before the cursor, for swing lows (`kMin`) or highs, by `memo`.
   template <bool kMin>
   int RecallSwing(PivotMemo& memo);
   int TimeDiffStep(CPatRecStep* s);

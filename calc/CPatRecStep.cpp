@@ -71,20 +71,6 @@ bool IsFiller(const char* field) {
 
 bool IsForward(const char* field) { return CompareText(field, "Fwd", 1) == 0 || CompareText(field, "Forward", 1) == 0; }
 
-// Compares v with c (and d) by a condition 1 to 7.
-bool Holds(PatRecCond cond, float v, float c, float d) {
-  switch (cond) {
-    case PatRecCondGT: return v > c;
-    case PatRecCondGE: return v >= c;
-    case PatRecCondEQ: return v == c;
-    case PatRecCondLE: return v <= c;
-    case PatRecCondLT: return v < c;
-    case PatRecCondRange: return std::min(c, d) <= v && v <= std::max(c, d);
-    case PatRecCondNoRange: return v < std::min(c, d) || v > std::max(c, d);
-    default: return false;
-  }
-}
-
 // The line split at blanks, after tabs became blanks.
 std::vector<std::string> Fields(const char* line) {
   std::string text(line);
@@ -225,37 +211,8 @@ float CPatRecStep::OtherFloatVal(const CDataValue& value) {
   return value.GetFloatVal();
 }
 
-int CPatRecStep::CheckCond(int i) {
-  const float v = m_pPatRec->GetObjVal(this, i);
-  const float c = GetFloatVal(0);
-  if (v == kNoValue || c == kNoValue) return 0;
-  if (m_nCond < PatRecCondGT || m_nCond > PatRecCondNoRange) return 0;
-  float d = 0;
-  if (m_nCond == PatRecCondRange || m_nCond == PatRecCondNoRange) {
-    d = GetFloatVal(1);
-    if (d == kNoValue) return 0;
-  }
-  return Holds(m_nCond, v, c, d) ? 1 : 0;
-}
+int CPatRecStep::CheckCond(int i) { return CondHolds(m_pPatRec->GetObjVal(this, i)); }
 
-int CPatRecStep::CalcStep() {
-  const float v = m_pPatRec->GetObjVal(this, -1);
-  const float c = GetFloatVal(0);
-  if (v == kNoValue || c == kNoValue) return 0;
-  m_fResult = kNoValue;
-  switch (m_nCond) {
-    case PatRecCondGT:
-    case PatRecCondGE:
-    case PatRecCondEQ:
-    case PatRecCondLE:
-    case PatRecCondLT: m_fResult = Holds(m_nCond, v, c, 0) ? 1.0f : 0.0f; break;
-    case PatRecCondAdd: m_fResult = v + c; break;
-    case PatRecCondSub: m_fResult = v - c; break;
-    case PatRecCondMul: m_fResult = v * c; break;
-    case PatRecCondDiv: m_fResult = v / c; break;
-    default: break;
-  }
-  return 1;
-}
+int CPatRecStep::CalcStep() { return CalcWith(m_pPatRec->GetObjVal(this, -1)); }
 
 }  // namespace karvel

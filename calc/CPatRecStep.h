@@ -6,6 +6,7 @@
 // whose value is that step's result. The step owns its operands.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "karvel/base/Log.h"
@@ -88,6 +89,51 @@ class CPatRecStep {
   CTxt m_txtDef;
 
  private:
+  friend class CPatRec;  // runs the steps with the inline forms below
+
+  // CheckCond and CalcStep with `v` the object value.
+  int CondHolds(float v) const {
+    const float c = GetFloatVal(0);
+    if (v == CDataValue::kNoValue || c == CDataValue::kNoValue) return 0;
+    if (m_nCond < PatRecCondGT || m_nCond > PatRecCondNoRange) return 0;
+    float d = 0;
+    if (m_nCond == PatRecCondRange || m_nCond == PatRecCondNoRange) {
+      d = GetFloatVal(1);
+      if (d == CDataValue::kNoValue) return 0;
+    }
+    return Holds(m_nCond, v, c, d) ? 1 : 0;
+  }
+  int CalcWith(float v) {
+    const float c = GetFloatVal(0);
+    if (v == CDataValue::kNoValue || c == CDataValue::kNoValue) return 0;
+    m_fResult = CDataValue::kNoValue;
+    switch (m_nCond) {
+      case PatRecCondGT:
+      case PatRecCondGE:
+      case PatRecCondEQ:
+      case PatRecCondLE:
+      case PatRecCondLT: m_fResult = Holds(m_nCond, v, c, 0) ? 1.0f : 0.0f; break;
+      case PatRecCondAdd: m_fResult = v + c; break;
+      case PatRecCondSub: m_fResult = v - c; break;
+      case PatRecCondMul: m_fResult = v * c; break;
+      case PatRecCondDiv: m_fResult = v / c; break;
+      default: break;
+    }
+    return 1;
+  }
+  // Compares v with c (and d) by a condition 1 to 7.
+  static bool Holds(PatRecCond cond, float v, float c, float d) {
+    switch (cond) {
+      case PatRecCondGT: return v > c;
+      case PatRecCondGE: return v >= c;
+      case PatRecCondEQ: return v == c;
+      case PatRecCondLE: return v <= c;
+      case PatRecCondLT: return v < c;
+      case PatRecCondRange: return std::min(c, d) <= v && v <= std::max(c, d);
+      case PatRecCondNoRange: return v < std::min(c, d) || v > std::max(c, d);
+      default: return false;
+    }
+  }
   int AddOperand(const char* field, const char* line, CTxt& err);
   // GetFloatVal of an operand of any other kind.
   static float OtherFloatVal(const CDataValue& value);
