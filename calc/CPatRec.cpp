@@ -191,19 +191,6 @@ CPatRecStep* CPatRec::FindStepName(const char* name) const {
   return nullptr;
 }
 
-int CPatRec::CheckStep(CPatRecStep* s) {
-  if (!s) return 0;
-  switch (s->m_nOp) {
-    case PatRecOpCheck: return s->CondHolds(GetObjVal(s, -1));
-    case PatRecOpScan: return ScanStep(s);
-    case PatRecOpCalc: return s->CalcWith(GetObjVal(s, -1));
-    case PatRecOpSetOutput: SetOutputLevel(s->GetFloatVal(0)); return 1;
-    case PatRecOpTimeDiff:
-    case PatRecOpTimeDiffNow: return TimeDiffStep(s);
-    default: return 0;
-  }
-}
-
 int CPatRec::ScanStep(CPatRecStep* s) {
   const PatRecObj obj = s->m_nObj;
   int found = -1;
@@ -230,22 +217,6 @@ int CPatRec::ScanStep(CPatRecStep* s) {
   s->m_nResultIdx = found;
   MoveCursor(found);
   return 1;
-}
-
-CPatRec::PivotMemo* CPatRec::MemoOf(const CPatRecStep* s, int left, int right) {
-  auto fixedCount = [s](int i) {
-    const CDataValue* v = s->GetVal(i);
-    return !v || !(v->m_wFlags & CDataValue::kPtr);
-  };
-  // Counts read from other steps change from run to run, and the trace
-  // lines name every swing found: those scans test each point again.
-  if (m_nVerbose > 0 || !fixedCount(0) || !fixedCount(1)) return nullptr;
-  for (auto& [step, memo] : m_memo) {
-    if (step != s) continue;
-    if (memo.left != left || memo.right != right) memo = PivotMemo(left, right);
-    return &memo;
-  }
-  return AddMemo(s, left, right);
 }
 
 CPatRec::PivotMemo* CPatRec::AddMemo(const CPatRecStep* s, int left, int right) {
@@ -300,15 +271,6 @@ int CPatRec::RecallSwing(PivotMemo& memo) {
   return from >= 0 ? memo.NewestUpTo(from) : -1;
 }
 
-int CPatRec::PivotMemo::NewestUpTo(int i) const {
-  // The cursor mostly stands at or just behind the newest swings.
-  auto end = swings.end();
-  for (int look = 0; look < 8 && end != swings.begin(); ++look, --end)
-    if (end[-1] <= i) return end[-1];
-  const auto after = std::upper_bound(swings.begin(), end, i);
-  return after == swings.begin() ? -1 : after[-1];
-}
-
 int CPatRec::TimeDiffStep(CPatRecStep* s) {
   if (!s->m_pRef) return 0;
   PatRecXY* from = GetXY(s->m_pRef->m_nResultIdx);
@@ -338,11 +300,6 @@ bool CPatRec::IsSwingAt(int isMin, int i, int left, int right) const {
 }
 
 int CPatRec::TranslateScope(int v) const { return ResolveCount(v, m_nBarLen, m_nBarRef, 0); }
-
-void CPatRec::MoveCursor(int i) {
-  if (m_nVerbose > 0) LogTrace("PatRec", 0, "Cursor[%5d] Move %d->%d", m_nCur, m_nCursor, i);
-  m_nCursor = i;
-}
 
 void CPatRec::SetOutputLevel(float v) {
   if (v == kNoValue) return;

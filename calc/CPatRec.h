@@ -17,6 +17,7 @@
 // defined, and a reference to them is accepted but reads no value.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -88,7 +89,18 @@ class CPatRec {
     }
   }
   // Runs one step: 1 passed, 0 failed.
-  int CheckStep(CPatRecStep* s);
+  int CheckStep(CPatRecStep* s) {
+    if (!s) return 0;
+    switch (s->m_nOp) {
+      case PatRecOpCheck: return s->CondHolds(GetObjVal(s, -1));
+      case PatRecOpScan: return ScanStep(s);
+      case PatRecOpCalc: return s->CalcWith(GetObjVal(s, -1));
+      case PatRecOpSetOutput: SetOutputLevel(s->GetFloatVal(0)); return 1;
+      case PatRecOpTimeDiff:
+      case PatRecOpTimeDiffNow: return TimeDiffStep(s);
+      default: return 0;
+    }
+  }
   // 1 when point `i` is a swing low (`isMin`) or high: no neighbour among
   // the `left` before it lower (higher), and none among the `right` after it
   // up to the newest point; a side passes with one neighbour fewer than
@@ -99,7 +111,10 @@ class CPatRec {
   // seconds, divided by the bar length (by a third of the reference length
   // when the bar length is 0), rounded half up; at least 1.
   int TranslateScope(int v) const;
-  void MoveCursor(int i);
+  void MoveCursor(int i) {
+    if (m_nVerbose > 0) LogTrace("PatRec", 0, "Cursor[%5d] Move %d->%d", m_nCur, m_nCursor, i);
+    m_nCursor = i;
+  }
   // Ignored for 1e9.
   void SetOutputLevel(float v);
 
@@ -130,7 +145,14 @@ class CPatRec {
     int candidateLast = -1;
     bool candidatePassed = false;
     // The newest swing at or before `i` (< tested), or -1.
-    int NewestUpTo(int i) const;
+    int NewestUpTo(int i) const {
+      // The cursor mostly stands at or just behind the newest swings.
+      auto end = swings.end();
+      for (int look = 0; look < 8 && end != swings.begin(); ++look, --end)
+        if (end[-1] <= i) return end[-1];
+      const auto after = std::upper_bound(swings.begin(), end, i);
+      return after == swings.begin() ? -1 : after[-1];
+    }
   };
 
   // CheckPivot without the trace line.
@@ -138,7 +160,21 @@ class CPatRec {
   int ScanStep(CPatRecStep* s);
   // The memo of scan `s` with these neighbour counts (emptied when the counts
   // changed); null when the scan tests every point each run.
-  PivotMemo* MemoOf(const CPatRecStep* s, int left, int right);
+  PivotMemo* MemoOf(const CPatRecStep* s, int left, int right) {
+    auto fixedCount = [s](int i) {
+      const CDataValue* v = s->GetVal(i);
+      return !v || !(v->m_wFlags & CDataValue::kPtr);
+    };
+    // Counts read from other steps change from run to run, and the trace
+    // lines name every swing found: those scans test each point again.
+    if (m_nVerbose > 0 || !fixedCount(0) || !fixedCount(1)) return nullptr;
+    for (auto& [step, memo] : m_memo) {
+      if (step != s) continue;
+      if (memo.left != left || memo.right != right) memo = PivotMemo(left, right);
+      return &memo;
+    }
+    return AddMemo(s, left, right);
+  }
   PivotMemo* AddMemo(const CPatRecStep* s, int left, int right);
   // The newest swing at or before the cursor, testing every point from there back.
   int FindSwingAnew(int isMin, int left, int right) const;
