@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "karvel/core/Calendar.h"
 #include "karvel/platform/Host.h"
 
 // The system's side of this file.
@@ -21,17 +22,11 @@ std::function<int(int)>& SyncSeam() {
   return seam;
 }
 
-// `value` / `unit` rounded towards minus infinity.
-std::int64_t FloorDiv(std::int64_t value, std::int64_t unit) {
-  const std::int64_t q = value / unit;
-  return (value % unit != 0 && value < 0) ? q - 1 : q;
-}
-
 }  // namespace
 
-std::int64_t FileStatus::ModTimeMs() const { return FloorDiv(modTimeNs, 1000000); }
+std::int64_t FileStatus::ModTimeMs() const { return calendar::FloorDiv(modTimeNs, 1000000); }
 
-std::int64_t FileStatus::ModTimeSeconds() const { return FloorDiv(modTimeNs, 1000000000); }
+std::int64_t FileStatus::ModTimeSeconds() const { return calendar::FloorDiv(modTimeNs, 1000000000); }
 
 int SyncFd(int fd) {
   if (auto& seam = SyncSeam()) return seam(fd);
