@@ -6,13 +6,16 @@
 
 #include "karvel/base/Log.h"
 #include "karvel/nodes/detail/AppendFormat.h"
+#include "karvel/nodes/detail/NodeArena.h"
 #include "karvel/nodes/detail/TagText.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/services/RunCommand.h"
 
 namespace karvel {
 
-RootPlainNode::RootPlainNode() : m_pIFDelNode(nullptr) { m_arrNodes.SetSizeInit(0, 50); }
+RootPlainNode::RootPlainNode() : m_pIFDelNode(nullptr), m_pArena(std::make_unique<detail::NodeArena>()) {
+  m_arrNodes.SetSizeInit(0, 50);
+}
 
 RootPlainNode::~RootPlainNode() { ReleaseAllNodes(); }
 
@@ -22,9 +25,9 @@ PlainNode* RootPlainNode::GetNode(unsigned long id) const {
 }
 
 PlainNode* RootPlainNode::AddNodeToRootList(unsigned long parentID) {
-  auto* node = new PlainNode;
+  auto* node = new (m_pArena->Take()) PlainNode;
   if (m_arrNodes.Add(node) < 0) {
-    delete node;
+    DestroyNode(node);
     return nullptr;
   }
   node->m_nPlainID = static_cast<std::uint32_t>(m_arrNodes.GetSize());
@@ -34,9 +37,21 @@ PlainNode* RootPlainNode::AddNodeToRootList(unsigned long parentID) {
   return node;
 }
 
+void RootPlainNode::DestroyNode(PlainNode* node) {
+  if (!m_pArena->Holds(node)) {
+    delete node;
+    return;
+  }
+  node->~PlainNode();
+  m_pArena->Give(node);
+}
+
 void RootPlainNode::ReleaseAllNodes() {
-  for (int i = 0; i < m_arrNodes.GetSize(); ++i) delete static_cast<PlainNode*>(m_arrNodes.GetAt(i));
+  for (int i = 0; i < m_arrNodes.GetSize(); ++i) {
+    if (auto* node = static_cast<PlainNode*>(m_arrNodes.GetAt(i))) DestroyNode(node);
+  }
   m_arrNodes.RemoveAll();
+  m_pArena->Clear();
   m_RootNode.ResetNode();
 }
 
@@ -54,7 +69,7 @@ int RootPlainNode::DeleteNodeIt(PlainNode* node, void* tree, void* /*p2*/) {
   if (!node || !root || root->GetNode(node->m_nPlainID) != node) return -1;
   LogTrace("XML", 0, "Delete Node: %s (%d)", node->GetTag(), static_cast<int>(node->m_nPlainID));
   root->m_arrNodes.SetAt(static_cast<int>(node->m_nPlainID - 1), nullptr);
-  delete node;
+  root->DestroyNode(node);
   return 1;
 }
 

@@ -11,11 +11,17 @@
 // paired through a stack per tag name, texts are collected and assigned once).
 #pragma once
 
+#include <memory>
+
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/SPtrArray.h"
 
 namespace karvel {
+
+namespace detail {
+class NodeArena;
+}  // namespace detail
 
 class RootPlainNode {
  public:
@@ -87,6 +93,14 @@ class RootPlainNode {
   PlainNode m_RootNode;
   SPtrArray m_arrNodes;
   void (*m_pIFDelNode)(PlainNode*);
+
+ private:
+  // Destroys a node of the list: one of the arena goes back to it, any
+  // other is deleted.
+  void DestroyNode(PlainNode* node);
+
+  // Where AddNodeToRootList makes its nodes.
+  std::unique_ptr<detail::NodeArena> m_pArena;
 };
 
 }  // namespace karvel

@@ -19,15 +19,22 @@
 // Texts are collected per node and assigned once; pairing keeps a stack of
 // unpaired nodes per tag name, so the whole read is linear in the text.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "karvel/base/TextHelpers.h"
 #include "karvel/nodes/RootPlainNode.h"
+#include "karvel/platform/Memory.h"
 
 namespace karvel {
 namespace {
@@ -73,20 +80,80 @@ const StopTables& Stops() {
 
 enum State { kText, kTag, kBetween, kName, kAfterEquals, kQuoted };
 
+// The unset text of a new node or attribute becomes `s`, which holds no zero
+// byte: a buffer of the task allocator of exactly its length + 2, as
+// ReadFromRam makes it. Nothing for an empty `s`.
+void SetText(CTxt& text, std::string_view s) {
+  if (s.empty()) return;
+  if (s.size() > static_cast<std::size_t>(INT_MAX - 2)) {
+    text.ReadFromRam(s.data(), static_cast<int>(s.size()));
+    return;
+  }
+  auto* buf = static_cast<char*>(platform::TaskAlloc(s.size() + 2));
+  if (!buf) throw std::bad_alloc();
+  std::memcpy(buf, s.data(), s.size());
+  buf[s.size()] = '\0';
+  text.m_pData = buf;
+  text.m_nLength = static_cast<int>(s.size());
+  text.m_nAlloc = static_cast<int>(s.size()) + 2;
+}
+
+// The number of '<' in `text`, counted in runs short enough for byte-sized
+// counters, which the compiler turns into wide compares.
+std::size_t CountTags(const char* text, std::size_t size) {
+  constexpr std::size_t kRun = 255;
+  std::size_t tags = 0;
+  for (std::size_t at = 0; at < size; at += kRun) {
+    const std::size_t end = std::min(size, at + kRun);
+    unsigned char run = 0;
+    for (std::size_t i = at; i < end; ++i) run = static_cast<unsigned char>(run + (text[i] == '<' ? 1 : 0));
+    tags += run;
+  }
+  return tags;
+}
+
+// The first byte from `p` on that `stop` holds; `end` is the text's
+// terminating zero. Text runs are the long ones: where the processor has
+// 16-byte compares they take the bytes of a text run 16 at a time.
+const unsigned char* SkipRun(const unsigned char* p, const unsigned char* end, const bool* stop, bool text) {
+#if defined(__SSE2__)
+  if (text) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i close = _mm_set1_epi8('>');
+    const __m128i equals = _mm_set1_epi8('=');
+    while (end - p >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, open)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, equals)));
+      const int mask = _mm_movemask_epi8(hits);
+      if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+      p += 16;
+    }
+  }
+#else
+  (void)end;
+  (void)text;
+#endif
+  while (!stop[*p]) ++p;
+  return p;
+}
+
 class TagScanner {
  public:
-  TagScanner(RootPlainNode& tree, const char* text) : tree_(tree), text_(text) {}
+  TagScanner(RootPlainNode& tree, const char* text, std::size_t size) : tree_(tree), text_(text), size_(size) {}
 
   // The number of nodes, or -2 when too many elements are open.
   int Run(CTxt& msg) {
     const StopTables& stops = Stops();
     const auto* p = reinterpret_cast<const unsigned char*>(text_);
+    const unsigned char* end = p + size_;
     State state = kText;
     bool quoted = false;
     for (;;) {
       const bool* stop = state == kText ? stops.text : state == kQuoted ? stops.quoted : stops.tag;
       const unsigned char* run = p;
-      while (!stop[*p]) ++p;
+      p = SkipRun(p, end, stop, state == kText);
       if (p != run) {
         if (state == kBetween) {  // a character there starts an attribute name
           StartAttr();
@@ -132,16 +199,52 @@ class TagScanner {
     bool counted;
   };
 
+  // One text of a node, gathered from the runs the scanner finds. A text of
+  // one run (the usual case) stays where it is in the markup; a second run
+  // copies it into the field's own string.
+  class Field {
+   public:
+    void Clear() {
+      at_ = nullptr;
+      size_ = 0;
+      copied_ = false;
+    }
+    void Append(const char* s, std::size_t n) {
+      if (!copied_) {
+        if (size_ == 0) {
+          at_ = s;
+          size_ = n;
+          return;
+        }
+        own_.assign(at_, size_);
+        copied_ = true;
+      }
+      own_.append(s, n);
+    }
+    // Valid until the next Append or Clear.
+    std::string_view View() const { return copied_ ? std::string_view(own_) : std::string_view(at_, size_); }
+
+   private:
+    const char* at_ = nullptr;
+    std::size_t size_ = 0;
+    bool copied_ = false;
+    std::string own_;
+  };
+
+  struct AttrFields {
+    Field name, value;
+  };
+
   void Collect(State state, const char* s, std::size_t n) {
     switch (state) {
       case kText:
-        if (node_) content_.append(s, n);
+        if (node_) content_.Append(s, n);
         break;
-      case kTag: tag_.append(s, n); break;
+      case kTag: tag_.Append(s, n); break;
       case kBetween:
-      case kName: attrs_[current_].first.append(s, n); break;
+      case kName: attrs_[current_].name.Append(s, n); break;
       case kAfterEquals:
-      case kQuoted: attrs_[current_].second.append(s, n); break;
+      case kQuoted: attrs_[current_].value.Append(s, n); break;
     }
   }
 
@@ -157,8 +260,8 @@ class TagScanner {
   void StartAttr() {
     current_ = attrCount_++;
     if (attrs_.size() < attrCount_) attrs_.resize(attrCount_);
-    attrs_[current_].first.clear();
-    attrs_[current_].second.clear();
+    attrs_[current_].name.Clear();
+    attrs_[current_].value.Clear();
   }
 
   void FinishAttr() { current_ = kNoAttr; }
@@ -166,8 +269,9 @@ class TagScanner {
   // '>' outside a quoted value.
   void EndTag() {
     FinishAttr();
-    if (!node_ || tag_.empty() || tag_[0] != '/' || node_->m_nParentID != 0) return;
-    std::vector<Entry>* stack = Stack(std::string_view(tag_).substr(1), false);
+    const std::string_view tag = tag_.View();
+    if (!node_ || tag.empty() || tag[0] != '/' || node_->m_nParentID != 0) return;
+    std::vector<Entry>* stack = Stack(tag.substr(1), false);
     if (!stack || stack->empty()) return;
     const Entry partner = stack->back();
     stack->pop_back();
@@ -181,26 +285,25 @@ class TagScanner {
   bool FinishNode() {
     if (!node_) return true;
     FinishAttr();
-    if (!tag_.empty()) node_->m_txtTag.ReadFromRam(tag_.data(), static_cast<int>(tag_.size()));
-    if (!content_.empty()) node_->m_txtContent.ReadFromRam(content_.data(), static_cast<int>(content_.size()));
+    SetText(node_->m_txtTag, tag_.View());
+    SetText(node_->m_txtContent, content_.View());
     if (attrCount_ > 0) {
       node_->m_arrAttr.SetSize(static_cast<int>(attrCount_));
       for (std::size_t i = 0; i < attrCount_; ++i) {
         auto* attr = new PlainNodeAttr;
         node_->m_arrAttr.SetAt(static_cast<int>(i), attr);
-        const auto& [name, value] = attrs_[i];
-        if (!name.empty()) attr->m_txtName.ReadFromRam(name.data(), static_cast<int>(name.size()));
-        if (!value.empty()) attr->m_txtValue.ReadFromRam(value.data(), static_cast<int>(value.size()));
+        SetText(attr->m_txtName, attrs_[i].name.View());
+        SetText(attr->m_txtValue, attrs_[i].value.View());
       }
     }
     bool ok = true;
     if (node_->m_nParentID == 0) {
       const bool counted = OpensElement();
-      Stack(tag_, true)->push_back({node_->m_nPlainID, counted});
+      Stack(tag_.View(), true)->push_back({node_->m_nPlainID, counted});
       if (counted && ++openElements_ > RootPlainNode::kMaxOpenElements) ok = false;
     }
-    tag_.clear();
-    content_.clear();
+    tag_.Clear();
+    content_.Clear();
     attrCount_ = 0;
     node_ = nullptr;
     return ok;
@@ -223,8 +326,9 @@ class TagScanner {
   // An opening tag that still waits for its closing tag: not a closing tag,
   // comment or declaration, not self-closed ("x/" or an attribute "/").
   bool OpensElement() const {
-    if (tag_.empty() || tag_[0] == '/' || tag_[0] == '!' || tag_[0] == '?' || tag_.back() == '/') return false;
-    return attrCount_ == 0 || attrs_[attrCount_ - 1].first != "/";
+    const std::string_view tag = tag_.View();
+    if (tag.empty() || tag[0] == '/' || tag[0] == '!' || tag[0] == '?' || tag.back() == '/') return false;
+    return attrCount_ == 0 || attrs_[attrCount_ - 1].name.View() != "/";
   }
 
   int Refuse(CTxt& msg, const unsigned char* at) {
@@ -236,12 +340,13 @@ class TagScanner {
 
   RootPlainNode& tree_;
   const char* text_;
+  std::size_t size_;
   PlainNode* node_ = nullptr;
   static constexpr std::size_t kNoAttr = static_cast<std::size_t>(-1);
-  std::vector<std::pair<std::string, std::string>> attrs_;
+  std::vector<AttrFields> attrs_;
   std::size_t attrCount_ = 0;
   std::size_t current_ = kNoAttr;
-  std::string tag_, content_;
+  Field tag_, content_;
   std::string lastKey_;
   std::vector<Entry>* last_ = nullptr;
   std::unordered_map<std::string, std::vector<Entry>, NoCaseHash, NoCaseEqual> open_;
@@ -255,10 +360,10 @@ int RootPlainNode::LoadHTM(const char* text, CTxt& msg) {
   m_arrNodes.SetSizeInit(1000, 1000);
   if (!text || !*text) return 0;
   // Room for every tag at once, so that the fixed grow step never copies the list.
-  const std::string_view all(text);
-  const auto tags = std::count(all.begin(), all.end(), '<');
-  if (tags > 0 && tags < INT32_MAX) m_arrNodes.SetSize(static_cast<int>(tags));
-  TagScanner scanner(*this, text);
+  const std::size_t size = std::strlen(text);
+  const std::size_t tags = CountTags(text, size);
+  if (tags > 0 && tags < static_cast<std::size_t>(INT32_MAX)) m_arrNodes.SetSize(static_cast<int>(tags));
+  TagScanner scanner(*this, text, size);
   return scanner.Run(msg);
 }
 
