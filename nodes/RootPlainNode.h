@@ -2,7 +2,10 @@
 //
 // The tree owns every node in one flat list in order of creation; element i
 // holds the node with id i + 1. A deleted node leaves a null element, so ids
-// never change. The root node (m_RootNode, id 0) is not in the list; callers
+// never change. The nodes AddNodeToRootList makes live in blocks the tree
+// holds (the room of a deleted one is used again); a node the caller puts
+// into the list itself is deleted with delete. The root node (m_RootNode,
+// id 0) is not in the list; callers
 // give it its tree with m_RootNode.SetRootPlain(&tree) before adding
 // top-level nodes, and clearing the tree takes the tree from it again.
 //

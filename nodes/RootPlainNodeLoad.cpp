@@ -113,27 +113,31 @@ std::size_t CountTags(const char* text, std::size_t size) {
 }
 
 // The first byte from `p` on that `stop` holds; `end` is the text's
-// terminating zero. Text runs are the long ones: where the processor has
-// 16-byte compares they take the bytes of a text run 16 at a time.
-const unsigned char* SkipRun(const unsigned char* p, const unsigned char* end, const bool* stop, bool text) {
+// terminating zero, and `stop` one of the three tables (`kind` 0 text, 1 tag,
+// 2 quoted value). Where the processor has 16-byte compares the bytes are
+// taken 16 at a time while 16 are left.
+const unsigned char* SkipRun(const unsigned char* p, const unsigned char* end, const bool* stop, int kind) {
 #if defined(__SSE2__)
-  if (text) {
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i open = _mm_set1_epi8('<');
-    const __m128i close = _mm_set1_epi8('>');
-    const __m128i equals = _mm_set1_epi8('=');
-    while (end - p >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, open)),
-                                        _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, equals)));
-      const int mask = _mm_movemask_epi8(hits);
-      if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-      p += 16;
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i close = _mm_set1_epi8('>');
+  const __m128i equals = _mm_set1_epi8('=');
+  const __m128i blank = _mm_set1_epi8(' ');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_cmpeq_epi8(v, quote);
+    if (kind != 2) {
+      hits = _mm_or_si128(hits, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                                             _mm_cmpeq_epi8(v, equals)));
+      if (kind == 1) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, blank));
     }
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
   }
 #else
   (void)end;
-  (void)text;
+  (void)kind;
 #endif
   while (!stop[*p]) ++p;
   return p;
@@ -151,9 +155,10 @@ class TagScanner {
     State state = kText;
     bool quoted = false;
     for (;;) {
-      const bool* stop = state == kText ? stops.text : state == kQuoted ? stops.quoted : stops.tag;
+      const int kind = state == kText ? 0 : state == kQuoted ? 2 : 1;
+      const bool* stop = kind == 0 ? stops.text : kind == 2 ? stops.quoted : stops.tag;
       const unsigned char* run = p;
-      p = SkipRun(p, end, stop, state == kText);
+      p = SkipRun(p, end, stop, kind);
       if (p != run) {
         if (state == kBetween) {  // a character there starts an attribute name
           StartAttr();

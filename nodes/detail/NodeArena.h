@@ -80,9 +80,10 @@ class NodeArena {
     auto* begin = static_cast<char*>(platform::HeapAlloc(slots * sizeof(Slot)));
     if (!begin) throw std::bad_alloc();
     const Block block{begin, begin + slots * sizeof(Slot)};
-    blocks_.insert(std::upper_bound(blocks_.begin(), blocks_.end(), block,
-                                    [](const Block& a, const Block& b) { return std::less<char*>{}(a.begin, b.begin); }),
-                   block);
+    blocks_.insert(
+        std::upper_bound(blocks_.begin(), blocks_.end(), block,
+                         [](const Block& a, const Block& b) { return std::less<char*>{}(a.begin, b.begin); }),
+        block);
     next_ = block.begin;
     limit_ = block.end;
     capacity_ += slots;

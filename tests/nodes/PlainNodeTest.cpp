@@ -125,6 +125,11 @@ TEST_F(PlainNodeTest, DeleteNodeDeletesTheSubtreeChildrenFirst) {
   EXPECT_LT(y, m);
   EXPECT_NE(log.find("Node: mid (2)"), std::string::npos);
   EXPECT_EQ(told, (std::vector<std::string>{"x"}));
+  // A node made after the deletion takes the next id; the others stay as they were.
+  PlainNode* again = Add(top, "again");
+  EXPECT_EQ(again->GetPlainID(), 6u);
+  EXPECT_EQ(tree.GetNode(6), again);
+  EXPECT_STREQ(tree.GetNode(5)->GetTag(), "z");
 
   // A top-level node leaves the root node's children too; the root node and
   // nodes of another tree are refused.
@@ -145,8 +150,13 @@ TEST_F(PlainNodeTest, ReleaseTellsTheCallbackAboutEveryNodeWithDataAndClearsTheR
   tree.SetIFDelNode([](PlainNode*) { ++told; });
   tree.m_RootNode.SetDataItem(1);
   for (unsigned long i = 0; i < 4; ++i) tree.m_RootNode.AddNode()->SetDataItem(i % 2);
+  // A node the caller put into the list is deleted with the others.
+  auto* own = new PlainNode;
+  own->SetRootPlain(&tree);
+  own->SetDataItem(7);
+  tree.m_arrNodes.Add(own);
   tree.ReleaseAllNodes();
-  EXPECT_EQ(told, 3);
+  EXPECT_EQ(told, 4);
   EXPECT_EQ(tree.GetNumNode(), 0);
   EXPECT_EQ(tree.m_RootNode.GetRootPlain(), nullptr);
   EXPECT_EQ(tree.m_RootNode.GetNumChildren(), 0);
