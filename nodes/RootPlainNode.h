@@ -5,9 +5,9 @@
 // never change. The nodes AddNodeToRootList makes live in blocks the tree
 // holds (the room of a deleted one is used again); a node the caller puts
 // into the list itself is deleted with delete. The root node (m_RootNode,
-// id 0) is not in the list; callers
-// give it its tree with m_RootNode.SetRootPlain(&tree) before adding
-// top-level nodes, and clearing the tree takes the tree from it again.
+// id 0) is not in the list; callers give it its tree with
+// m_RootNode.SetRootPlain(&tree) before adding top-level nodes, and clearing
+// the tree takes the tree from it again.
 //
 // Cost: GetNode is O(1); the Find... searches are linear in the range;
 // LoadHTM is linear in the text, also for hostile markup (closing tags are
