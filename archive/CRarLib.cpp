@@ -265,34 +265,29 @@ bool CRarLib::ExtractBound(int verbose, const std::function<bool()>& keep) {
 }
 
 int CRarLib::ListAndExtract(int verbose) {
-  // Entry lines are logged only for archives whose listing went through.
-  if (verbose == 1) {
+  auto oneAfterTheOther = [&] {
     if (!List(m_strArchive)) return -1;
     return Extract(verbose) ? 0 : -3;
-  }
-  if (!m_hDll || !BindEntryPoints(true)) return -1;
-  const bool bound = BindEntryPoints(false);  // the plain header beside the extended one
+  };
+  // Entry lines are logged only for archives whose listing went through.
+  if (verbose == 1) return oneAfterTheOther();
+  // A missing entry point fails there with its message.
+  if (!m_hDll || !BindEntryPoints(true) || !BindEntryPoints(false)) return oneAfterTheOther();
   const std::string native = platform::NativePath(m_strArchive);
   const char* archive = m_strArchive;
   CString listError;
   bool listed = false;
   std::jthread lister;
   try {
-    if (bound) lister = std::jthread([&] { listed = ListEntries(archive, native, listError); });
+    lister = std::jthread([&] { listed = ListEntries(archive, native, listError); });
   } catch (const std::system_error&) {
-    // no thread to be had: the listing runs first
+    return oneAfterTheOther();  // no thread to be had
   }
-  bool extracted = false;
-  if (lister.joinable()) {
-    extracted = ExtractBound(verbose, [&] {
-      lister.join();
-      return listed;
-    });
-    if (lister.joinable()) lister.join();
-  } else {
-    listed = ListEntries(archive, native, listError);
-    extracted = listed && bound && ExtractBound(verbose, nullptr);
-  }
+  const bool extracted = ExtractBound(verbose, [&] {
+    lister.join();
+    return listed;
+  });
+  if (lister.joinable()) lister.join();
   if (!listed) {
     m_strError = listError;
     return -1;
