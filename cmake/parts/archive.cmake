@@ -34,9 +34,9 @@ endif()
 # reader sources given after the folder.
 function(karvel_add_module target folder)
   add_library(${target} SHARED ${ARGN}
-    ${PROJECT_SOURCE_DIR}/archive/module/ModuleExports.cpp
-    ${PROJECT_SOURCE_DIR}/archive/module/EntryWriter.cpp
-    ${PROJECT_SOURCE_DIR}/archive/EntryPath.cpp)
+    ${PROJECT_SOURCE_DIR}/karvel/archive/module/ModuleExports.cpp
+    ${PROJECT_SOURCE_DIR}/karvel/archive/module/EntryWriter.cpp
+    ${PROJECT_SOURCE_DIR}/karvel/archive/EntryPath.cpp)
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME nvxzip
@@ -52,22 +52,22 @@ function(karvel_add_module target folder)
   else()
     set_target_properties(${target} PROPERTIES SUFFIX ".so")
   endif()
-  target_include_directories(${target} PRIVATE ${KARVEL_INCLUDE_DIR})
+  target_include_directories(${target} PRIVATE ${KARVEL_SOURCE_ROOT} ${KARVEL_INCLUDE_DIR})
   target_compile_options(${target} PRIVATE ${KARVEL_WARNINGS})
 endfunction()
 
 set(KARVEL_STORE_READER
-  ${PROJECT_SOURCE_DIR}/archive/module/nvxzip_store.cpp
-  ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
+  ${PROJECT_SOURCE_DIR}/karvel/archive/module/nvxzip_store.cpp
+  ${PROJECT_SOURCE_DIR}/karvel/archive/module/Crc32.cpp)
 # The store-only module: that reader alone behind the entry points.
-set(KARVEL_STORE_MODULE_SOURCES ${KARVEL_STORE_READER} ${PROJECT_SOURCE_DIR}/archive/module/StoreModule.cpp)
+set(KARVEL_STORE_MODULE_SOURCES ${KARVEL_STORE_READER} ${PROJECT_SOURCE_DIR}/karvel/archive/module/StoreModule.cpp)
 # The writer of store-only archives the tests and benchmarks pack with.
 set(KARVEL_STORE_WRITER
   ${PROJECT_SOURCE_DIR}/tests/support/RarWriter.cpp
-  ${PROJECT_SOURCE_DIR}/archive/module/Crc32.cpp)
+  ${PROJECT_SOURCE_DIR}/karvel/archive/module/Crc32.cpp)
 if(LibArchive_FOUND)
   # The store reader walks beside libarchive's for the data CRC32s.
-  karvel_add_module(nvxzip ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/archive/module/nvxzip.cpp
+  karvel_add_module(nvxzip ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/karvel/archive/module/nvxzip.cpp
                     ${KARVEL_STORE_READER})
   target_link_libraries(nvxzip PRIVATE LibArchive::LibArchive)
 else()

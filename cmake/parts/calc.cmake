@@ -6,6 +6,6 @@ set(KARVEL_EXACT_FP_FLAGS -ffp-contract=off -fno-fast-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   list(APPEND KARVEL_EXACT_FP_FLAGS -msse2 -mfpmath=sse)
 endif()
-file(GLOB KARVEL_CALC_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/calc/*.cpp)
+file(GLOB KARVEL_CALC_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/karvel/calc/*.cpp)
 # On the sources themselves, so every library target built from them has them.
 set_source_files_properties(${KARVEL_CALC_SOURCES} PROPERTIES COMPILE_OPTIONS "${KARVEL_EXACT_FP_FLAGS}")

@@ -36,6 +36,7 @@ set_target_properties(karvel_dll PROPERTIES OUTPUT_NAME karvel PREFIX "")
 target_compile_options(karvel_dll PRIVATE ${KARVEL_WARNINGS})
 target_compile_features(karvel_dll PUBLIC cxx_std_20)
 target_include_directories(karvel_dll PUBLIC
+  $<BUILD_INTERFACE:${KARVEL_SOURCE_ROOT}>
   $<BUILD_INTERFACE:${KARVEL_INCLUDE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 get_target_property(karvel_definitions karvel COMPILE_DEFINITIONS)
