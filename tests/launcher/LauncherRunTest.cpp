@@ -124,27 +124,34 @@ TEST(LauncherRunNoRuntime, RuntimeNeverProvidedEndsWithItsOwnCode) {
   EXPECT_TRUE(world.Runs().empty());
 }
 
-// --help and --version are answered before anything else: no settings
-// file, drive root or application folder comes into being.
-TEST(LauncherRunInfo, HelpAndVersionTouchNothing) {
+// --help and --version are answered before anything else, and any other
+// argument is refused with the usage: no settings file, drive root or
+// application folder comes into being.
+TEST(LauncherRunInfo, HelpVersionAndUnknownOptionsTouchNothing) {
   if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
   struct Row {
     const char* arg;
+    int exitCode;
     std::vector<std::string> has;
   };
+  const std::string usage = "Usage: karvel [--help | --version]";
   const Row rows[] = {
-      {"--version", {std::string("karvel ") + KARVEL_VERSION_TEXT}},
+      {"--version", 0, {std::string("karvel ") + KARVEL_VERSION_TEXT}},
       {"--help",
-       {"Usage: karvel [--help | --version]", "FTPServer", "RuntimeSha256", "WriteLog", "KARVEL_FTP_PASSWORD",
-        "KARVEL_SETTINGS", "KARVEL_ROOT", "Exit codes:", "  3    the runtime could not be provided",
-        "  4    the application folder could neither be made nor entered"}},
+       0,
+       {usage, "FTPServer", "RuntimeSha256", "UpdatePublicKey", "WriteLog", "KARVEL_FTP_PASSWORD", "KARVEL_SETTINGS",
+        "KARVEL_ROOT", "Exit codes:", "  2    an argument the launcher does not take",
+        "  3    the runtime could not be provided", "  4    the application folder could neither be made nor entered"}},
+      {"--hlep", 2, {"karvel: unknown option --hlep", usage}},
+      {"start", 2, {"karvel: unknown option start", usage}},
+      {"--version --force", 2, {"karvel: unknown option --force", usage}},
   };
   for (const Row& row : rows) {
     test::LauncherWorld world;
     fs::remove(world.SettingsPath());
     if (!test::kWindows) world.RemoveRoot();
     const test::LauncherResult r = world.Run(row.arg);
-    EXPECT_EQ(r.exitCode, 0) << row.arg;
+    EXPECT_EQ(r.exitCode, row.exitCode) << row.arg << "\n" << r.output;
     for (const auto& text : row.has) EXPECT_NE(r.output.find(text), std::string::npos) << row.arg << ": " << text;
     EXPECT_FALSE(fs::exists(world.SettingsPath())) << row.arg;
     if (!test::kWindows) {
