@@ -11,6 +11,7 @@
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
 #include "karvel/core/PathParts.h"
+#include "karvel/net/DownloadPolicy.h"
 #include "karvel/net/detail/PartFile.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FtpClient.h"
@@ -106,6 +107,27 @@ void SetPassword(platform::FtpAccount& account, const std::string& given) {
   account.txtNetrcFile = platform::NetrcPath();
 }
 
+// Failures after which the part that arrived is worth keeping: the server
+// or the network ended the transfer, not this side.
+bool Interrupted(platform::FtpFailure kind) {
+  return kind == platform::FtpFailure::kCut || kind == platform::FtpFailure::kStalled ||
+         kind == platform::FtpFailure::kUnreachable;
+}
+
+DownloadFailure FailureOf(const platform::FtpError& failure) {
+  switch (failure.eKind) {
+    case platform::FtpFailure::kUnreachable: return DownloadFailure::kUnreachable;
+    case platform::FtpFailure::kLogin: return DownloadFailure::kLoginRefused;
+    case platform::FtpFailure::kRefused: return DownloadFailure::kFolderRefused;
+    case platform::FtpFailure::kCut: return DownloadFailure::kTransferCut;
+    case platform::FtpFailure::kStalled: return DownloadFailure::kTransferStalled;
+    case platform::FtpFailure::kRestRefused:
+    case platform::FtpFailure::kLocal:
+    case platform::FtpFailure::kOther: break;
+  }
+  return DownloadFailure::kOther;
+}
+
 }  // namespace
 
 CFTPMgr::CFTPMgr()
@@ -119,7 +141,9 @@ CFTPMgr::CFTPMgr()
       m_nConnectTimeout(kDefaultConnectTimeout),
       m_nReplyTimeout(kDefaultReplyTimeout),
       m_nStallTimeout(kDefaultStallTimeout),
-      m_nReplyCode(0) {}
+      m_nReplyCode(0),
+      m_eFailure(DownloadFailure::kOther),
+      m_nResumedFrom(0) {}
 
 CFTPMgr::~CFTPMgr() {
   Close();
@@ -149,6 +173,7 @@ int CFTPMgr::Connect(const char* host, const char* user, const char* password, C
   const std::string hostName = Str(host), account = Str(user), secret = Str(password);
   Close();
   m_nReplyCode = 0;
+  m_eFailure = DownloadFailure::kOther;
   m_txtHost = hostName.c_str();
   m_txtUser = account.c_str();
   m_txtPassword = secret.c_str();
@@ -169,6 +194,7 @@ int CFTPMgr::Connect(const char* host, const char* user, const char* password, C
     if (m_nTrace > 0) LogTrace(kCategory, kTraceLevel, "Initialized %s", description.c_str());
   }
   if (hostName.empty()) {
+    m_eFailure = DownloadFailure::kSetting;
     err = "FTP Settings not specified";
     return -2;
   }
@@ -178,6 +204,7 @@ int CFTPMgr::Connect(const char* host, const char* user, const char* password, C
     m_txtAddrHost.Empty();
     unsigned char addr[4];
     if (!ParseDotted(hostName, addr) && (!IsHostName(hostName) || platform::ResolveIPv4(hostName.c_str(), addr) != 0)) {
+      m_eFailure = DownloadFailure::kUnreachable;
       err.Format("Could not find web location %s", Printable(hostName).c_str());
       return -3;
     }
@@ -212,6 +239,7 @@ int CFTPMgr::OpenConnection(CTxt& err) {
   platform::FtpError failure;
   if (connection->Open(failure) != 0) {
     m_nReplyCode = failure.nReply;
+    m_eFailure = FailureOf(failure);
     const std::string msg = SafeMessage(failure.txtMessage, account.txtPassword);
     if (msg.empty())
       err = "FTP Connection error";
@@ -224,6 +252,8 @@ int CFTPMgr::OpenConnection(CTxt& err) {
     if (HasLineBreak(folder)) failure = platform::FtpError{0, 0, "Invalid folder name"};
     if (HasLineBreak(folder) || connection->ChangeDir(folder, failure) != 0) {
       m_nReplyCode = failure.nReply;
+      m_eFailure = FailureOf(failure);
+      if (failure.eKind == platform::FtpFailure::kOther) m_eFailure = DownloadFailure::kFolderRefused;
       err.Format("Cannot change to initial folder %s (%d,%s)", Printable(folder).c_str(), failure.nCode,
                  SafeMessage(failure.txtMessage, account.txtPassword).c_str());
       return -4;
@@ -256,19 +286,34 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
 
   if (m_nTrace > 0)
     LogTrace(kCategory, kTraceLevel, "Start downloading %s/%s -> %s", folder.c_str(), remote.c_str(), local.c_str());
+  // A part left by an interrupted download is continued; when the server
+  // refuses the restart, or the continued file does not come out whole,
+  // the part is dropped and the file downloaded once more from the start.
   platform::FtpError failure;
-  netdetail::PartFile part(native, m_fnProgress);
-  long long got = m_pConnection->Download(Str(m_txtInitDir), remote, part, failure);
-  if (const platform::FtpError* refused = part.Failure()) {
-    failure = *refused;  // this side's reason, not the transfer's
-    got = -1;
+  long long got = -1;
+  m_nResumedFrom = 0;
+  for (const bool mayResume : {true, false}) {
+    netdetail::PartFile part(native, m_fnProgress, mayResume);
+    failure = platform::FtpError{};
+    got = m_pConnection->Download(Str(m_txtInitDir), remote, part, failure);
+    if (const platform::FtpError* refused = part.Failure()) {
+      failure = *refused;  // this side's reason, not the transfer's
+      got = -1;
+    }
+    if (got >= 0 && part.Commit(failure) != 0) got = -1;
+    if (got >= 0) m_nResumedFrom = part.ResumedFrom();
+    const bool resumeFailed =
+        part.ResumedFrom() > 0 && (part.ResumeMismatch() || failure.eKind == platform::FtpFailure::kOther);
+    const bool again = got < 0 && mayResume && (failure.eKind == platform::FtpFailure::kRestRefused || resumeFailed);
+    if (got < 0 && !again && Interrupted(failure.eKind)) part.Keep();
+    if (!again) break;
   }
-  if (got >= 0 && part.Commit(failure) != 0) got = -1;
   if (m_nTrace > 0)
     LogTrace(kCategory, kTraceLevel, "Done  downloading(%d) %s/%s -> %s", got >= 0 ? 1 : 0, folder.c_str(),
              remote.c_str(), local.c_str());
   if (got < 0) {
     m_nReplyCode = failure.nReply;
+    m_eFailure = FailureOf(failure);
     err.Format("Download file error#%d %s/%s -> %s", failure.nCode, folder.c_str(), remote.c_str(), local.c_str());
     return -3;
   }

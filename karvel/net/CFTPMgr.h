@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "karvel/net/DownloadPolicy.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -45,8 +46,13 @@ class CFTPMgr {
   // Downloads the remote file named like `localPath`'s name and extension
   // from m_txtInitDir into `localPath` ('\' or '/', parents created). The
   // data goes to `localPath`.part, which replaces `localPath` only when the
-  // whole file arrived; a failed download leaves no partial file and the
-  // old local copy as it was. Returns the local file's size (0 or more;
+  // whole file arrived; a failed download leaves the old local copy as it
+  // was, and no partial file unless the server or the network ended the
+  // transfer: that part is continued by the next GetFile of the same file
+  // (the restart command), as long as the server's file still has the size
+  // and time it had when the part began. A server that refuses the restart,
+  // or a continued file that does not come out whole, gets one more
+  // download from the start within the same call. Returns the local file's size (0 or more;
   // 2147483647 for 2 GiB or more);
   // -1 not connected (with `reconnect` 1: reconnecting failed, its text in
   // m_txtError), -2 the local file is missing afterwards, -3 the transfer
@@ -76,13 +82,15 @@ class CFTPMgr {
   std::unique_ptr<platform::FtpSession> m_pSession;
   std::unique_ptr<platform::FtpConnection> m_pConnection;
 
-  CTxt m_txtAddrHost;     // host whose address m_txtHostAddr caches
-  int m_nPort;            // "FTPPort"
-  int m_bPassive;         // "FTPPassive": 0 active data connections, 1 passive
-  int m_nConnectTimeout;  // "FTPConnectTimeout", seconds
-  int m_nReplyTimeout;    // "FTPReplyTimeout", seconds
-  int m_nStallTimeout;    // "FTPStallTimeout", seconds
-  int m_nReplyCode;       // the server's refusing reply code of the last failure (0 none)
+  CTxt m_txtAddrHost;          // host whose address m_txtHostAddr caches
+  int m_nPort;                 // "FTPPort"
+  int m_bPassive;              // "FTPPassive": 0 active data connections, 1 passive
+  int m_nConnectTimeout;       // "FTPConnectTimeout", seconds
+  int m_nReplyTimeout;         // "FTPReplyTimeout", seconds
+  int m_nStallTimeout;         // "FTPStallTimeout", seconds
+  int m_nReplyCode;            // the server's refusing reply code of the last failure (0 none)
+  DownloadFailure m_eFailure;  // kind of the last failure of Connect or GetFile
+  long long m_nResumedFrom;    // bytes the last successful GetFile took from an earlier part (0 none)
   // Called during GetFile with the bytes received and the whole size (-1
   // when the server does not give it): about once per percent, and at the end.
   std::function<void(long long nDone, long long nTotal)> m_fnProgress;

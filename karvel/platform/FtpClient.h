@@ -15,6 +15,18 @@
 
 namespace karvel::platform {
 
+// What kind of failure a call met, as far as this layer can tell.
+enum class FtpFailure {
+  kOther,
+  kUnreachable,  // no connection, no answer in time, a lost connection, an unknown host
+  kLogin,        // the server refused the account or its password
+  kRefused,      // the server refused the folder or the file
+  kCut,          // the server ended the transfer before the end of the file
+  kStalled,      // no data for the stall timeout
+  kRestRefused,  // the server refused the restart command (or its offset)
+  kLocal,        // this side refused the data (the sink stopped the download)
+};
+
 // What a failed call leaves behind.
 struct FtpError {
   // The server's reply code when the failure came with a refusing reply
@@ -24,6 +36,15 @@ struct FtpError {
   int nReply = 0;
   // The system's or the server's words for the failure; "" when there are none.
   std::string txtMessage;
+  FtpFailure eKind = FtpFailure::kOther;
+};
+
+// What the server says of a file before it is sent.
+struct FtpFileInfo {
+  long long nSize = -1;    // bytes; -1 when the server does not say
+  long long nTime = -1;    // last change, seconds since 1970 (UTC); -1 when the server does not say
+  bool bResumable = true;  // false when the transfer can only start at byte 0
+  bool operator==(const FtpFileInfo&) const = default;
 };
 
 // How a connection behaves. The caller sets every member: the defaults
@@ -55,9 +76,11 @@ struct FtpAccount {
 class FtpSink {
  public:
   virtual ~FtpSink() = default;
-  // Before the first byte, with the whole size (-1 when the server does not
-  // say). False stops the download before it starts.
-  virtual bool Begin(long long total) = 0;
+  // Before the first byte, with what the server says of the file. Returns
+  // the byte to go on from: 0 for the whole file, more to ask the server
+  // for the rest only (the restart command); -1 stops the download before
+  // it starts.
+  virtual long long Begin(const FtpFileInfo& remote) = 0;
   // Takes the next `size` bytes. False stops the download.
   virtual bool Write(const char* data, std::size_t size) = 0;
 };
@@ -108,9 +131,11 @@ class FtpConnection {
   // Makes `folder` ("" = the login folder) the current folder of the server.
   // 0 on success, -1 with `err` filled when the server refuses it.
   int ChangeDir(const std::string& folder, FtpError& err);
-  // Binary download of `remoteName` in `folder` into `sink`. Returns the
-  // number of bytes the sink took, or -1 with `err` filled (for a sink that
-  // stopped the download, with this layer's words; the sink knows why).
+  // Binary download of `remoteName` in `folder` into `sink`, from the byte
+  // its Begin asks for. Returns the number of bytes the sink took, or -1
+  // with `err` filled (for a sink that stopped the download, with this
+  // layer's words and kLocal; the sink knows why). A server that refuses
+  // the restart fails with kRestRefused before any byte arrives.
   long long Download(const std::string& folder, const std::string& remoteName, FtpSink& sink, FtpError& err);
 
   struct Impl;

@@ -235,10 +235,17 @@ TEST_P(FtpDownload, FetchesIntoPlaceWithProgressAndTrace) {
 INSTANTIATE_TEST_SUITE_P(Modes, FtpDownload, ::testing::Values(1, 0),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 
-TEST_F(FtpMgrTest, FailedTransfersKeepTheOldCopyAndLeaveNoPartialFile) {
+// A transfer that the server cuts, ends short of the size it gave, or that
+// stalls keeps what arrived as the part file, to be continued; the old copy
+// stays as it was.
+TEST_F(FtpMgrTest, FailedTransfersKeepTheOldCopyAndWhatArrivedAsThePart) {
   struct Case {
     const char* mode;
-  } cases[] = {{"cut"}, {"short"}, {"stall"}};
+    bool partKept;
+    DownloadFailure kind;
+  } cases[] = {{"cut", true, DownloadFailure::kTransferCut},
+               {"short", true, DownloadFailure::kTransferCut},
+               {"stall", true, DownloadFailure::kTransferStalled}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     // Wine's WinINet has no data receive timeout: a stalled transfer waits for good.
@@ -256,10 +263,86 @@ TEST_F(FtpMgrTest, FailedTransfersKeepTheOldCopyAndLeaveNoPartialFile) {
     EXPECT_LT(SecondsSince(start), 6.0);
     EXPECT_THAT(std::string(err), StartsWith("Download file error#"));
     EXPECT_THAT(std::string(err), HasSubstr(" jre/x.bin -> " + local));
+    EXPECT_EQ(m.m_eFailure, c.kind);
     EXPECT_TRUE(test::ReadAll(local) == "old copy");
-    EXPECT_FALSE(fs::exists(local + ".part"));
+    ASSERT_EQ(fs::exists(local + ".part"), c.partKept);
+    if (!c.partKept) continue;
+    const std::string part = test::ReadAll(local + ".part");
+    EXPECT_GT(part.size(), 0u);
+    EXPECT_LT(part.size(), payload.size());
+    EXPECT_TRUE(payload.compare(0, part.size(), part) == 0) << "the part is not the start of the file";
   }
 }
+
+// A part left by a cut transfer, then a second download through a server
+// of `mode`, perhaps after the file on the server changed: the restart
+// command is used only for the same file, and whatever the server does with
+// it, the file comes out whole and right, at most once more from the start.
+struct ResumeCase {
+  const char* name;
+  const char* mode;
+  const char* change;  // "" none, "size": the server's file grows, "time": it is touched
+  bool restSent;       // a REST near the part's end in the second server's log
+  int retrFromZero;    // RETR lines from byte 0 in the second server's log
+  bool resumed;        // m_nResumedFrom > 0 afterwards
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
+class FtpResume : public FtpMgrTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(FtpResume, GoesOnFromThePartOnlyForTheSameFileAndEndsWhole) {
+  const ResumeCase& c = GetParam();
+  const std::string local = tmp.Sub("dl/x.bin");
+  CTxt err;
+  {
+    test::PyFtpServer cut(root, "cut");
+    ASSERT_TRUE(cut.Ready()) << test::ReadAll(cut.Log());
+    CFTPMgr m;
+    Prepare(m, cut.Port());
+    m.m_nTrace = 0;
+    ASSERT_EQ(m.Connect("127.0.0.1", "", "", err), 0) << err;
+    ASSERT_EQ(m.GetFile(local.c_str(), err, 0), -3);
+  }
+  const long long arrived = static_cast<long long>(fs::file_size(local + ".part"));
+  const std::string change = c.change;
+  const std::string served = change == "size" ? payload + "more" : payload;
+  if (change == "size") tmp.Write("srv/jre/x.bin", served);
+  if (change == "time") {
+    const fs::path file = root + "/jre/x.bin";
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(30));
+  }
+
+  test::PyFtpServer server(root, c.mode);
+  ASSERT_TRUE(server.Ready()) << test::ReadAll(server.Log());
+  CFTPMgr m;
+  Prepare(m, server.Port());
+  m.m_nTrace = 0;
+  ASSERT_EQ(m.Connect("127.0.0.1", "", "", err), 0) << err;
+  EXPECT_EQ(m.GetFile(local.c_str(), err, 0), static_cast<int>(served.size())) << err;
+  EXPECT_TRUE(test::ReadAll(local) == served) << "the downloaded file differs from the server's";
+  EXPECT_FALSE(fs::exists(local + ".part"));
+  EXPECT_FALSE(fs::exists(local + ".part.info"));
+  EXPECT_EQ(m.m_nResumedFrom > 0, c.resumed);
+  if (c.resumed) {
+    EXPECT_EQ(m.m_nResumedFrom, arrived);
+  }
+  // (libcurl's "REST 0" only asks whether the server knows the command.)
+  const int restarts = CountInFile(server.Log(), "test-server: REST ", c.restSent ? 2 : 1) -
+                       CountInFile(server.Log(), "test-server: REST 0\n", 1);
+  EXPECT_EQ(restarts, c.restSent ? 1 : 0) << test::ReadAll(server.Log());
+  EXPECT_EQ(CountInFile(server.Log(), "test-server: RETR x.bin from 0", c.retrFromZero), c.retrFromZero)
+      << test::ReadAll(server.Log());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FtpResume,
+                         ::testing::Values(ResumeCase{"SameFileGoesOn", "normal", "", true, 0, true},
+                                           ResumeCase{"FileGrewStartsAnew", "normal", "size", false, 1, false},
+                                           ResumeCase{"FileTouchedStartsAnew", "normal", "time", false, 1, false},
+                                           ResumeCase{"RestartRefusedStartsAnew", "refuse-rest", "", true, 1, false},
+                                           ResumeCase{"RestartIgnoredStartsAnewOnce", "ignore-rest", "", true, 2,
+                                                      false}),
+                         [](const ::testing::TestParamInfo<ResumeCase>& i) { return std::string(i.param.name); });
 
 // A download whose local write fails at the first, second, third ... write
 // of the data reports the failure and keeps the old copy, with no partial

@@ -86,6 +86,37 @@ int CheckStall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+// The kind of a failure from libcurl's code and the server's refusing reply.
+FtpFailure KindOf(CURLcode rc, long reply) {
+  switch (reply) {
+    case 530: return FtpFailure::kLogin;
+    case 550: return FtpFailure::kRefused;
+    case 426: return FtpFailure::kCut;
+    default: break;
+  }
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return FtpFailure::kUnreachable;
+    case CURLE_LOGIN_DENIED: return FtpFailure::kLogin;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE: return FtpFailure::kRefused;
+    case CURLE_PARTIAL_FILE: return FtpFailure::kCut;
+    case CURLE_FTP_COULDNT_USE_REST:
+    case CURLE_BAD_DOWNLOAD_RESUME: return FtpFailure::kRestRefused;
+    case CURLE_WRITE_ERROR: return FtpFailure::kLocal;
+    default: return FtpFailure::kOther;
+  }
+}
+
 }  // namespace
 
 std::string NetrcPath() {
@@ -198,6 +229,7 @@ struct FtpConnection::Impl {
     err.nReply = reply >= 400 ? static_cast<int>(reply) : 0;
     err.nCode = err.nReply ? err.nReply : static_cast<int>(rc);
     err.txtMessage = session.szError[0] ? session.szError : curl_easy_strerror(rc);
+    err.eKind = KindOf(rc, reply);
     return -1;
   }
 
@@ -234,16 +266,21 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
   const std::string url = c.FolderUrl(folder) + name;
   curl_free(name);
 
-  // The size first, so that the progress has a whole and a cut transfer
-  // that the server reports as complete is still caught.
-  long long total = -1;
-  if (curl_easy_perform(c.Prepare(url, true)) == CURLE_OK) {
-    curl_off_t size = -1;
-    if (curl_easy_getinfo(c.session.pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK) total = size;
+  // The size (and time) first, so that the progress has a whole, a cut
+  // transfer that the server reports as complete is still caught, and the
+  // sink can tell whether what it holds is still part of the same file.
+  FtpFileInfo remote;
+  CURL* query = c.Prepare(url, true);
+  curl_easy_setopt(query, CURLOPT_FILETIME, 1L);
+  if (curl_easy_perform(query) == CURLE_OK) {
+    curl_off_t size = -1, time = -1;
+    if (curl_easy_getinfo(query, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK) remote.nSize = size;
+    if (curl_easy_getinfo(query, CURLINFO_FILETIME_T, &time) == CURLE_OK) remote.nTime = time;
   }
 
-  if (!sink.Begin(total)) {
-    err = FtpError{0, 0, "The download was refused before it began"};
+  const long long from = sink.Begin(remote);
+  if (from < 0) {
+    err = FtpError{0, 0, "The download was refused before it began", FtpFailure::kLocal};
     return -1;
   }
   Transfer transfer{&sink};
@@ -251,13 +288,15 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToSink);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024);  // fewer, larger writes
+  if (from > 0) curl_easy_setopt(h, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(from));
   StallWatch watch{&transfer, std::chrono::seconds(c.options.nStallTimeout)};
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CheckStall);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
   const CURLcode rc = curl_easy_perform(h);
   if (rc != CURLE_OK && watch.bStalled) {
-    err = FtpError{CURLE_OPERATION_TIMEDOUT, 0, "No data for " + std::to_string(c.options.nStallTimeout) + " seconds"};
+    err = FtpError{CURLE_OPERATION_TIMEDOUT, 0, "No data for " + std::to_string(c.options.nStallTimeout) + " seconds",
+                   FtpFailure::kStalled};
     return -1;
   }
   if (rc != CURLE_OK) return c.Fail(rc, err);

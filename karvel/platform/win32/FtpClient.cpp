@@ -54,6 +54,36 @@ std::string MessageOf(DWORD code) {
   return "internet layer error " + std::to_string(code);
 }
 
+// The kind of a failure from WinINet's code and the server's refusing reply.
+FtpFailure KindOf(DWORD code, int reply) {
+  switch (reply) {
+    case 530: return FtpFailure::kLogin;
+    case 550: return FtpFailure::kRefused;
+    case 426: return FtpFailure::kCut;
+    default: break;
+  }
+  switch (code) {
+    case ERROR_INTERNET_TIMEOUT:
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+    case ERROR_INTERNET_CANNOT_CONNECT:
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+    case ERROR_INTERNET_CONNECTION_RESET: return FtpFailure::kUnreachable;
+    case ERROR_INTERNET_INCORRECT_USER_NAME:
+    case ERROR_INTERNET_INCORRECT_PASSWORD:
+    case ERROR_INTERNET_LOGIN_FAILURE: return FtpFailure::kLogin;
+    case ERROR_FTP_DROPPED: return FtpFailure::kCut;
+    default: return FtpFailure::kOther;
+  }
+}
+
+// Seconds since 1970 of a file time; -1 for none.
+long long UnixSeconds(const FILETIME& t) {
+  const unsigned long long ticks = (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  constexpr unsigned long long kTicksTo1970 = 116444736000000000ULL;
+  if (ticks <= kTicksTo1970) return -1;
+  return static_cast<long long>((ticks - kTicksTo1970) / 10000000ULL);
+}
+
 // The server's last reply (text and code) after a WinINet failure.
 void FillError(DWORD code, FtpError& err) {
   err = FtpError{static_cast<int>(code), 0, {}};
@@ -74,6 +104,7 @@ void FillError(DWORD code, FtpError& err) {
     }
   }
   if (err.txtMessage.empty()) err.txtMessage = MessageOf(code);
+  err.eKind = KindOf(code, err.nReply);
 }
 
 int Fail(FtpError& err) {
@@ -81,15 +112,16 @@ int Fail(FtpError& err) {
   return -1;
 }
 
-// The size the server's listing gives for `name`; -1 when it has none.
+// What the server's listing gives for `name`: its size and time.
 // (FtpGetFileSize needs the SIZE command, which not every WinINet sends.)
-long long ListedSize(HINTERNET connection, const std::string& name) {
+FtpFileInfo Listed(HINTERNET connection, const std::string& name) {
   WIN32_FIND_DATAA found{};
   HINTERNET find = FtpFindFirstFileA(connection, name.c_str(), &found, INTERNET_FLAG_RELOAD, 0);
-  if (!find) return -1;
+  if (!find) return {};
   InternetCloseHandle(find);
-  if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
-  return (static_cast<long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+  if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {};
+  return FtpFileInfo{(static_cast<long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                     UnixSeconds(found.ftLastWriteTime), true};
 }
 
 }  // namespace
@@ -185,18 +217,34 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
                                   FtpError& err) {
   Impl& c = *m_pImpl;
   if (ChangeDir(folder, err) != 0) return -1;
-  long long total = ListedSize(c.hConnection, remoteName);
+  FtpFileInfo remote = Listed(c.hConnection, remoteName);
+  const long long from = remote.nSize >= 0 ? sink.Begin(remote) : 0;
+  if (from < 0) {
+    err = FtpError{0, 0, "The download was refused before it began", FtpFailure::kLocal};
+    return -1;
+  }
+  // The restart command goes right before the file is opened (RETR).
+  if (from > 0) {
+    const std::string rest = "REST " + std::to_string(from);
+    if (!FtpCommandA(c.hConnection, FALSE, FTP_TRANSFER_TYPE_BINARY, rest.c_str(), 1, nullptr)) {
+      Fail(err);
+      err.eKind = FtpFailure::kRestRefused;
+      return -1;
+    }
+  }
   HINTERNET file =
       FtpOpenFileA(c.hConnection, remoteName.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, 1);
   if (!file) return Fail(err);
-  if (total < 0) {
+  bool begun = remote.nSize >= 0;
+  if (!begun) {
     DWORD high = 0;
     const DWORD low = FtpGetFileSize(file, &high);
-    if (low != 0xFFFFFFFFu || GetLastError() == NO_ERROR) total = (static_cast<long long>(high) << 32) | low;
+    if (low != 0xFFFFFFFFu || GetLastError() == NO_ERROR) remote.nSize = (static_cast<long long>(high) << 32) | low;
+    remote.bResumable = false;  // the file is open: too late for the restart command
   }
   long long result = -1;
-  if (!sink.Begin(total)) {
-    err = FtpError{0, 0, "The download was refused before it began"};
+  if (!begun && sink.Begin(remote) != 0) {
+    err = FtpError{0, 0, "The download was refused before it began", FtpFailure::kLocal};
   } else {
     char buf[65536];
     long long received = 0;
@@ -204,6 +252,8 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
       DWORD got = 0;
       if (!InternetReadFile(file, buf, sizeof buf, &got)) {
         Fail(err);
+        // A read that times out once data flowed is a stalled transfer.
+        if (received > 0 && err.nCode == ERROR_INTERNET_TIMEOUT) err.eKind = FtpFailure::kStalled;
         break;
       }
       if (got == 0) {
@@ -211,7 +261,7 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
         break;
       }
       if (!sink.Write(buf, got)) {
-        err = FtpError{0, 0, "The received data was refused"};
+        err = FtpError{0, 0, "The received data was refused", FtpFailure::kLocal};
         break;
       }
       received += got;
