@@ -11,9 +11,9 @@ namespace karvel {
 
 namespace {
 
-constexpr int kMaxAttempts = 5;
-constexpr int kMaxDownloadTries = 4;
 constexpr int kLeastArchiveSize = 139049189;  // a complete archive is larger
+// The server's file, as the lines name it.
+constexpr const char* kServerFile = "jre/jre.rar";
 
 KARVEL_PRINTF(3, 4) void Log(const ProvisionHooks& h, const char* category, const char* format, ...) {
   va_list args;
@@ -25,9 +25,43 @@ KARVEL_PRINTF(3, 4) void Log(const ProvisionHooks& h, const char* category, cons
 }
 
 // Ends provisioning for the rest of the run, saying why and what to do.
-void Stop(const ProvisionHooks& h, ProvisionRun& run, const char* why) {
-  Log(h, "Init", "Provisioning stopped for this run: %s", why);
-  run.bStopped = true;
+void Stop(const ProvisionHooks& h, ProvisionRun& run, const std::string& why) {
+  Log(h, "Init", "Provisioning stopped for this run: %s", why.c_str());
+  run.policy.Stop();
+}
+
+std::string WithNative(const char* path) {
+  const std::string native = platform::NativePath(path);
+  return native == path ? std::string(path) : std::string(path) + " (" + native + ")";
+}
+
+// Why the run stops after a failed connection or download of `kind`, and
+// what to change.
+std::string StopReason(const ProvisionHooks& h, DownloadFailure kind, const std::string& err) {
+  const std::string part = WithNative((std::string(lexorin::kRuntimeArchive) + ".part").c_str());
+  switch (kind) {
+    case DownloadFailure::kSetting:
+      return std::string("a setting for the download of ") + kServerFile + " is missing in " + h.settingsFile() +
+             "; set it as the line before says";
+    case DownloadFailure::kLoginRefused:
+      return std::string("the server refused the login for ") + kServerFile +
+             ", and one more try would be refused again (and could lock the account); correct the account or "
+             "its password as the line before says";
+    case DownloadFailure::kFolderRefused:
+      return std::string("the server refused the folder or the file ") + kServerFile +
+             "; put jre.rar in the folder jre of the server, or correct FTPServer and FTPUser of section INTERNET in " +
+             h.settingsFile();
+    case DownloadFailure::kTransferCut:
+    case DownloadFailure::kTransferStalled:
+      return std::string("the transfer of ") + kServerFile + " was cut or stalled twice (" + err +
+             "); what arrived stays in " + part +
+             " and the next run goes on from it; check the server and the network, or FTPStallTimeout of "
+             "section INTERNET in " +
+             h.settingsFile();
+    default:
+      return std::string("the download of ") + kServerFile + " failed twice the same way (" + err +
+             "); check the server and the runtime folder " + WithNative(lexorin::kRuntimeFolder);
+  }
 }
 
 bool ArchiveComplete(const ProvisionHooks& h) { return h.getFileLength(lexorin::kRuntimeArchive) > kLeastArchiveSize; }
@@ -39,75 +73,91 @@ enum class Download { kComplete, kIncomplete, kEnd };
 void NoteShortDownload(const ProvisionHooks& h, ProvisionRun& run, int size) {
   Log(h, "Init", "%s on the server is %d bytes; a complete runtime archive has more than 139,049,189",
       lexorin::kArchiveName, size);
-  if (size == run.nLastShortSize)
+  if (run.policy.Note(DownloadFailure::kIncomplete, std::to_string(size)))
     Stop(h, run, "the server gave the same incomplete archive twice; put the complete one in its folder jre");
-  run.nLastShortSize = size;
 }
 
-// Up to four download tries, ending early once the archive is complete.
-Download DownloadArchive(const ProvisionHooks& h, ProvisionRun& run) {
-  for (int attempt = 1; attempt <= kMaxDownloadTries; ++attempt) {
+// Up to the policy's download tries, ending early once the archive is
+// complete. `resumed` says whether the last download went on from a part.
+Download DownloadArchive(const ProvisionHooks& h, ProvisionRun& run, bool& resumed) {
+  resumed = false;
+  for (int attempt = 1; attempt <= CDownloadPolicy::kTriesPerAttempt; ++attempt) {
     Log(h, "Init", "Initial Setup1(%d,%d)", attempt, h.getFileLength(lexorin::kRuntimeArchive));
     if (ArchiveComplete(h)) return Download::kComplete;
     std::string err, hint;
-    if (h.connect(err, hint) < 0) {
+    DownloadFailure kind = DownloadFailure::kOther;
+    if (h.connect(err, hint, kind) < 0) {
       Log(h, "Lexorin", "Init Failed1 (%s)", err.c_str());
       if (!hint.empty()) h.log("Lexorin", hint.c_str());
       h.close();
+      if (run.policy.Note(kind, "connect")) Stop(h, run, StopReason(h, kind, err));
       return Download::kEnd;
     }
     if (h.setCurrentDir(lexorin::kRuntimeFolder) != 0) {
       h.close();
-      const std::string why = std::string("the runtime folder ") + lexorin::kRuntimeFolder + " (" +
-                              platform::NativePath(lexorin::kRuntimeFolder) +
-                              ") cannot be entered; check the rights on it and its parents";
-      Stop(h, run, why.c_str());
+      Stop(h, run,
+           "the runtime folder " + WithNative(lexorin::kRuntimeFolder) +
+               " cannot be entered; check the rights on it and its parents");
       return Download::kEnd;
     }
-    const int got = h.getFile(lexorin::kArchiveName, err);
+    long long resumedFrom = 0;
+    const int got = h.getFile(lexorin::kArchiveName, err, kind, resumedFrom);
     if (got <= 0) Log(h, "Lexorin", "Init Failed2 (%s)", err.c_str());
     h.close();
     h.setCurrentDir(lexorin::kAppFolder);
+    resumed = got >= 0 && resumedFrom > 0;
     if (ArchiveComplete(h)) return Download::kComplete;
     if (got >= 0) {
       NoteShortDownload(h, run, h.getFileLength(lexorin::kRuntimeArchive));
-      if (run.bStopped) return Download::kEnd;
+    } else if (run.policy.Note(kind, kind == DownloadFailure::kOther ? err : std::string(kServerFile))) {
+      Stop(h, run, StopReason(h, kind, err));
     }
+    if (run.policy.Stopped()) return Download::kEnd;
   }
   return Download::kIncomplete;
 }
 
 // The digest check of a complete archive; a failing archive is deleted, and
-// one failing with the digest of the last failure stops the run.
-bool ArchiveChecks(const ProvisionHooks& h, ProvisionRun& run) {
+// one failing with the digest of the last failure stops the run. An archive
+// continued from a part is only deleted: the next try fetches it whole.
+bool ArchiveChecks(const ProvisionHooks& h, ProvisionRun& run, bool resumed) {
   std::string actual, why;
   if (h.checkDigest(lexorin::kRuntimeArchive, actual, why) == 1) return true;
   Log(h, "Init", "Error3: %s", why.c_str());
   h.removeFile(lexorin::kRuntimeArchive, 1);
-  if (!actual.empty() && actual == run.txtLastBadDigest)
+  if (resumed) {
+    Log(h, "Init", "%s was continued from an earlier part: it is downloaded once more from the start",
+        lexorin::kArchiveName);
+  } else if (run.policy.Note(DownloadFailure::kWrongDigest, actual.empty() ? why : actual)) {
     Stop(h, run,
-         "the server's archive has the same wrong digest again; put the right one on the server or "
-         "correct INTERNET/RuntimeSha256");
-  run.txtLastBadDigest = actual;
+         "the server's archive has the same wrong digest again; put the right one on the server or correct "
+         "RuntimeSha256 of section INTERNET in " +
+             h.settingsFile());
+  }
   return false;
 }
 
 }  // namespace
 
 void RunProvisioning(const ProvisionHooks& h, ProvisionRun& run) {
-  if (run.bStopped) return;
+  if (run.policy.Stopped()) return;
   if (h.digestConfigured() != 1) {
-    Log(h, "Init", "Error1: %s", "no valid expected digest of the runtime archive (INTERNET/RuntimeSha256)");
+    Log(h, "Init",
+        "Error1: no valid expected digest of the runtime archive: set RuntimeSha256 of section INTERNET in %s to "
+        "the 64 hex digits of the SHA-256 of jre.rar",
+        h.settingsFile().c_str());
+    run.policy.Note(DownloadFailure::kSetting, "RuntimeSha256");
     return;
   }
-  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+  for (int attempt = 1; attempt <= CDownloadPolicy::kAttemptsPerCall; ++attempt) {
     if (h.getFileLength(lexorin::RuntimeProgram()) >= 0) return;
     h.makeDirs(lexorin::kRuntimeArchive, 1);
-    const Download got = DownloadArchive(h, run);
+    bool resumed = false;
+    const Download got = DownloadArchive(h, run, resumed);
     if (got == Download::kEnd) return;
     if (got != Download::kComplete) continue;
-    if (!ArchiveChecks(h, run)) {
-      if (run.bStopped) return;
+    if (!ArchiveChecks(h, run, resumed)) {
+      if (run.policy.Stopped()) return;
       continue;
     }
     h.log("Init", "Initial Setup2");
@@ -117,6 +167,14 @@ void RunProvisioning(const ProvisionHooks& h, ProvisionRun& run) {
       h.log("Init", "Initial Setup3");
       return;
     }
+    // The digest is right, so another download gives the same archive.
+    run.policy.Note(DownloadFailure::kDamagedArchive, lexorin::kRuntimeArchive);
+    Stop(h, run,
+         WithNative(lexorin::kRuntimeArchive) + " matches its digest but cannot be unpacked into the runtime " +
+             lexorin::RuntimeProgram() +
+             "; it is not unpacked again in this run, the next run tries once more; if that fails too, put a sound "
+             "archive and its digest on the server");
+    return;
   }
 }
 

@@ -19,17 +19,29 @@
 // Without a well-formed expected digest nothing is downloaded at all: an
 // archive could never pass its check.
 //
-// Beyond the attempts and tries above, provisioning stops for the rest of a
-// run (a ProvisionRun kept across the calls of one launcher run) when more
-// downloads cannot help: the server gave an incomplete archive of the same
-// size twice, an archive failed its digest with the same digest as the last
-// mismatch, or the runtime folder cannot be entered (nothing is downloaded
-// anywhere else). A download that completes too small, a failed connection
-// and a digest mismatch each say on their own line what to do.
+// Beyond the attempts and tries above, every failure has a budget for the
+// whole run (a ProvisionRun kept across the calls of one launcher run; the
+// budgets are CDownloadPolicy's, net/DownloadPolicy.h): a failure that one
+// more try cannot mend stops provisioning for the rest of the run, with one
+// line that names what failed, the file and what to change. So a refused
+// login, a missing setting, a refused folder or a damaged archive (right
+// digest, but it cannot be unpacked, or leaves no runtime program) stop at
+// once; a transfer cut or stalled twice, the same incomplete size twice and
+// the same wrong digest twice stop after the second; an unreachable server
+// ends the call as before and the next call tries again. A damaged archive
+// is kept: the next run unpacks it once more. The runtime folder that cannot
+// be entered stops the run too (nothing is downloaded anywhere else).
+//
+// An interrupted download leaves its part, which the next download goes on
+// from (CFTPMgr::GetFile). A continued archive that fails its digest is
+// deleted like any other, but does not count as the server's wrong digest:
+// the next try downloads it from the start.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "karvel/net/DownloadPolicy.h"
 
 namespace karvel {
 
@@ -42,11 +54,13 @@ struct ProvisionHooks {
   std::function<int(const char* path, int resetAttributes)> removeFile;
   // A fresh download manager with initial folder "jre" and tracing 0,
   // connected to the configured server: the result of its Connect. On a
-  // failure `hint` may get one line on what to change (the setting that is
-  // missing, where the password is looked for).
-  std::function<int(std::string& err, std::string& hint)> connect;
-  // GetFile(name, err, 0) on the connected manager: the size, or < 0.
-  std::function<int(const char* name, std::string& err)> getFile;
+  // failure `kind` gets its kind, and `hint` may get one line on what to
+  // change (the setting that is missing, where the password is looked for).
+  std::function<int(std::string& err, std::string& hint, DownloadFailure& kind)> connect;
+  // GetFile(name, err, 0) on the connected manager: the size, or < 0 with
+  // the failure's kind in `kind`; `resumedFrom` gets the bytes taken from an
+  // earlier part (0 when the file came whole).
+  std::function<int(const char* name, std::string& err, DownloadFailure& kind, long long& resumedFrom)> getFile;
   std::function<void()> close;  // drops the manager
   // 1 when the file's digest matches the configured one; else 0 with the
   // reason, and `actual` gets the file's digest.
@@ -55,6 +69,8 @@ struct ProvisionHooks {
   std::function<int()> digestConfigured;
   // A fresh unpacker: SetDestination(dest), then Unpack(archive, err).
   std::function<int(const char* archive, const char* dest, std::string& err)> unpack;
+  // The settings file in use, as this system names it.
+  std::function<std::string()> settingsFile;
   // One log line (level 1) under `category`.
   std::function<void(const char* category, const char* text)> log;
 };
@@ -65,9 +81,7 @@ ProvisionHooks SystemProvisionHooks();
 
 // What the provisioning calls of one launcher run learnt from each other.
 struct ProvisionRun {
-  int nLastShortSize = -1;       // size of the last incomplete download; -1 none
-  std::string txtLastBadDigest;  // digest of the last archive that failed its check
-  bool bStopped = false;         // no further call of this run does anything
+  CDownloadPolicy policy;  // once stopped, no further call of this run does anything
 };
 
 // One provisioning call with `hooks` (see the file comment) in `run`.

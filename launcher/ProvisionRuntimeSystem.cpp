@@ -12,6 +12,7 @@
 #include "karvel/net/CFTPMgr.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/FtpClient.h"
+#include "karvel/platform/Path.h"
 #include "karvel/platform/Terminal.h"
 #include "karvel/text/CTxt.h"
 #include "launcher/FileDigest.h"
@@ -70,11 +71,12 @@ class ProgressLine {
   long long m_nDone = 0;
 };
 
-// The settings file in use, as the lines on missing settings name it.
+// The settings file in use, as the lines on settings name it: its path on
+// this system.
 std::string SettingsFile() {
   char path[1001] = {};
   GetIniPath(path);
-  return path;
+  return platform::NativePath(path);
 }
 
 // One line on what to change after a failed connection, or "".
@@ -103,7 +105,7 @@ ProvisionHooks SystemProvisionHooks() {
   h.makeDirs = &MakeDirs;
   h.setCurrentDir = &platform::SetCurrentDir;
   h.removeFile = &RemoveFile;
-  h.connect = [manager, progress](std::string& err, std::string& hint) {
+  h.connect = [manager, progress](std::string& err, std::string& hint, DownloadFailure& kind) {
     *manager = std::make_unique<CFTPMgr>();
     CFTPMgr& ftp = **manager;
     ftp.m_txtInitDir = lexorin::kServerFolder;
@@ -112,15 +114,20 @@ ProvisionHooks SystemProvisionHooks() {
     CTxt text;
     const int rc = ftp.ConnectFromSettings(text);
     err = static_cast<const char*>(text);
+    kind = ftp.m_eFailure;
     if (rc < 0) hint = ConnectHint(ftp, rc);
     return rc;
   };
-  h.getFile = [manager, progress](const char* name, std::string& err) {
+  h.getFile = [manager, progress](const char* name, std::string& err, DownloadFailure& kind, long long& resumedFrom) {
+    kind = DownloadFailure::kOther;
+    resumedFrom = 0;
     if (!*manager) return -1;
     CTxt text;
     const int rc = (*manager)->GetFile(name, text, 0);
     progress->End(rc);
     err = static_cast<const char*>(text);
+    kind = (*manager)->m_eFailure;
+    resumedFrom = (*manager)->m_nResumedFrom;
     return rc;
   };
   h.close = [manager] {
@@ -139,6 +146,7 @@ ProvisionHooks SystemProvisionHooks() {
     err = static_cast<const char*>(text);
     return rc;
   };
+  h.settingsFile = &SettingsFile;
   h.log = [](const char* category, const char* text) { LogTrace(category, 1, "%s", text); };
   return h;
 }

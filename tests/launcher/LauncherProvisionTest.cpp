@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ constexpr const char* kPassword = "pw-7Yq2-never-shown";
 long long Count(const std::vector<std::string>& lines, const std::string& line) {
   return std::count(lines.begin(), lines.end(), line);
 }
+
+long long CountStarting(const std::vector<std::string>& lines, const std::string& start) {
+  return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+}
+
+// The lines of a file (the server's log) that start with `start`.
+long long CountInLog(const std::string& path, const std::string& start) {
+  std::vector<std::string> lines;
+  std::istringstream in(test::ReadAll(path));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return CountStarting(lines, start);
+}
+
+constexpr const char* kStopped = "Provisioning stopped for this run: ";
 
 // Packs `folder` into `archive` with the project's writer; true on success.
 bool Pack(const fs::path& folder, const fs::path& archive) {
@@ -85,6 +100,11 @@ class LauncherProvision : public ::testing::Test {
 
   void Serve(const fs::path& archive, const std::string& mode = "normal") {
     fs::copy_file(archive, served_.path() / "jre" / "jre.rar", fs::copy_options::overwrite_existing);
+    ServeAgain(mode);
+  }
+  // A new server of `mode` for the archive served before, on a port of its own.
+  void ServeAgain(const std::string& mode) {
+    server_.reset();
     server_ = std::make_unique<test::PyFtpServer>(served_.path().string(), mode, kUser, kPassword);
     ASSERT_TRUE(server_->Ready()) << server_->Log();
     port_ = server_->Port();
@@ -92,7 +112,7 @@ class LauncherProvision : public ::testing::Test {
 
   void Configure(const std::string& digest) {
     world_.WriteSettings("[INTERNET]\nFTPServer=127.0.0.1\nFTPPort=" + std::to_string(port_) + "\nFTPUser=" + kUser +
-                         "\nRuntimeSha256=" + digest + "\nFTPConnectTimeout=5\nFTPReplyTimeout=5\nFTPStallTimeout=5\n" +
+                         "\nRuntimeSha256=" + digest + "\nFTPConnectTimeout=5\nFTPReplyTimeout=5\nFTPStallTimeout=1\n" +
                          // Wine's active-mode data connections do not reach the server here.
                          (test::kWindows ? "FTPPassive=YES\n" : ""));
   }
@@ -106,6 +126,8 @@ class LauncherProvision : public ::testing::Test {
   }
 
   fs::path Archive() const { return world_.AppFolder() / "java" / "jre.rar"; }
+  // The server's own log lines that start with `start` ("test-server: ...").
+  long long ServerLines(const std::string& start) const { return CountInLog(server_->Log(), start); }
   fs::path Program() const { return world_.RuntimeProgram(); }
 
   test::LauncherWorld world_;
@@ -180,24 +202,29 @@ TEST_F(LauncherProvision, SameWrongDigestTwiceStopsTheRun) {
   EXPECT_EQ(mismatches, 2) << r.output;
   EXPECT_EQ(Count(r.lines,
                   "Provisioning stopped for this run: the server's archive has the same wrong digest "
-                  "again; put the right one on the server or correct INTERNET/RuntimeSha256"),
+                  "again; put the right one on the server or correct RuntimeSha256 of section INTERNET in " +
+                      world_.SettingsPath()),
             1)
       << r.output;
+  EXPECT_EQ(ServerLines("test-server: RETR jre.rar"), 2);
 }
 
 struct HintCase {
   const char* name;
   const char* mode;      // of the server
   const char* settings;  // section INTERNET; "%PORT%" becomes the server's port
-  std::string hint;      // the line each failed connection adds; "%INI%" the settings file
+  std::string hint;      // the line the failed connection adds; "%INI%" the settings file
+  long long logins;      // lines "test-server: login ..." in the server's log
 };
 
 void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
 
 class LauncherProvisionHint : public LauncherProvision, public ::testing::WithParamInterface<HintCase> {};
 
-// A failed connection says, once per call, what to change.
-TEST_P(LauncherProvisionHint, FailedConnectionSaysWhatToChange) {
+// A failed connection that one more try cannot mend says once in the run
+// what to change (the settings file by its real path), and the run stops:
+// one login, never ten.
+TEST_P(LauncherProvisionHint, FailedConnectionSaysWhatToChangeOnce) {
   const HintCase& c = GetParam();
   Serve(TheArchives().small, c.mode);
   std::string settings = c.settings;
@@ -210,7 +237,9 @@ TEST_P(LauncherProvisionHint, FailedConnectionSaysWhatToChange) {
   EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
   const long long n =
       std::count_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) { return l.rfind(hint, 0) == 0; });
-  EXPECT_EQ(n, 10) << hint << "\n" << r.output;
+  EXPECT_EQ(n, 1) << hint << "\n" << r.output;
+  EXPECT_EQ(CountStarting(r.lines, kStopped), 1) << r.output;
+  EXPECT_EQ(ServerLines("test-server: login"), c.logins) << test::ReadAll(server_->Log());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,10 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HintCase{"MissingServer", "normal", "FTPPort=%PORT%\n",
                  "The setting FTPServer of section INTERNET is empty in %INI%: set it to the download server's name "
-                 "or address"},
+                 "or address",
+                 0},
         HintCase{"RefusedLogin", "refuse-login", "FTPServer=127.0.0.1\nFTPPort=%PORT%\nFTPUser=lexorin\n",
                  "The server refused the login of lexorin: its password is looked for in the environment variable "
-                 "KARVEL_FTP_PASSWORD"}),
+                 "KARVEL_FTP_PASSWORD",
+                 1}),
     [](const ::testing::TestParamInfo<HintCase>& i) { return std::string(i.param.name); });
 
 TEST_F(LauncherProvision, CompleteArchivePresentIsUnpackedWithoutConnecting) {
@@ -260,46 +291,124 @@ struct FailureCase {
   const char* name;
   const char* mode;  // of the server; "" = nothing listens
   bool small;        // serve the small archive
-  const char* line;  // start of the line each failed call leaves
+  const char* line;  // start of the line each failed try leaves
   long long perRun;  // how often that line shows in the whole run
+  long long stops;   // lines "Provisioning stopped for this run: ..."
+  long long logins;  // the server's own log lines: logins (refused ones too)
+  long long retrs;   //   and transfers begun
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class LauncherProvisionFailure : public LauncherProvision, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(LauncherProvisionFailure, EveryPassTriesAndTheRunEndsWithoutRuntime) {
+// Each failure the server can make, counted on the console and in the
+// server's own log: a failure that may pass is tried in every pass, one
+// that a retry cannot mend ends the run after at most two tries.
+TEST_P(LauncherProvisionFailure, TriesWithinTheBudgetAndTheRunEndsWithoutRuntime) {
   const FailureCase& c = GetParam();
+  // Wine's WinINet has no data receive timeout: a stalled transfer waits for good.
+  if (test::kWindows && std::string(c.mode) == "stall") GTEST_SKIP() << "no stall timeout under Wine";
   if (*c.mode) Serve(c.small ? TheArchives().small : TheArchives().complete, c.mode);
   Configure(TheArchives().completeDigest);
   const test::LauncherResult r = Run();
   EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
-  const long long n =
-      std::count_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) { return l.rfind(c.line, 0) == 0; });
-  EXPECT_EQ(n, c.perRun) << r.output;
+  EXPECT_EQ(CountStarting(r.lines, c.line), c.perRun) << r.output;
+  EXPECT_EQ(CountStarting(r.lines, kStopped), c.stops) << r.output;
   EXPECT_EQ(r.lines.back(),
             std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() + " could not be provided");
   EXPECT_FALSE(fs::exists(Program()));
   EXPECT_TRUE(world_.Runs().empty());
+  if (!*c.mode) return;
+  EXPECT_EQ(ServerLines("test-server: login"), c.logins) << test::ReadAll(server_->Log());
+  EXPECT_EQ(ServerLines("test-server: RETR jre.rar"), c.retrs) << test::ReadAll(server_->Log());
 }
 
-INSTANTIATE_TEST_SUITE_P(Launcher, LauncherProvisionFailure,
-                         ::testing::Values(FailureCase{"Unreachable", "", false, "Init Failed1 (", 10},
-                                           FailureCase{"LoginRefused", "refuse-login", false, "Init Failed1 (", 10},
-                                           FailureCase{"FolderRefused", "refuse-folder", false,
-                                                       "Init Failed1 (Cannot change to initial folder jre", 10},
-                                           FailureCase{"TransferCut", "cut", true, "Init Failed2 (", 200},
-                                           // The same incomplete archive twice: the run stops there.
-                                           FailureCase{"ArchiveTooSmall", "normal", true, "jre.rar on the server is ",
-                                                       2}),
-                         [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherProvisionFailure,
+    ::testing::Values(FailureCase{"Unreachable", "", false, "Init Failed1 (", 10, 0, 0, 0},
+                      FailureCase{"LoginRefused", "refuse-login", false, "Init Failed1 (", 1, 1, 1, 0},
+                      FailureCase{"FolderRefused", "refuse-folder", false,
+                                  "Init Failed1 (Cannot change to initial folder jre", 1, 1, 1, 0},
+                      // The second transfer goes on from the first one's part.
+                      FailureCase{"TransferCut", "cut", false, "Init Failed2 (", 2, 1, 2, 2},
+                      FailureCase{"TransferStalled", "stall", false, "Init Failed2 (", 2, 1, 2, 2},
+                      // The same incomplete archive twice: the run stops there.
+                      FailureCase{"ArchiveTooSmall", "normal", true, "jre.rar on the server is ", 2, 1, 2, 2}),
+    [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+// An archive that passes its digest but whose data is damaged is unpacked
+// once, kept, and named in the line that stops the run; the next run
+// unpacks it once more, without a download.
+TEST_F(LauncherProvision, DamagedArchiveIsUnpackedOncePerRun) {
+  const fs::path damaged = served_.path() / "damaged.rar";
+  fs::copy_file(TheArchives().complete, damaged);
+  {
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(fs::file_size(damaged) / 2));
+    f.write("damaged!", 8);
+  }
+  const std::string digest = platform::Sha256OfFile(damaged.string().c_str());
+  Serve(damaged);
+  Configure(digest);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const test::LauncherResult r = Run();
+    EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
+    EXPECT_EQ(Count(r.lines, "Initial Setup2"), 1) << r.output;
+    EXPECT_EQ(CountStarting(r.lines, "Error2: "), 1) << r.output;
+    EXPECT_EQ(CountStarting(r.lines, std::string(kStopped) + "C:/Lexorin/java/jre.rar"), 1) << r.output;
+    EXPECT_TRUE(fs::exists(Archive()));
+    EXPECT_EQ(ServerLines("test-server: RETR jre.rar"), 1) << "downloaded again";
+  }
+}
+
+// An interrupted download goes on from what arrived in the next run, with
+// the restart command, and gives the right archive; a server that ignores
+// the restart command is caught, and the archive comes whole at once.
+TEST_F(LauncherProvision, NextRunGoesOnFromTheInterruptedDownload) {
+  struct Case {
+    const char* mode;
+    long long restarts;   // "REST n" lines with n > 0 in the second server's log
+    long long fromStart;  // "RETR jre.rar from 0" lines there
+  };
+  for (const Case c : {Case{"normal", 1, 0}, Case{"ignore-rest", 1, 2}, Case{"refuse-rest", 1, 1}}) {
+    SCOPED_TRACE(c.mode);
+    fs::remove_all(world_.AppFolder() / "java");
+    Serve(TheArchives().complete, "cut");
+    Configure(TheArchives().completeDigest);
+    const test::LauncherResult cut = Run();
+    ASSERT_EQ(cut.exitCode, kExitNoRuntime) << cut.output;
+    const fs::path part = Archive().string() + ".part";
+    ASSERT_TRUE(fs::exists(part)) << cut.output;
+    ASSERT_GT(fs::file_size(part), 0u);
+
+    ServeAgain(c.mode);
+    Configure(TheArchives().completeDigest);
+    const test::LauncherResult r = Run();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::exists(Program())) << r.output;
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_EQ(platform::Sha256OfFile(Archive().string().c_str()), TheArchives().completeDigest);
+    EXPECT_EQ(ServerLines("test-server: REST ") - ServerLines("test-server: REST 0"), c.restarts)
+        << test::ReadAll(server_->Log());
+    EXPECT_EQ(ServerLines("test-server: RETR jre.rar from 0"), c.fromStart) << test::ReadAll(server_->Log());
+    EXPECT_EQ(CountStarting(r.lines, "Error3: "), 0) << r.output;
+  }
+}
 
 TEST_F(LauncherProvision, NoConfiguredDigestDownloadsNothing) {
   Serve(TheArchives().complete);
   Configure("");
   const test::LauncherResult r = Run();
   EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
-  EXPECT_EQ(Count(r.lines, "Error1: no valid expected digest of the runtime archive (INTERNET/RuntimeSha256)"), 10);
+  EXPECT_EQ(Count(r.lines,
+                  "Error1: no valid expected digest of the runtime archive: set RuntimeSha256 of section "
+                  "INTERNET in " +
+                      world_.SettingsPath() + " to the 64 hex digits of the SHA-256 of jre.rar"),
+            1)
+      << r.output;
+  EXPECT_EQ(ServerLines("test-server: login"), 0);
   EXPECT_FALSE(fs::exists(Archive()));
 }
 

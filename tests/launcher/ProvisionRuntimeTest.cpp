@@ -23,7 +23,11 @@ constexpr int kComplete = 139049190;  // the least size of a complete archive
 struct FakeProvision {
   std::map<std::string, int> files;
   int connectResult = 0;
-  std::deque<int> downloads;  // size each GetFile leaves; -1 = transfer failed
+  DownloadFailure connectKind = DownloadFailure::kUnreachable;   // of a failed connection
+  std::deque<int> downloads;                                     // size each GetFile leaves; -1 = transfer failed
+  DownloadFailure downloadKind = DownloadFailure::kTransferCut;  // of a failed transfer
+  std::deque<long long> resumes;                                 // bytes each download took from a part
+  int mismatchesFirst = 0;                                       // checks that fail before the digest matches
   bool digestMatches = true;
   std::deque<std::string> badDigests;  // digest of each archive that fails; "same" when none left
   bool digestConfigured = true;
@@ -56,15 +60,16 @@ struct FakeProvision {
       files.erase(p);
       return 0;
     };
-    h.connect = [this](std::string& err, std::string& hint) {
+    h.connect = [this](std::string& err, std::string& hint, DownloadFailure& kind) {
       EXPECT_FALSE(connected) << "connect on an open manager";
       ++connects;
       if (connectResult < 0) err = "Could not find web location nowhere.invalid";
       if (connectResult < 0) hint = connectHint;
+      kind = connectKind;
       connected = connectResult >= 0;
       return connectResult;
     };
-    h.getFile = [this](const char* name, std::string& err) {
+    h.getFile = [this](const char* name, std::string& err, DownloadFailure& kind, long long& resumedFrom) {
       EXPECT_TRUE(connected);
       EXPECT_STREQ(name, "jre.rar");
       EXPECT_EQ(folders.back(), lx::kRuntimeFolder);
@@ -72,6 +77,9 @@ struct FakeProvision {
       files.erase(lx::kRuntimeArchive);
       const int size = downloads.empty() ? -1 : downloads.front();
       if (!downloads.empty()) downloads.pop_front();
+      resumedFrom = resumes.empty() ? 0 : resumes.front();
+      if (!resumes.empty()) resumes.pop_front();
+      kind = downloadKind;
       if (size < 0) {
         err = "Download file error#426 jre/jre.rar -> jre.rar";
         return -3;
@@ -85,7 +93,8 @@ struct FakeProvision {
     };
     h.checkDigest = [this](const char* file, std::string& actual, std::string& why) {
       EXPECT_STREQ(file, lx::kRuntimeArchive);
-      if (digestMatches) return 1;
+      if (digestMatches && mismatchesFirst == 0) return 1;
+      if (mismatchesFirst > 0) --mismatchesFirst;
       actual = badDigests.empty() ? "same" : badDigests.front();
       if (!badDigests.empty()) badDigests.pop_front();
       why = "digest mismatch of C:/Lexorin/java/jre.rar";
@@ -100,6 +109,7 @@ struct FakeProvision {
       if (unpackResult < 0) err = "Open Error: Failed to open file: C:/Lexorin/java/jre.rar";
       return unpackResult;
     };
+    h.settingsFile = [] { return std::string("x.ini"); };
     h.log = [this](const char* category, const char* text) { log.push_back(std::string(category) + ": " + text); };
     return h;
   }
@@ -114,7 +124,7 @@ const std::string kFailed2 = "Lexorin: Init Failed2 (Download file error#426 jre
 const std::string kMismatch = "Init: Error3: digest mismatch of C:/Lexorin/java/jre.rar";
 const std::string kSameDigestStop =
     "Init: Provisioning stopped for this run: the server's archive has the same wrong digest again; put the right "
-    "one on the server or correct INTERNET/RuntimeSha256";
+    "one on the server or correct RuntimeSha256 of section INTERNET in x.ini";
 const std::string kSameShortStop =
     "Init: Provisioning stopped for this run: the server gave the same incomplete archive twice; put the complete "
     "one in its folder jre";
@@ -123,6 +133,31 @@ std::string Short(int size) {
          " bytes; a complete runtime archive has more than 139,049,189";
 }
 const std::string kUnpackFailed = "Init: Error2: Open Error: Failed to open file: C:/Lexorin/java/jre.rar";
+std::string Archive() {
+  const std::string native = platform::NativePath(lx::kRuntimeArchive);
+  return native == lx::kRuntimeArchive ? native : std::string(lx::kRuntimeArchive) + " (" + native + ")";
+}
+std::string DamagedStop() {
+  return "Init: Provisioning stopped for this run: " + Archive() +
+         " matches its digest but cannot be unpacked into the runtime " + lx::RuntimeProgram() +
+         "; it is not unpacked again in this run, the next run tries once more; if that "
+         "fails too, put a sound archive and its digest on the server";
+}
+std::string CutStop() {
+  return "Init: Provisioning stopped for this run: the transfer of jre/jre.rar was cut or stalled twice (Download file "
+         "error#426 jre/jre.rar -> jre.rar); what arrived stays in " +
+         [] {
+           const std::string part = std::string(lx::kRuntimeArchive) + ".part";
+           const std::string native = platform::NativePath(part.c_str());
+           return native == part ? native : part + " (" + native + ")";
+         }() +
+         " and the next run goes on from it; check the server and the network, or FTPStallTimeout of section INTERNET "
+         "in "
+         "x.ini";
+}
+const std::string kLoginStop =
+    "Init: Provisioning stopped for this run: the server refused the login for jre/jre.rar, and one more try would "
+    "be refused again (and could lock the account); correct the account or its password as the line before says";
 
 struct ProvisionCase {
   const char* name;
@@ -190,19 +225,83 @@ const std::vector<ProvisionCase>& Cases() {
        2,
        0,
        false},
-      {"UnpackingWithoutRuntimeRepeatsFiveAttempts",
+      // The digest is right: a new download would give the same archive.
+      {"DamagedArchiveIsUnpackedOnceAndStopsTheRun",
        [](FakeProvision& f) {
          f.downloads = {kComplete};
          f.unpackResult = -1;
          f.unpackMakesRuntime = false;
        },
-       [] {
-         std::vector<std::string> out = {Setup1(1, -1), kSetup2, kUnpackFailed};
-         for (int i = 0; i < 4; ++i)
-           for (const auto& l : {Setup1(1, kComplete), kSetup2, kUnpackFailed}) out.push_back(l);
-         return out;
-       }(),
-       1, 1, 5, false},
+       {Setup1(1, -1), kSetup2, kUnpackFailed, DamagedStop()},
+       1,
+       1,
+       1,
+       false},
+      {"ArchiveWithoutTheRuntimeProgramStopsTheRun",
+       [](FakeProvision& f) {
+         f.downloads = {kComplete};
+         f.unpackMakesRuntime = false;
+       },
+       {Setup1(1, -1), kSetup2, DamagedStop()},
+       1,
+       1,
+       1,
+       false},
+      {"TransferCutTwiceStopsTheRun",
+       [](FakeProvision& f) {
+         f.downloads = {-1, -1, -1, -1};
+       },
+       {Setup1(1, -1), kFailed2, Setup1(2, -1), kFailed2, CutStop()},
+       2,
+       2,
+       0,
+       false},
+      {"StalledThenCutStopsTheRun",
+       [](FakeProvision& f) {
+         f.downloads = {-1, -1, -1, -1};
+         f.downloadKind = DownloadFailure::kTransferStalled;
+       },
+       {Setup1(1, -1), kFailed2, Setup1(2, -1), kFailed2, CutStop()},
+       2,
+       2,
+       0,
+       false},
+      {"UnreachableDuringTheTransferUsesTheFourTries",
+       [](FakeProvision& f) {
+         f.downloads = {-1, -1, -1, -1, kComplete};
+         f.downloadKind = DownloadFailure::kUnreachable;
+       },
+       {Setup1(1, -1), kFailed2, Setup1(2, -1), kFailed2, Setup1(3, -1), kFailed2, Setup1(4, -1), kFailed2,
+        Setup1(1, -1), kSetup2, kSetup3},
+       5,
+       5,
+       1,
+       true},
+      {"RefusedLoginStopsTheRunAtOnce",
+       [](FakeProvision& f) {
+         f.connectResult = -3;
+         f.connectKind = DownloadFailure::kLoginRefused;
+       },
+       {Setup1(1, -1), "Lexorin: Init Failed1 (Could not find web location nowhere.invalid)", kLoginStop},
+       1,
+       0,
+       0,
+       false},
+      // A continued archive that fails its digest is fetched whole once; its
+      // wrong digest is not the server's.
+      {"ContinuedArchiveFailingItsDigestIsFetchedWhole",
+       [](FakeProvision& f) {
+         f.downloads = {kComplete, kComplete};
+         f.resumes = {1000, 0};
+         f.mismatchesFirst = 1;
+       },
+       {Setup1(1, -1), kMismatch,
+        "Init: jre.rar was continued from an earlier part: it is downloaded once more from the start", Setup1(1, -1),
+        kSetup2, kSetup3},
+       2,
+       2,
+       1,
+       true},
       {"ServerDeliveringShortFilesCostsTwentyDownloads",
        [](FakeProvision& f) {
          for (int i = 0; i < 20; ++i) f.downloads.push_back(1000 + i);
@@ -238,10 +337,13 @@ const std::vector<ProvisionCase>& Cases() {
       {"FailedConnectionSaysWhatToChange",
        [](FakeProvision& f) {
          f.connectResult = -2;
+         f.connectKind = DownloadFailure::kSetting;
          f.connectHint = "The setting FTPServer of section INTERNET is empty in x.ini: set it";
        },
        {Setup1(1, -1), "Lexorin: Init Failed1 (Could not find web location nowhere.invalid)",
-        "Lexorin: The setting FTPServer of section INTERNET is empty in x.ini: set it"},
+        "Lexorin: The setting FTPServer of section INTERNET is empty in x.ini: set it",
+        "Init: Provisioning stopped for this run: a setting for the download of jre/jre.rar is missing in x.ini; set "
+        "it as the line before says"},
        1,
        0,
        0,
@@ -267,7 +369,8 @@ const std::vector<ProvisionCase>& Cases() {
        true},
       {"NoConfiguredDigestDownloadsNothing",
        [](FakeProvision& f) { f.digestConfigured = false; },
-       {"Init: Error1: no valid expected digest of the runtime archive (INTERNET/RuntimeSha256)"},
+       {"Init: Error1: no valid expected digest of the runtime archive: set RuntimeSha256 of section INTERNET in "
+        "x.ini to the 64 hex digits of the SHA-256 of jre.rar"},
        0,
        0,
        0,
@@ -320,13 +423,14 @@ TEST(ProvisionRuntime, MismatchingArchiveIsRemovedFromTheFolder) {
 TEST(ProvisionRuntime, TheRunRemembersAcrossCalls) {
   FakeProvision f;
   f.connectResult = 0;
+  f.downloadKind = DownloadFailure::kUnreachable;
   ProvisionRun run;
   f.downloads = {-1, -1, -1, 700};
   RunProvisioning(f.Hooks(), run);
-  EXPECT_FALSE(run.bStopped);
+  EXPECT_FALSE(run.policy.Stopped());
   f.downloads = {700};
   RunProvisioning(f.Hooks(), run);
-  EXPECT_TRUE(run.bStopped);
+  EXPECT_TRUE(run.policy.Stopped());
   EXPECT_EQ(f.log.back(), kSameShortStop);
   const int gets = f.gets;
   RunProvisioning(f.Hooks(), run);
