@@ -77,6 +77,13 @@ bool EnterAppFolder(const LaunchHooks& h) {
 }  // namespace
 
 int RunLaunchLoop(const LaunchHooks& h) {
+  if (platform::NativePath(lexorin::kAppFolder).empty()) {
+    PrintLine(h,
+              "Lexorin not started: there is no home folder for the application folder %s (HOME is not set and "
+              "the account has none in the password database); set HOME or KARVEL_ROOT\n",
+              lexorin::kAppFolder);
+    return kExitNoAppFolder;
+  }
   if (!EnterAppFolder(h)) {
     PrintLine(h,
               "Lexorin not started: the application folder %s (%s) cannot be made or entered; "

@@ -16,7 +16,10 @@
 // The application folder is made when it cannot be made current at start;
 // when it still cannot, the loop says so on one line (with the folder's
 // path on this system) and ends with kExitNoAppFolder before anything is
-// provisioned or started, so that nothing is ever written elsewhere.
+// provisioned or started, so that nothing is ever written elsewhere. On
+// POSIX systems without any home folder (no HOME and none in the password
+// database, so the drive root has nowhere to be) it ends the same way, with
+// a line saying so.
 #pragma once
 
 #include <functional>

@@ -13,6 +13,7 @@
 //   ScopedTerminal                                    the progress terminal (Terminal.h)
 //   ScopedAllocationFailure                           failed allocations (Memory.h)
 //   ScopedEnv                                         one environment variable (Env.h)
+//   ScopedAccountHome                                 the password database's home folder (Path.h)
 //   ScopedGraphicFailure                              drawing objects that cannot be made (Graphics.h)
 #pragma once
 
@@ -32,6 +33,7 @@
 #include "karvel/platform/Locale.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/platform/Terminal.h"
 
@@ -60,6 +62,7 @@ using ScopedSync = SeamGuard<&SetSyncSeam, std::function<int(int fd)>>;
 using ScopedWriteLimit = SeamGuard<&SetWriteLimitSeam, long long>;
 using ScopedWriteFault = SeamGuard<&SetWriteFaultSeam, long>;
 using ScopedResolve = SeamGuard<&SetResolveSeam, ResolveSeam>;
+using ScopedAccountHome = SeamGuard<&SetAccountHomeSeam, AccountHomeSeam>;
 using ScopedHttpGet = SeamGuard<&SetHttpGetSeam, HttpGetSeam>;
 using ScopedShortDateFormat = SeamGuard<&SetShortDateFormatSeam, std::function<int(std::string&)>>;
 using ScopedTerminal = SeamGuard<&SetTerminalSeam, std::optional<TerminalSeam>>;

@@ -7,12 +7,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/Seams.h"
 #include "launcher/LaunchLoop.h"
 #include "launcher/LexorinPaths.h"
 #include "support/Platform.h"
@@ -384,6 +386,22 @@ TEST(LaunchLoop, ApplicationFolderThatCannotBeMadeEndsTheRunAtOnce) {
                                               platform::NativePath(lx::kAppFolder) +
                                               ") cannot be made or entered; check the rights on that folder "
                                               "and its parents\n"});
+  EXPECT_EQ(f.provisions, 0);
+  EXPECT_TRUE(f.commands.empty());
+}
+
+// A service account without HOME and without a home in the password
+// database: a clear refusal, never a drive root at the system's root.
+TEST(LaunchLoop, NoHomeFolderAtAllEndsTheRunAtOnce) {
+  KARVEL_POSIX_ONLY("drive paths are the real drives on Windows");
+  platform::ScopedEnv root("KARVEL_ROOT", nullptr);
+  platform::ScopedEnv home("HOME", nullptr);
+  platform::ScopedAccountHome account([] { return std::optional<std::string>(); });
+  FakeFolder f;
+  EXPECT_EQ(RunLaunchLoop(f.Hooks()), kExitNoAppFolder);
+  EXPECT_EQ(f.lines, std::vector<std::string>{"Lexorin not started: there is no home folder for the application folder "
+                                              "C:/Lexorin (HOME is not set and the account has none in the password "
+                                              "database); set HOME or KARVEL_ROOT\n"});
   EXPECT_EQ(f.provisions, 0);
   EXPECT_TRUE(f.commands.empty());
 }

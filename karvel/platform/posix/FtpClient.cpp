@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "karvel/platform/Env.h"
+#include "karvel/platform/Path.h"
 
 namespace karvel::platform {
 namespace {
@@ -121,7 +122,7 @@ FtpFailure KindOf(CURLcode rc, long reply) {
 
 std::string NetrcPath() {
   if (auto f = GetEnv("NETRC"); f && !f->empty()) return *f;
-  if (auto home = GetEnv("HOME"); home && !home->empty()) return *home + "/.netrc";
+  if (const std::string home = HomeFolder(); !home.empty()) return home + "/.netrc";
   return {};
 }
 
