@@ -15,6 +15,8 @@
 #include "karvel/platform/ExePath.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/MessageBox.h"
+#include "karvel/platform/Path.h"
+#include "karvel/platform/SysError.h"
 
 namespace karvel {
 
@@ -106,6 +108,17 @@ bool Command(LogState& s, const char* word, const char* text, int level, int& re
   return true;
 }
 
+// One console line with the console's own line end: the log file keeps
+// CR LF everywhere.
+void ConsoleLine(const char* text) {
+#ifdef _WIN32
+  std::printf("%s\r\n", text ? text : "");
+#else
+  std::printf("%s\n", text ? text : "");
+#endif
+  std::fflush(stdout);
+}
+
 void OpenDailyLog() {
   if (!ReadIniYesNo("RELEASE", "WriteLog", 1)) return;
   const platform::SysTime now = platform::LocalTime();
@@ -120,7 +133,13 @@ void OpenDailyLog() {
   MakeDirs(dayFolder.c_str(), 0);
   const std::string path = dayFolder + "/" + ProgramName() + ".log";
   const int append = ReadIniYesNo("SYS", "LogFileAppend", 1);
-  LogWrite("*OPENLOG", path.c_str(), append ? 0 : 1);
+  if (LogWrite("*OPENLOG", path.c_str(), append ? 0 : 1) != -2) return;
+  // Said once: the log is set up once per process.
+  const std::string why = platform::SystemMessage(platform::LastError());
+  const std::string line = "The log cannot be written: " + platform::NativePath(path.c_str()) + " (" + why +
+                           "); its lines go to the console only. Make that folder writable, set KARVEL_APPDIR to "
+                           "another folder, or WriteLog=NO in section RELEASE of the settings file";
+  ConsoleLine(line.c_str());
 }
 
 KARVEL_PRINTF(3, 0) int FormatText(char (&text)[kTextBuffer], const char* boxTitle, const char* format, va_list args) {
@@ -189,13 +208,7 @@ int LogOutput(const char* category, const char* text, int level) {
     s.setupDone = true;
     OpenDailyLog();
   }
-  // The console's own line end: the log file keeps CR LF everywhere.
-#ifdef _WIN32
-  std::printf("%s\r\n", text ? text : "");
-#else
-  std::printf("%s\n", text ? text : "");
-#endif
-  std::fflush(stdout);
+  ConsoleLine(text);
   return LogWrite(category, text, level);
 }
 

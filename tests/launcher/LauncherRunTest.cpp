@@ -2,7 +2,9 @@
 // runtime program of tests/tools as C:/Lexorin/java/bin/java (javaw.exe on Windows).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,25 @@ TEST(LauncherRunNoRuntime, RuntimeNeverProvidedEndsWithItsOwnCode) {
             std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() + " could not be provided");
   for (const auto& line : r.lines) EXPECT_NE(line, kStart);
   EXPECT_TRUE(world.Runs().empty());
+}
+
+// A log folder that cannot be made: one line says so and where the log
+// would have gone; the console lines go on without it.
+TEST(LauncherRunLog, LogThatCannotBeWrittenIsSaidOnce) {
+  if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
+  test::LauncherWorld world;
+  const fs::path blocked = world.StartFolder() / "blocked";
+  std::ofstream(blocked) << "a file where the log folder would be";
+  world.SetEnv("KARVEL_APPDIR", (blocked / "app").string());
+  std::ofstream(world.SettingsPath(), std::ios::trunc) << "[RELEASE]\nWriteLog=YES\n";
+  const test::LauncherResult r = world.Run();
+  EXPECT_EQ(r.exitCode, kExitNoRuntime) << r.output;
+  const long long said = std::count_if(r.lines.begin(), r.lines.end(), [](const std::string& l) {
+    return l.rfind("The log cannot be written: ", 0) == 0;
+  });
+  EXPECT_EQ(said, 1) << r.output;
+  EXPECT_NE(r.output.find((blocked / "app" / "logs").generic_string()), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Error1: "), std::string::npos) << "the console lines go on";
 }
 
 // --help and --version are answered before anything else, and any other
