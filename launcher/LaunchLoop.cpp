@@ -64,6 +64,7 @@ bool TrySwap(const LaunchHooks& h) {
   }
   h.removeFile(lexorin::kOldJar, 1);
   h.removeFile(lexorin::kNewJarDigest, 1);
+  h.removeFile(lexorin::kNewJarSignature, 1);
   return true;
 }
 
@@ -113,7 +114,8 @@ int RunLaunchLoop(const LaunchHooks& h) {
     if (status != kUpdateCode || size <= kLeastNewJarSize) return status;
 
     std::string why;
-    if (h.checkDigest(lexorin::kNewJar, lexorin::kNewJarDigest, why) != 1) {
+    if (h.checkDigest(lexorin::kNewJar, lexorin::kNewJarDigest, why) != 1 ||
+        h.checkSignature(lexorin::kNewJar, why) != 1) {
       PrintLine(h, "Update refused: %s\n", why.c_str());
       return status;
     }

@@ -4,7 +4,8 @@
 // runtime when its program is missing, starts the application's jar with it
 // and waits. When the application ends with the update code 18 and has left
 // a new jar of more than 30,000,000 bytes whose SHA-256 digest matches the
-// digest file beside it, the new jar is swapped in and the application runs
+// digest file beside it (and, with the setting UpdatePublicKey, whose
+// signature beside it is valid: UpdateSignature.h), the new jar is swapped in and the application runs
 // again; at most 10 passes. Console lines go to standard output.
 //
 // The swap never leaves the folder without a jar: the old jar is moved aside,
@@ -47,6 +48,10 @@ struct LaunchHooks {
   std::function<int(const char* from, const char* to)> moveFile;         // 0; fails when `to` exists
   // 1 when `file` matches the digest in `digestFile`; else 0 with the reason.
   std::function<int(const char* file, const char* digestFile, std::string& why)> checkDigest;
+  // 1 when `file` may be taken as far as its signature goes (no public key
+  // is configured, or its signature beside it is valid); else 0 with the
+  // reason.
+  std::function<int(const char* file, std::string& why)> checkSignature;
   std::function<void(const char* text)> print;  // one console line
 };
 

@@ -5,12 +5,15 @@
 
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/FileQuery.h"
+#include "karvel/base/Settings.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/services/RunCommand.h"
 #include "launcher/FileDigest.h"
 #include "launcher/LaunchLoop.h"
+#include "launcher/LexorinPaths.h"
 #include "launcher/ProvisionRuntime.h"
+#include "launcher/UpdateSignature.h"
 
 namespace karvel {
 
@@ -29,6 +32,12 @@ LaunchHooks SystemLaunchHooks() {
   h.removeFile = &RemoveFile;
   h.moveFile = &platform::MoveFileNoReplace;
   h.checkDigest = &CheckFileDigestFile;
+  h.checkSignature = [](const char* file, std::string& why) {
+    char value[1001] = {};
+    ReadIniText("INTERNET", "UpdatePublicKey", "", value, sizeof value);
+    if (std::string(value).find_first_not_of(" \t") == std::string::npos) return 1;
+    return CheckUpdateSignature(file, lexorin::kNewJarSignature, value, lexorin::SettingsFile(), why);
+  };
   h.print = [](const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);

@@ -1,5 +1,8 @@
 #include "launcher/LexorinPaths.h"
 
+#include "karvel/base/Settings.h"
+#include "karvel/platform/Path.h"
+
 namespace karvel::lexorin {
 
 const char* RuntimeProgram() {
@@ -8,6 +11,12 @@ const char* RuntimeProgram() {
 #else
   return "C:/Lexorin/java/bin/java";
 #endif
+}
+
+std::string SettingsFile() {
+  char path[1001] = {};
+  GetIniPath(path);
+  return platform::NativePath(path);
 }
 
 }  // namespace karvel::lexorin

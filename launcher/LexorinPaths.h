@@ -5,6 +5,8 @@
 // elsewhere (the POSIX runtimes have no windowless variant).
 #pragma once
 
+#include <string>
+
 namespace karvel::lexorin {
 
 // Application folder, made current at start and after each download.
@@ -16,6 +18,8 @@ inline constexpr const char* kJar = "C:\\Lexorin\\Lexorin.jar";
 inline constexpr const char* kNewJar = "C:\\Lexorin\\LexorinNew.jar";
 // The new jar's expected SHA-256 digest, in the one-line form of sha256sum.
 inline constexpr const char* kNewJarDigest = "C:\\Lexorin\\LexorinNew.jar.sha256";
+// The new jar's signature, needed with the setting UpdatePublicKey.
+inline constexpr const char* kNewJarSignature = "C:\\Lexorin\\LexorinNew.jar.sig";
 // Where the old jar waits while the new one is moved into place.
 inline constexpr const char* kOldJar = "C:\\Lexorin\\LexorinOld.jar";
 
@@ -28,5 +32,9 @@ inline constexpr const char* kArchiveName = "jre.rar";
 
 // The runtime program, whose presence means the runtime is installed.
 const char* RuntimeProgram();
+
+// The settings file in use, as the lines about settings name it: its path
+// on this system.
+std::string SettingsFile();
 
 }  // namespace karvel::lexorin

@@ -71,22 +71,14 @@ class ProgressLine {
   long long m_nDone = 0;
 };
 
-// The settings file in use, as the lines on settings name it: its path on
-// this system.
-std::string SettingsFile() {
-  char path[1001] = {};
-  GetIniPath(path);
-  return platform::NativePath(path);
-}
-
 // One line on what to change after a failed connection, or "".
 std::string ConnectHint(const CFTPMgr& ftp, int result) {
   if (result == -2)
-    return "The setting FTPServer of section INTERNET is empty in " + SettingsFile() +
+    return "The setting FTPServer of section INTERNET is empty in " + lexorin::SettingsFile() +
            ": set it to the download server's name or address";
   if (ftp.m_nReplyCode != 530) return {};
   if (ftp.m_txtUser.IsEmpty())
-    return "The server refused the anonymous login: set FTPUser of section INTERNET in " + SettingsFile() +
+    return "The server refused the anonymous login: set FTPUser of section INTERNET in " + lexorin::SettingsFile() +
            " and the account's password in KARVEL_FTP_PASSWORD";
   std::string where = "the environment variable KARVEL_FTP_PASSWORD";
   if (const std::string netrc = platform::NetrcPath(); !netrc.empty())
@@ -146,7 +138,7 @@ ProvisionHooks SystemProvisionHooks() {
     err = static_cast<const char*>(text);
     return rc;
   };
-  h.settingsFile = &SettingsFile;
+  h.settingsFile = &lexorin::SettingsFile;
   h.log = [](const char* category, const char* text) { LogTrace(category, 1, "%s", text); };
   return h;
 }

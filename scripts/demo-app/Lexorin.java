@@ -5,7 +5,9 @@
 // "updates/Lexorin-2.jar" of the current folder (the application folder) to
 // "LexorinNew.jar", writes that jar's SHA-256 digest beside it as
 // "LexorinNew.jar.sha256" (the form sha256sum writes) and exits with the
-// update code 18. Any later version reports itself and exits with 0.
+// update code 18; a signature "updates/Lexorin-2.jar.sig" beside the
+// prepared jar goes beside the new one as "LexorinNew.jar.sig". Any later
+// version reports itself and exits with 0.
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
@@ -30,6 +32,10 @@ public final class Lexorin {
     final Path update = here.resolve("updates").resolve("Lexorin-2.jar");
     final Path newJar = here.resolve("LexorinNew.jar");
     Files.copy(update, newJar, StandardCopyOption.REPLACE_EXISTING);
+    final Path signature = here.resolve("updates").resolve("Lexorin-2.jar.sig");
+    if (Files.exists(signature)) {
+      Files.copy(signature, here.resolve("LexorinNew.jar.sig"), StandardCopyOption.REPLACE_EXISTING);
+    }
     final String digest = sha256(newJar);
     Files.writeString(here.resolve("LexorinNew.jar.sha256"), digest + "  LexorinNew.jar\n", StandardCharsets.US_ASCII);
     System.out.printf("Lexorin demo 1: left LexorinNew.jar (%d bytes, sha256 %s), asking for the update (exit %d)%n",

@@ -36,6 +36,7 @@ struct FakeFolder {
   std::map<std::string, int> files;  // path -> size
   std::deque<AppRun> runs;
   bool digestMatches = true;
+  bool signatureValid = true;
   // Decides whether a move fails (true = refused); sees the try number.
   std::function<bool(const std::string& from, const std::string& to)> refuseMove;
   std::function<void(FakeFolder&)> onProvision;
@@ -103,6 +104,12 @@ struct FakeFolder {
       EXPECT_STREQ(digestFile, lx::kNewJarDigest);
       if (digestMatches) return 1;
       why = "digest mismatch of C:\\Lexorin\\LexorinNew.jar";
+      return 0;
+    };
+    h.checkSignature = [this](const char* file, std::string& why) {
+      EXPECT_STREQ(file, lx::kNewJar);
+      if (signatureValid) return 1;
+      why = "no signature C:\\Lexorin\\LexorinNew.jar.sig beside the new jar";
       return 0;
     };
     h.print = [this](const char* text) { lines.push_back(text); };
@@ -211,6 +218,18 @@ const std::vector<LoopCase>& Cases() {
          return f;
        },
        {kStart, Exit(18, 30000001), "Update refused: digest mismatch of C:\\Lexorin\\LexorinNew.jar\n"},
+       18,
+       0,
+       1000},
+      {"NewJarWithoutAValidSignatureIsNotPutInPlace",
+       [] {
+         auto f = Installed();
+         f.runs = {{18, 30000001}};
+         f.signatureValid = false;
+         return f;
+       },
+       {kStart, Exit(18, 30000001),
+        "Update refused: no signature C:\\Lexorin\\LexorinNew.jar.sig beside the new jar\n"},
        18,
        0,
        1000},

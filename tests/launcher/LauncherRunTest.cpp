@@ -13,6 +13,7 @@
 #include "launcher/LauncherWorld.h"
 #include "launcher/LexorinPaths.h"
 #include "support/Platform.h"
+#include "support/SigningKey.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -124,6 +125,60 @@ TEST(LauncherRunNoRuntime, RuntimeNeverProvidedEndsWithItsOwnCode) {
             std::string("Lexorin not started: the runtime ") + lexorin::RuntimeProgram() + " could not be provided");
   for (const auto& line : r.lines) EXPECT_NE(line, kStart);
   EXPECT_TRUE(world.Runs().empty());
+}
+
+// The jar the stand-in runtime leaves: `size` bytes of 'A' to 'Z' over and
+// over in blocks of 65,536 (tests/tools/launcher_fakejava.cpp).
+std::string StandInJar(long long size) {
+  std::string block(1 << 16, '\0');
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('A' + i % 26);
+  std::string jar;
+  jar.reserve(static_cast<std::size_t>(size));
+  while (static_cast<long long>(jar.size()) < size)
+    jar.append(block, 0, static_cast<std::size_t>(std::min<long long>(size - jar.size(), block.size())));
+  return jar;
+}
+
+// With UpdatePublicKey a new jar is taken only with the key's signature
+// beside it; the key is made here and given inline in the settings.
+TEST(LauncherRunSigned, UpdateNeedsTheKeysSignature) {
+  if (!test::LauncherBuilt()) GTEST_SKIP() << "launcher executable not built";
+  test::SigningKey key, other;
+  ASSERT_TRUE(key.Ok() && other.Ok());
+  test::TempDir scratch;
+  const std::string jar = scratch.Write("new.jar", StandInJar(30000001));
+  std::string inlineKey;
+  for (char c : key.PublicPem())
+    if (c != '\n') inlineKey += c;
+  struct Case {
+    const char* name;
+    std::string signature;  // "" none
+    int exitCode;
+    std::string refused;  // the start of the refusal's reason; "" taken
+  } cases[] = {
+      {"valid", key.SignFile(jar), 0, ""},
+      {"none", "", 18, "no signature C:\\Lexorin\\LexorinNew.jar.sig beside the new jar"},
+      {"another key's", other.SignFile(jar), 18, "signature check of C:\\Lexorin\\LexorinNew.jar failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::LauncherWorld world;  // the stand-in's script counts the runs of its world
+    world.InstallRuntime();
+    world.WriteJar(1000);
+    world.Script("18 30000001 ok\n0 -1 none\n0 -1 none\n");
+    world.WriteSettings("[INTERNET]\nUpdatePublicKey=" + inlineKey + "\n");
+    const fs::path sig = world.AppFolder() / "LexorinNew.jar.sig";
+    if (!c.signature.empty()) std::ofstream(sig, std::ios::binary) << c.signature;
+    const test::LauncherResult r = world.Run();
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    const bool taken = fs::file_size(world.AppFolder() / "Lexorin.jar") == 30000001u;
+    EXPECT_EQ(taken, c.refused.empty()) << r.output;
+    if (!c.refused.empty()) {
+      EXPECT_NE(r.output.find("Update refused: " + c.refused), std::string::npos) << r.output;
+    } else {
+      EXPECT_FALSE(fs::exists(sig)) << "the signature of a jar taken stays behind";
+    }
+  }
 }
 
 // A log folder that cannot be made: one line says so and where the log
