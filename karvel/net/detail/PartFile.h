@@ -6,8 +6,8 @@
 // partial file, unless the manager keeps it (Keep) after the server or the
 // network ended the transfer: the part then stays with its record
 // ("<target>.part.info", PartRecord.h), and the next download of the same
-// file goes on from its end, as long as the server's file still has the
-// recorded size and time. Internal: included by net/*.cpp only.
+// file (the same folder and name on the server) goes on from its end, as
+// long as the server's file still has the recorded size and time. Internal: included by net/*.cpp only.
 #pragma once
 
 #include <algorithm>
@@ -30,11 +30,13 @@ class PartFile final : public platform::FtpSink {
  public:
   // `progress` (may be empty) hears the bytes received and the whole size
   // (-1 unknown): once per percent of a known size, else once per MiB, and
-  // at the end. With `mayResume` false the download starts at byte 0 even
-  // where a part could be continued.
-  PartFile(std::string nativeTarget, std::function<void(long long done, long long total)> progress,
+  // at the end. `source` names the server's file (folder and name). With
+  // `mayResume` false the download starts at byte 0 even where a part could
+  // be continued.
+  PartFile(std::string nativeTarget, std::string source, std::function<void(long long done, long long total)> progress,
            bool mayResume = true)
       : m_txtTarget(std::move(nativeTarget)),
+        m_txtSource(std::move(source)),
         m_txtPart(m_txtTarget + ".part"),
         m_txtRecord(m_txtPart + ".info"),
         m_fnProgress(std::move(progress)),
@@ -48,11 +50,12 @@ class PartFile final : public platform::FtpSink {
 
   long long Begin(const platform::FtpFileInfo& remote) override {
     m_nTotal = remote.nSize;
-    const long long from = m_bMayResume ? ResumableBytes(remote) : 0;
     // The server is asked for the part's last bytes once more, and they must
     // come as the part has them: a server that ignores the restart and sends
-    // the file from its start is caught before anything is appended.
-    if (from > 0 && !ReadOverlap(from)) return -1;
+    // the file from its start is caught before anything is appended. A part
+    // that cannot be read back is begun anew.
+    long long from = m_bMayResume ? ResumableBytes(remote) : 0;
+    if (from > 0 && !ReadOverlap(from)) from = 0;
     errno = 0;
     m_pFile = platform::OpenFile(m_txtPart.c_str(), from > 0 ? "ab" : "wb");
     m_bOpened = m_pFile != nullptr;
@@ -63,7 +66,7 @@ class PartFile final : public platform::FtpSink {
     m_nFrom = m_nDone = from;
     m_bRecorded = from > 0;
     if (from == 0 && remote.nSize >= 0)
-      m_bRecorded = platform::WriteFileAtomic(m_txtRecord.c_str(), FormatPartRecord(remote)) == 0;
+      m_bRecorded = platform::WriteFileAtomic(m_txtRecord.c_str(), FormatPartRecord({m_txtSource, remote})) == 0;
     if (from == 0 && !m_bRecorded) platform::RemoveFileIfPresent(m_txtRecord.c_str());
     return from - static_cast<long long>(m_overlap.size());
   }
@@ -137,9 +140,9 @@ class PartFile final : public platform::FtpSink {
     if (!remote.bResumable || remote.nSize < 0) return 0;
     const platform::FileStatus part = platform::GetFileStatus(m_txtPart.c_str());
     if (!part.exists || part.isFolder || part.size <= 0 || part.size > remote.nSize) return 0;
-    platform::FtpFileInfo recorded;
-    if (!ParsePartRecord(ReadRecord(), recorded) || recorded.nSize != remote.nSize) return 0;
-    if (recorded.nTime != remote.nTime) return 0;
+    PartRecord recorded;
+    if (!ParsePartRecord(ReadRecord(), recorded) || recorded.txtSource != m_txtSource) return 0;
+    if (recorded.remote.nSize != remote.nSize || recorded.remote.nTime != remote.nTime) return 0;
     return part.size;
   }
   // The last bytes of the part before `from`, to compare with what the
@@ -153,7 +156,7 @@ class PartFile final : public platform::FtpSink {
     if (fd >= 0) platform::CloseFd(fd);
     if (got == n) return true;
     m_overlap.clear();
-    return Failed(errno ? errno : -1, "Cannot read " + m_txtPart);
+    return false;
   }
   std::string ReadRecord() const {
     const int fd = platform::OpenForRead(m_txtRecord.c_str());
@@ -176,6 +179,7 @@ class PartFile final : public platform::FtpSink {
   }
 
   std::string m_txtTarget;
+  std::string m_txtSource;
   std::string m_txtPart;
   std::string m_txtRecord;
   std::function<void(long long, long long)> m_fnProgress;
