@@ -372,10 +372,11 @@ TEST_F(LauncherProvision, NextRunGoesOnFromTheInterruptedDownload) {
     long long restarts;   // "REST n" lines with n > 0 in the second server's log
     long long fromStart;  // "RETR jre.rar from 0" lines there
   };
+  Serve(TheArchives().complete, "cut");
   for (const Case c : {Case{"normal", 1, 0}, Case{"ignore-rest", 1, 2}, Case{"refuse-rest", 1, 1}}) {
     SCOPED_TRACE(c.mode);
     fs::remove_all(world_.AppFolder() / "java");
-    Serve(TheArchives().complete, "cut");
+    ServeAgain("cut");
     Configure(TheArchives().completeDigest);
     const test::LauncherResult cut = Run();
     ASSERT_EQ(cut.exitCode, kExitNoRuntime) << cut.output;

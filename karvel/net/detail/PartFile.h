@@ -112,8 +112,13 @@ class PartFile final : public platform::FtpSink {
     if (!m_pFile) return Fail(err, m_nOpenError, "Cannot write " + m_txtPart);
     const bool closed = platform::CloseFile(std::exchange(m_pFile, nullptr)) == 0;
     if (!closed) return Fail(err, errno, "Cannot write " + m_txtPart);
-    if (m_nTotal >= 0 && m_nDone != m_nTotal)
-      return Fail(err, 0, "Received " + std::to_string(m_nDone) + " of " + std::to_string(m_nTotal) + " bytes");
+    if (m_nTotal >= 0 && m_nDone != m_nTotal) {
+      // Fewer bytes than the server gave: the transfer was cut, whatever the
+      // transfer layer made of its end.
+      Fail(err, 0, "Received " + std::to_string(m_nDone) + " of " + std::to_string(m_nTotal) + " bytes");
+      if (m_nDone < m_nTotal) err.eKind = platform::FtpFailure::kCut;
+      return -1;
+    }
     if (const int code = platform::RenameOver(m_txtPart.c_str(), m_txtTarget.c_str()); code != 0)
       return Fail(err, code, "Cannot rename " + m_txtPart + ": " + platform::SystemMessage(code));
     m_bCommitted = true;

@@ -223,10 +223,13 @@ long long FtpConnection::Download(const std::string& folder, const std::string& 
     err = FtpError{0, 0, "The download was refused before it began", FtpFailure::kLocal};
     return -1;
   }
-  // The restart command goes right before the file is opened (RETR).
+  // The restart command goes right before the file is opened (RETR), in
+  // binary mode: servers refuse a restart in ASCII mode, and WinINet sends
+  // its own TYPE only when it opens the file.
   if (from > 0) {
     const std::string rest = "REST " + std::to_string(from);
-    if (!FtpCommandA(c.hConnection, FALSE, FTP_TRANSFER_TYPE_BINARY, rest.c_str(), 1, nullptr)) {
+    if (!FtpCommandA(c.hConnection, FALSE, FTP_TRANSFER_TYPE_BINARY, "TYPE I", 1, nullptr) ||
+        !FtpCommandA(c.hConnection, FALSE, FTP_TRANSFER_TYPE_BINARY, rest.c_str(), 1, nullptr)) {
       Fail(err);
       err.eKind = FtpFailure::kRestRefused;
       return -1;
