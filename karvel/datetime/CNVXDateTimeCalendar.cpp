@@ -15,7 +15,7 @@
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/services/DateText.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {

@@ -19,7 +19,7 @@
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Locale.h"
-#include "karvel/services/DateText.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {

@@ -11,7 +11,7 @@
 #include "karvel/base/Settings.h"
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/framework/CString.h"
-#include "karvel/nodes/MarkupText.h"
+#include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/detail/AppendFormat.h"
 #include "karvel/platform/Clock.h"

@@ -10,7 +10,7 @@
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Locale.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/services/DateText.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/text/CTxt.h"
 #include "support/Platform.h"
 #include "tests/datetime/FixedClock.h"

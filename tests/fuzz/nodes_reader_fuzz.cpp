@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "karvel/nodes/MarkupText.h"
+#include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/RootPlainNode.h"
 

@@ -13,7 +13,7 @@
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/platform/Clock.h"
-#include "karvel/services/DateText.h"
+#include "karvel/datetime/DateText.h"
 
 namespace karvel::dtdetail {
 

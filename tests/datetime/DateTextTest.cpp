@@ -2,7 +2,7 @@
 
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/services/DateText.h"
+#include "karvel/datetime/DateText.h"
 
 namespace {
 
