@@ -2,9 +2,9 @@ if(NOT WIN32)
   return()
 endif()
 
-# The library as a DLL for other Windows programs: karvel.dll with every
-# public class and function exported (and its import library libkarvel.dll.a),
-# built from the same objects' sources as the static library.
+# The library as a DLL for other Windows programs: karvel.dll exporting the
+# public classes and functions (and its import library libkarvel.dll.a),
+# linked from the same objects as the static library.
 get_target_property(karvel_sources karvel SOURCES)
 add_library(karvel_dll SHARED ${karvel_sources})
 set_target_properties(karvel_dll PROPERTIES OUTPUT_NAME karvel PREFIX "")
@@ -23,9 +23,12 @@ get_target_property(karvel_links karvel LINK_LIBRARIES)
 if(karvel_links)
   target_link_libraries(karvel_dll PRIVATE ${karvel_links})
 endif()
+# What the public headers mark with KARVEL_API (karvel/Export.h) is
+# exported, nothing else; the DLL's users import it.
+target_compile_definitions(karvel_dll INTERFACE KARVEL_DLL=1)
 if(MINGW)
-  # Every symbol of the library itself; none of the statically linked runtime.
-  target_link_options(karvel_dll PRIVATE -Wl,--export-all-symbols -Wl,--exclude-libs,ALL)
+  # None of the statically linked runtime.
+  target_link_options(karvel_dll PRIVATE -Wl,--exclude-libs,ALL)
 endif()
 install(TARGETS karvel_dll
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

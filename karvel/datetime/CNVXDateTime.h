@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 
+#include "karvel/Export.h"
 #include "karvel/datetime/CNVXDateTimePlain.h"
 #include "karvel/platform/FileTime.h"
 #include "karvel/platform/SysTime.h"
@@ -32,7 +33,7 @@ namespace karvel {
 class CTxt;
 class CString;
 
-class CNVXDateTime {
+class KARVEL_API CNVXDateTime {
  public:
   // ======================= value, validity, numbers ========================
   // An empty value.
