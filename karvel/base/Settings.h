@@ -68,10 +68,10 @@ KARVEL_API int InitIniString(const char* section, const char* key, const char* v
 // USERDOMAIN when set, else the host name. Its length; -1 when the system
 // gives no host name, -2 when it is empty.
 KARVEL_API int GetMachineName(char* out);
-// Seconds to add to UTC for US Eastern time now: -14,400 while US daylight
-// saving is in force (second Sunday of March, 2:00 local, to the first Sunday
-// of November, 2:00 local), otherwise -18,000. Worked out from the UTC clock,
-// whatever the machine's own zone.
+// Seconds to add to UTC for US Eastern time now, by the calendar's rule
+// (core/Calendar.h, UsEasternOffsetAt): -14,400 while US daylight saving is
+// in force, otherwise -18,000. Worked out from the UTC clock, whatever the
+// machine's own zone.
 KARVEL_API int GetESTOffset();
 // The same for the moment `utcSeconds` (seconds since 1970, UTC).
 KARVEL_API int GetESTOffsetAt(long long utcSeconds);
