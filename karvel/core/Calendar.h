@@ -120,7 +120,7 @@ constexpr int UsEasternOffsetAt(std::int64_t utcSeconds) {
   // Seconds at `hourUtc` on the n-th Sunday of `month`.
   const auto nthSunday = [year](int month, int n, int hourUtc) {
     const std::int64_t first = DaysFromCivil(year, month, 1);
-    return (first + (7 - WeekDay(first)) % 7 + 7 * (n - 1)) * 86400 + std::int64_t{hourUtc} * 3600;
+    return (first + (7 - WeekDay(first)) % 7 + std::int64_t{7} * (n - 1)) * 86400 + std::int64_t{hourUtc} * 3600;
   };
   // 2:00 EST is 7:00 UTC; 2:00 EDT is 6:00 UTC.
   const std::int64_t start = nthSunday(3, 2, 7);

@@ -99,16 +99,12 @@ void SleepMillis(int ms) {
   if (ms > 0) detail::RealSleep(ms);
 }
 
-std::function<ClockReading()> SetClockSeam(std::function<ClockReading()> now) {
-  return NowSeam().Set(std::move(now));
-}
+std::function<ClockReading()> SetClockSeam(std::function<ClockReading()> now) { return NowSeam().Set(std::move(now)); }
 
 std::function<int(const SysTime&)> SetClockSetterSeam(std::function<int(const SysTime&)> setter) {
   return SetterSeam().Set(std::move(setter));
 }
 
-std::function<void(int)> SetSleepSeam(std::function<void(int)> sleeper) {
-  return SleepSeam().Set(std::move(sleeper));
-}
+std::function<void(int)> SetSleepSeam(std::function<void(int)> sleeper) { return SleepSeam().Set(std::move(sleeper)); }
 
 }  // namespace karvel::platform

@@ -18,8 +18,6 @@ int ResolveIPv4(const char* host, unsigned char addr[4]) {
   return seam ? seam(host, addr) : detail::SystemResolveIPv4(host, addr);
 }
 
-ResolveSeam SetResolveSeam(ResolveSeam seam) {
-  return TheHook().Set(std::move(seam));
-}
+ResolveSeam SetResolveSeam(ResolveSeam seam) { return TheHook().Set(std::move(seam)); }
 
 }  // namespace karvel::platform

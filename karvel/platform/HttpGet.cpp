@@ -24,9 +24,7 @@ detail::SeamHolder<HttpGetSeam>& TheSeam() {
 }
 }  // namespace
 
-HttpGetSeam SetHttpGetSeam(HttpGetSeam get) {
-  return TheSeam().Set(std::move(get));
-}
+HttpGetSeam SetHttpGetSeam(HttpGetSeam get) { return TheSeam().Set(std::move(get)); }
 
 namespace detail {
 bool SeamGet(const char* url, std::size_t maxBytes, std::string& body, int& rc) {
