@@ -20,6 +20,8 @@
 #include <map>
 #include <string>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 enum class DownloadFailure {
@@ -35,7 +37,7 @@ enum class DownloadFailure {
   kOther,            // anything else (a local file that cannot be written ...)
 };
 
-class CDownloadPolicy {
+class KARVEL_API CDownloadPolicy {
  public:
   static constexpr int kAttemptsPerCall = 5;
   static constexpr int kTriesPerAttempt = 4;

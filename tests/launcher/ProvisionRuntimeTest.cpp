@@ -133,10 +133,12 @@ std::string Short(int size) {
          " bytes; a complete runtime archive has more than 139,049,189";
 }
 const std::string kUnpackFailed = "Init: Error2: Open Error: Failed to open file: C:/Lexorin/java/jre.rar";
-std::string Archive() {
-  const std::string native = platform::NativePath(lx::kRuntimeArchive);
-  return native == lx::kRuntimeArchive ? native : std::string(lx::kRuntimeArchive) + " (" + native + ")";
+// A path as the lines name it: with its path on this system where that differs.
+std::string Named(const std::string& path) {
+  const std::string native = platform::NativePath(path.c_str());
+  return native == path ? native : path + " (" + native + ")";
 }
+std::string Archive() { return Named(lx::kRuntimeArchive); }
 std::string DamagedStop() {
   return "Init: Provisioning stopped for this run: " + Archive() +
          " matches its digest but cannot be unpacked into the runtime " + lx::RuntimeProgram() +
@@ -146,11 +148,7 @@ std::string DamagedStop() {
 std::string CutStop() {
   return "Init: Provisioning stopped for this run: the transfer of jre/jre.rar was cut or stalled twice (Download file "
          "error#426 jre/jre.rar -> jre.rar); what arrived stays in " +
-         [] {
-           const std::string part = std::string(lx::kRuntimeArchive) + ".part";
-           const std::string native = platform::NativePath(part.c_str());
-           return native == part ? native : part + " (" + native + ")";
-         }() +
+         Named(std::string(lx::kRuntimeArchive) + ".part") +
          " and the next run goes on from it; check the server and the network, or FTPStallTimeout of section INTERNET "
          "in "
          "x.ini";
@@ -353,9 +351,8 @@ const std::vector<ProvisionCase>& Cases() {
          f.runtimeFolderRefused = true;
          f.downloads = {kComplete};
        },
-       {Setup1(1, -1), "Init: Provisioning stopped for this run: the runtime folder C:/Lexorin/java/ (" +
-                           platform::NativePath(lx::kRuntimeFolder) +
-                           ") cannot be entered; check the rights on it and its parents"},
+       {Setup1(1, -1), "Init: Provisioning stopped for this run: the runtime folder " + Named(lx::kRuntimeFolder) +
+                           " cannot be entered; check the rights on it and its parents"},
        1,
        0,
        0,

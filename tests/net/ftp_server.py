@@ -56,6 +56,9 @@ class HalfProducer(FileProducer):
             time.sleep(3600)
         if self.left <= 0:
             if self.mode == "cut":
+                # What was sent reaches the client before the cut, however
+                # busy the machine: a cut without any data is another case.
+                time.sleep(0.5)
                 raise IOError("transfer cut by the test server")
             return b""
         chunk = self.file.read(min(self.left, 65536))
