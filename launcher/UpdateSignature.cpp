@@ -13,7 +13,7 @@ namespace karvel {
 namespace {
 
 // Key files and signatures are small: anything longer is neither.
-constexpr std::size_t kMaxKeyFile = 64 * 1024;
+constexpr std::size_t kMaxKeyFile = std::size_t{64} * 1024;
 constexpr std::size_t kMaxSignature = 1024;
 
 // The whole file, when it exists and has at most `most` bytes.

@@ -153,7 +153,7 @@ class PartFile final : public platform::FtpSink {
   // The last bytes of the part before `from`, to compare with what the
   // server sends first.
   bool ReadOverlap(long long from) {
-    constexpr long long kOverlap = 64 * 1024;
+    constexpr long long kOverlap = 64LL * 1024;
     const long long n = std::min(from, kOverlap);
     m_overlap.assign(static_cast<std::size_t>(n), '\0');
     const int fd = platform::OpenForRead(m_txtPart.c_str());
