@@ -1,5 +1,6 @@
 #include "karvel/nodes/MarkupText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -126,6 +127,13 @@ int DecodeMarkup(const char* text, char* out, std::size_t* written) {
   *o = '\0';
   if (written) *written = static_cast<std::size_t>(o - out);
   return steps;
+}
+
+bool IsMarkupName(std::string_view name) {
+  return !name.empty() && std::none_of(name.begin(), name.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c <= ' ' || c == 127 || c == '"' || c == '<' || c == '>' || c == '=' || c == '/';
+  });
 }
 
 }  // namespace karvel

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/Log.h"
@@ -27,14 +28,17 @@ std::string_view View(const CTxt& t) {
   return {t.GetData() ? t.GetData() : "", static_cast<std::size_t>(t.GetLength())};
 }
 
-// The content up to its first carriage return or line feed.
-std::string_view FirstLine(const CTxt& content) {
-  const std::string_view all = View(content);
-  const auto end = std::find_if(all.begin(), all.end(), [](char c) { return c == '\r' || c == '\n'; });
-  return all.substr(0, static_cast<std::size_t>(end - all.begin()));
+void AppendIndent(std::string& buf, int level) {
+  buf.append(static_cast<std::size_t>(std::min(level, PlainNode::kMaxIndentLevel)) * 3, ' ');
 }
 
-void AppendIndent(std::string& buf, int level) { buf.append(static_cast<std::size_t>(level) * 3, ' '); }
+// Whether `node` has a child that is not deleted.
+bool HasLiveChild(const PlainNode& node) {
+  for (int i = 0; i < node.GetNumChildren(); ++i) {
+    if (node.GetChild(static_cast<unsigned long>(i))) return true;
+  }
+  return false;
+}
 
 template <class T>
 T Read(const void* data) {
@@ -77,9 +81,18 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
   std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
   si->m_pFile = f;
   si->m_bufPart.clear();
+  si->m_txtError.Empty();
+  const int cutBefore = si->m_nCut;
   int rc = SaveXMLPersistSaveIterate(node, 0, si);
   si->m_pFile = nullptr;
-  if (rc < 0) msg.Format("Save: Error %d in file '%s'", rc, target);
+  if (rc == kSaveNameError) {
+    msg.Format("%s; '%s' was not written", static_cast<const char*>(si->m_txtError), target);
+  } else if (rc < 0) {
+    msg.Format("Save: Error %d in file '%s'", rc, target);
+  } else if (si->m_nCut > cutBefore) {
+    msg.Format("Save: '%s' stops at level %d: the children of %d nodes there are not written", target, si->m_nMaxLevel,
+               si->m_nCut - cutBefore);
+  }
   if (rc >= 0 && platform::CommitFile(f) != 0) {
     msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again", target,
                std::strerror(errno));
@@ -130,10 +143,57 @@ int PlainNode::SaveXMLPersistSaveIterate(PlainNode* node, int level, SAVE_INFO* 
 }
 
 int PlainNode::SaveSubtree(PlainNode* node, int level, SAVE_INFO* info) {
-  if (!node) return 0;
-  if (node->m_txtTag.IsEmpty()) node->SetTag("NOTAG");
-  if (info->m_arrSkipTag.FindString(node->GetTag()) >= 0) return 0;
+  // The elements written and not closed yet, innermost last.
+  struct Open {
+    PlainNode* node;
+    int level;
+    int next;  // the next child to write
+  };
+  std::vector<Open> open;
+  // Writes the opening of `n` at `at` and enters it; 0 also for a node left out.
+  const auto enter = [&](PlainNode* n, int at) {
+    if (!n) return 0;
+    if (n->m_txtTag.IsEmpty()) n->SetTag("NOTAG");
+    if (info->m_arrSkipTag.FindString(n->GetTag()) >= 0) return 0;
+    const int rc = SaveNodeOpen(n, at, info);
+    if (rc == 0) open.push_back({n, at, 0});
+    return rc;
+  };
+  if (const int rc = enter(node, level); rc < 0) return rc;
+  while (!open.empty()) {
+    Open& top = open.back();
+    const bool deeper = top.level < info->m_nMaxLevel || info->m_nMaxLevel < 0;
+    if (deeper && top.next < top.node->GetNumChildren()) {
+      PlainNode* child = top.node->GetChild(static_cast<unsigned long>(top.next++));
+      if (const int rc = enter(child, top.level + 1); rc < 0) return rc;
+      continue;
+    }
+    if (!deeper && HasLiveChild(*top.node)) ++info->m_nCut;
+    top.node->SaveClose(info->m_bufPart, top.level);
+    if (!WritePart(info, top.node, false)) return kSaveWriteError;
+    open.pop_back();
+  }
+  return 0;
+}
+
+int PlainNode::SaveNodeOpen(PlainNode* node, int level, SAVE_INFO* info) {
   if (info->m_nFlags & 2) LogTrace("Persist", 0, "PersistSaveIt: [%d] %s", level, node->GetTag());
+  const auto refuse = [&](const char* kind, const char* name) {
+    info->m_txtError.Format(
+        "Save: Node %d '%s' has the %s name '%s', which would not read back (no blanks, bytes below 32, '\"', '<', "
+        "'>', '=' or '/' in names)",
+        static_cast<int>(node->m_nPlainID), node->GetTag(), kind, name);
+    LogTrace("Persist", 0, "PersistSaveIt: %s", static_cast<const char*>(info->m_txtError));
+    return kSaveNameError;
+  };
+  // The top node's tag is not written (ROOT stands in its place).
+  if (level > 0 && !IsMarkupName(View(node->m_txtTag))) return refuse("tag", node->GetTag());
+  for (int i = 0; i < node->GetNumAttr(); ++i) {
+    const PlainNodeAttr* attr = node->GetAttr(static_cast<unsigned long>(i));
+    if (attr && attr->m_txtName.IsFilled() && !IsMarkupName(View(attr->m_txtName))) {
+      return refuse("attribute", attr->m_txtName);
+    }
+  }
   std::string& part = info->m_bufPart;
   try {
     node->SaveOpen(part, level);
@@ -147,14 +207,6 @@ int PlainNode::SaveSubtree(PlainNode* node, int level, SAVE_INFO* info) {
     return -1;
   }
   ++info->m_nSaved;
-  if (!WritePart(info, node, false)) return kSaveWriteError;
-  if (level < info->m_nMaxLevel || info->m_nMaxLevel < 0) {
-    for (int i = 0; i < node->GetNumChildren(); ++i) {
-      const int rc = SaveSubtree(node->GetChild(static_cast<unsigned long>(i)), level + 1, info);
-      if (rc < 0) return rc;
-    }
-  }
-  node->SaveClose(part, level);
   return WritePart(info, node, false) ? 0 : kSaveWriteError;
 }
 
@@ -181,7 +233,7 @@ int PlainNode::SaveContent(std::string& buf, int /*level*/) const {
     buf += children ? ">\r\n" : "/>\r\n";
   } else {
     buf += '>';
-    AppendMarkupEscaped(buf, FirstLine(m_txtContent), false);
+    AppendMarkupEscaped(buf, View(m_txtContent), false);
     if (children) buf += "\r\n";
   }
   return static_cast<int>(buf.size() - start);

@@ -54,7 +54,7 @@ TEST_F(NodeMarkupTest, WritesTheMarkupByteForByte) {
                            "<ROOT a=\"1\">top text\r\n"
                            "   <empty q=\"say &quot;hi&quot;&#x09;now\"/>\r\n"
                            "   <mid>\r\n"
-                           "      <leaf>a&lt;b</leaf>\r\n"
+                           "      <leaf>a&lt;b&#x0D;&#x0A;second line</leaf>\r\n"
                            "      <x/>\r\n"
                            "   </mid>\r\n"
                            "   <both>text\r\n"
