@@ -186,6 +186,8 @@ class PlainNode {
   static int SaveXMLPersistSaveIterate(PlainNode* node, int level, SAVE_INFO* info);
   // Appends the pieces of this node's element to `buf`; each returns the
   // number of bytes appended (SaveClose 0 when no closing tag is needed).
+  // Children that were deleted do not count: a node whose children are all
+  // gone is written as one without children.
   int SaveOpen(std::string& buf, int level) const;
   int SaveContent(std::string& buf, int level) const;
   int SaveClose(std::string& buf, int level) const;

@@ -228,7 +228,7 @@ int PlainNode::SaveOpen(std::string& buf, int level) const {
 
 int PlainNode::SaveContent(std::string& buf, int /*level*/) const {
   const std::size_t start = buf.size();
-  const bool children = GetNumChildren() > 0;
+  const bool children = HasLiveChild(*this);
   if (m_txtContent.IsEmpty()) {
     buf += children ? ">\r\n" : "/>\r\n";
   } else {
@@ -241,7 +241,7 @@ int PlainNode::SaveContent(std::string& buf, int /*level*/) const {
 
 int PlainNode::SaveClose(std::string& buf, int level) const {
   const std::size_t start = buf.size();
-  const bool children = GetNumChildren() > 0;
+  const bool children = HasLiveChild(*this);
   if (!children && m_txtContent.IsEmpty()) return 0;  // closed by "/>"
   if (children) AppendIndent(buf, level);
   buf += "</";

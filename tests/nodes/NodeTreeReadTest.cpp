@@ -31,6 +31,7 @@ class NodeTreeReadTest : public test::NodeFixture {
   // A chain of `n` nodes below the root node; its first node.
   PlainNode* Chain(RootPlainNode& t, int n) {
     t.m_RootNode.SetRootPlain(&t);
+    t.m_arrNodes.SetSize(n);  // room at once: the list's fixed grow step would copy it n / 50 times
     PlainNode* first = t.m_RootNode.AddNode();
     first->SetTag("top");
     PlainNode* node = first;
