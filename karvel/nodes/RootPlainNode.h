@@ -123,6 +123,9 @@ class RootPlainNode {
   void (*m_pIFDelNode)(PlainNode*);
 
  private:
+  // Reads the file at `path` and hands its text to `read` (LoadHTM or
+  // LoadTreeText); -1 with ":Cannot read %s (%d)" when it cannot be read.
+  int LoadFileWith(const char* path, CTxt& msg, int (RootPlainNode::*read)(const char*, CTxt&));
   // Destroys a node of the list: one of the arena goes back to it, any
   // other is deleted.
   void DestroyNode(PlainNode* node);

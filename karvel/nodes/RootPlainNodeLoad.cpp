@@ -371,14 +371,16 @@ int RootPlainNode::LoadHTM(const char* text, CTxt& msg) {
   return scanner.Run(msg);
 }
 
-int RootPlainNode::LoadFile(const char* path, CTxt& msg) {
+int RootPlainNode::LoadFileWith(const char* path, CTxt& msg, int (RootPlainNode::*read)(const char*, CTxt&)) {
   CTxt text;
   const int rc = text.LoadFromFile(path);
   if (rc < 0) {
     msg.Format(":Cannot read %s (%d)", path ? path : "", rc);
     return -1;
   }
-  return LoadHTM(text, msg);
+  return (this->*read)(text, msg);
 }
+
+int RootPlainNode::LoadFile(const char* path, CTxt& msg) { return LoadFileWith(path, msg, &RootPlainNode::LoadHTM); }
 
 }  // namespace karvel

@@ -30,7 +30,13 @@ class TreeReader {
     if (!Header()) return Refuse(msg, "the comment line <!--- Date=\"YYYYMMDD\" Time=\"HHMMSS\" Machine=\"...\" -->");
     tree_.m_RootNode.SetRootPlain(&tree_);
     do {
-      if (!open_.empty() && Closing()) continue;
+      if (!open_.empty()) {
+        const Close close = Closing();
+        if (close == Close::kTaken) continue;
+        if (close == Close::kWrong) {
+          return Refuse(msg, ("the closing tag </" + std::string(open_.back().tag) + ">").c_str());
+        }
+      }
       if (open_.size() >= static_cast<std::size_t>(RootPlainNode::kMaxDepth)) {
         tree_.ReleaseAllNodes();
         return detail::RefuseDepth(msg, static_cast<long long>(pos_));
@@ -88,19 +94,21 @@ class TreeReader {
     return true;
   }
 
-  // The indented closing tag of the innermost open element, taken when it is there.
-  bool Closing() {
+  enum class Close { kNone, kTaken, kWrong };
+  // The indented closing tag of the innermost open element, taken when it
+  // is there; kWrong for another closing tag in its place.
+  Close Closing() {
     const std::size_t at = pos_;
-    if (Indent(open_.size() - 1) && Take("</")) {
-      if (!Take(open_.back().tag) || !Take(">\r\n")) {
-        pos_ = at;
-        return false;
-      }
-      open_.pop_back();
-      return true;
+    if (!Indent(open_.size() - 1) || !Take("</")) {
+      pos_ = at;
+      return Close::kNone;
     }
-    pos_ = at;
-    return false;
+    if (!Take(open_.back().tag) || !Take(">\r\n")) {
+      pos_ = at;
+      return Close::kWrong;
+    }
+    open_.pop_back();
+    return Close::kTaken;
   }
 
   // One element at the level of the open elements: null, or what was expected.
@@ -184,13 +192,7 @@ int RootPlainNode::LoadTreeText(const char* text, CTxt& msg) {
 }
 
 int RootPlainNode::LoadTree(const char* path, CTxt& msg) {
-  CTxt text;
-  const int rc = text.LoadFromFile(path);
-  if (rc < 0) {
-    msg.Format(":Cannot read %s (%d)", path ? path : "", rc);
-    return -1;
-  }
-  return LoadTreeText(text, msg);
+  return LoadFileWith(path, msg, &RootPlainNode::LoadTreeText);
 }
 
 }  // namespace karvel

@@ -113,7 +113,7 @@ TEST_F(NodeTreeReadTest, TextThatTheWriterDidNotMakeIsRefused) {
       {h + "<ROOT/>\r\n<ROOT/>\r\n", "the end of the file after </ROOT> expected at line 3, column 1"},
       {h + "<ROOT>\r\n   <a/>\r\n", "the indentation of the next element or closing tag expected at line 4"},
       {h + "<ROOT>\r\n  <a/>\r\n</ROOT>\r\n", "the indentation of the next element or closing tag expected at line 3"},
-      {h + "<ROOT>\r\n   <a>\r\n   </b>\r\n</ROOT>\r\n", "expected at line 4, column 1"},
+      {h + "<ROOT>\r\n   <a>\r\n   </b>\r\n</ROOT>\r\n", "the closing tag </a> expected at line 4, column 1"},
       {h + "<ROOT a=1/>\r\n", "an attribute: name=\"value\" expected at line 2, column 8"},
       {h + "<ROOT a=\"1/>\r\n", "the closing '\"' of an attribute value expected"},
       {h + "<ROOT>x\r\n", "the indentation of the next element"},
