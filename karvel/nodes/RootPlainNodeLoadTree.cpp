@@ -61,7 +61,8 @@ class TreeReader {
   bool Digits(std::size_t n) {
     if (text_.size() - pos_ < n) return false;
     if (!std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                     text_.begin() + static_cast<std::ptrdiff_t>(pos_ + n), [](char c) { return c >= '0' && c <= '9'; }))
+                     text_.begin() + static_cast<std::ptrdiff_t>(pos_ + n),
+                     [](char c) { return c >= '0' && c <= '9'; }))
       return false;
     pos_ += n;
     return true;
@@ -87,7 +88,8 @@ class TreeReader {
   }
 
   bool Header() {
-    if (!Take("<!--- Date=\"") || !Digits(8) || !Take("\" Time=\"") || !Digits(6) || !Take("\" Machine=\"")) return false;
+    if (!Take("<!--- Date=\"") || !Digits(8) || !Take("\" Time=\"") || !Digits(6) || !Take("\" Machine=\""))
+      return false;
     const std::size_t end = text_.find("\" -->\r\n", pos_);
     if (end == std::string_view::npos) return false;
     pos_ = end + 7;

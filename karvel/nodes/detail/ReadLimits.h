@@ -17,8 +17,8 @@ inline int RefuseNodeCount(CTxt& msg, long long count) {
 
 // A tag at `offset` nested more than RootPlainNode::kMaxDepth elements deep: -2.
 inline int RefuseDepth(CTxt& msg, long long offset) {
-  msg.Format(":Markup nested more than %d elements deep at offset %lld; the text is not read",
-             RootPlainNode::kMaxDepth, offset);
+  msg.Format(":Markup nested more than %d elements deep at offset %lld; the text is not read", RootPlainNode::kMaxDepth,
+             offset);
   return -2;
 }
 
