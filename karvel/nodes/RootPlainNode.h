@@ -126,6 +126,9 @@ class RootPlainNode {
   // Reads the file at `path` and hands its text to `read` (LoadHTM or
   // LoadTreeText); -1 with ":Cannot read %s (%d)" when it cannot be read.
   int LoadFileWith(const char* path, CTxt& msg, int (RootPlainNode::*read)(const char*, CTxt&));
+  // Room for `n` nodes that AddNodeToRootList will make, in the list and
+  // in one block of the arena when it has none yet.
+  void ReserveNodes(int n);
   // Destroys a node of the list: one of the arena goes back to it, any
   // other is deleted.
   void DestroyNode(PlainNode* node);

@@ -362,11 +362,12 @@ int RootPlainNode::LoadHTM(const char* text, CTxt& msg) {
   ReleaseAllNodes();
   m_arrNodes.SetSizeInit(1000, 1000);
   if (!text || !*text) return 0;
-  // Room for every tag at once, so that the fixed grow step never copies the list.
+  // Room for every tag at once, so that the fixed grow step never copies the
+  // list and the nodes fill one block.
   const std::size_t size = std::strlen(text);
   const std::size_t tags = CountTags(text, size);
   if (tags > static_cast<std::size_t>(kMaxNodes)) return detail::RefuseNodeCount(msg, static_cast<long long>(tags));
-  if (tags > 0 && tags < static_cast<std::size_t>(INT32_MAX)) m_arrNodes.SetSize(static_cast<int>(tags));
+  ReserveNodes(static_cast<int>(tags));
   TagScanner scanner(*this, text, size);
   return scanner.Run(msg);
 }

@@ -188,7 +188,7 @@ int RootPlainNode::LoadTreeText(const char* text, CTxt& msg) {
   for (std::size_t at = all.find("</"); at != std::string_view::npos; at = all.find("</", at + 2)) ++closing;
   const long long elements = tags - closing - 1;
   if (elements > kMaxNodes) return detail::RefuseNodeCount(msg, elements);
-  if (elements > 0) m_arrNodes.SetSize(static_cast<int>(elements));
+  if (elements > 0) ReserveNodes(static_cast<int>(elements));
   TreeReader reader(*this, all);
   return reader.Run(msg);
 }

@@ -37,6 +37,12 @@ class NodeArena {
     next_ += sizeof(Slot);
     return slot;
   }
+  // On an arena without blocks, makes the first one with room for exactly
+  // `n` nodes (a reader that knows how many it will make wastes no room);
+  // nothing otherwise. Throws std::bad_alloc as Take.
+  void ReserveFirst(std::size_t n) {
+    if (blocks_.empty() && n > 0) AddBlock(n);
+  }
   // Whether `p` lies in a block of this arena.
   bool Holds(const void* p) const {
     const auto* at = static_cast<const char*>(p);
@@ -74,8 +80,8 @@ class NodeArena {
   static constexpr std::size_t kFirstSlots = 64;
   static constexpr std::size_t kMaxSlots = 65536;
 
-  void AddBlock() {
-    const std::size_t slots = std::clamp(capacity_, kFirstSlots, kMaxSlots);
+  void AddBlock() { AddBlock(std::clamp(capacity_, kFirstSlots, kMaxSlots)); }
+  void AddBlock(std::size_t slots) {
     blocks_.reserve(blocks_.size() + 1);
     auto* begin = static_cast<char*>(platform::HeapAlloc(slots * sizeof(Slot)));
     if (!begin) throw std::bad_alloc();
