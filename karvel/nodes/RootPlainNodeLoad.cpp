@@ -286,7 +286,7 @@ class TagScanner {
     stack->pop_back();
     tree_.GetNode(partner)->m_nParentID = node_->m_nPlainID;
     node_->m_nParentID = partner;
-    if (nest_.size() < node_->m_nPlainID) nest_.resize(tree_.GetNumNode() + std::size_t{1}, 0);
+    if (nest_.size() < node_->m_nPlainID) nest_.resize(static_cast<std::size_t>(tree_.GetNumNode()), 0);
     nest_[partner - 1] = 1;
     nest_[node_->m_nPlainID - 1] = -1;
   }
