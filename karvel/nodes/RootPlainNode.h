@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "karvel/Export.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/SPtrArray.h"
@@ -26,7 +27,7 @@ namespace detail {
 class NodeArena;
 }  // namespace detail
 
-class RootPlainNode {
+class KARVEL_API RootPlainNode {
  public:
   // The readers refuse a text of more nodes than this (LoadHTM: tags,
   // LoadTree: elements) and one whose elements nest deeper than kMaxDepth,

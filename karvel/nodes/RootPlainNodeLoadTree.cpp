@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "karvel/nodes/MarkupText.h"
+#include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/nodes/RootPlainNode.h"
 #include "karvel/nodes/detail/ReadLimits.h"
 

@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "karvel/base/Settings.h"
-#include "karvel/nodes/MarkupText.h"
+#include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/RootPlainNode.h"
 #include "karvel/platform/Clock.h"
