@@ -24,8 +24,11 @@
 // from 128 up, and also for '=' and '\' (which the reader would otherwise
 // drop or decode), so that GetContentBin gives the text back. Tag and
 // attribute names are written as they are; a save refuses a name that would
-// not read back as itself (IsMarkupName). RootPlainNode::LoadTree reads such
-// a file back into the tree it was saved from.
+// not read back as itself: an empty tag (which becomes NOTAG) and an empty
+// attribute name (whose attribute is left out) aside, a name may hold no
+// blank, no byte below 32, no 127 and none of '"' '<' '>' '=' '/'.
+// RootPlainNode::LoadTree reads such a file back into the tree it was
+// saved from.
 //
 // Nothing here recurses: walks, searches, counts and saves keep their own
 // stack, so a chain of a million nodes is as safe as a flat list.
@@ -174,8 +177,8 @@ class KARVEL_API PlainNode {
   // Returns the SAVE_INFO's count of nodes written; -1 out of memory; -2 the
   // file cannot be created; -3 a write or the commit failed; -4 the backup
   // copy failed; -5 the rename failed; -6 a node below the top node has a
-  // tag, or a node an attribute name, that is not IsMarkupName (the message
-  // names the node and the name). On every failure `msg` says why, the
+  // tag, or a node an attribute name, that would not read back (see the
+  // top of this file; the message names the node and the name). On every failure `msg` says why, the
   // target is untouched and the temporary file removed. A save that leaves
   // the children of nodes at SAVE_INFO::m_nMaxLevel out succeeds, and `msg`
   // says how many nodes lost their children (SAVE_INFO::m_nCut).
