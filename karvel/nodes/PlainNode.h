@@ -178,8 +178,9 @@ class KARVEL_API PlainNode {
   // file cannot be created; -3 a write or the commit failed; -4 the backup
   // copy failed; -5 the rename failed; -6 a node below the top node has a
   // tag, or a node an attribute name, that would not read back (see the
-  // top of this file; the message names the node and the name). On every failure `msg` says why, the
-  // target is untouched and the temporary file removed. A save that leaves
+  // top of this file; the message names the node and the name). On every
+  // failure `msg` says why, the target is untouched and the temporary file
+  // removed. A save that leaves
   // the children of nodes at SAVE_INFO::m_nMaxLevel out succeeds, and `msg`
   // says how many nodes lost their children (SAVE_INFO::m_nCut).
   static int SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags, SAVE_INFO* info);
