@@ -180,9 +180,9 @@ class KARVEL_API PlainNode {
   // tag, or a node an attribute name, that would not read back (see the
   // top of this file; the message names the node and the name). On every
   // failure `msg` says why, the target is untouched and the temporary file
-  // removed. A save that leaves
-  // the children of nodes at SAVE_INFO::m_nMaxLevel out succeeds, and `msg`
-  // says how many nodes lost their children (SAVE_INFO::m_nCut).
+  // removed. A save that leaves the children of nodes at
+  // SAVE_INFO::m_nMaxLevel out succeeds, and `msg` says how many nodes lost
+  // their children (SAVE_INFO::m_nCut).
   static int SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags, SAVE_INFO* info);
   // Writes one node at `level` with its children and closing tag to
   // info->m_pFile. 0; -1 out of memory; -3 a write failed (logged); -6 a
