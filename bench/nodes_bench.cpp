@@ -315,6 +315,12 @@ std::unique_ptr<RootPlainNode> KarvelRead(const std::string& text) {
   benchmark::DoNotOptimize(tree->LoadHTM(text.c_str(), msg));
   return tree;
 }
+std::unique_ptr<RootPlainNode> KarvelReadTree(const std::string& text) {
+  auto tree = std::make_unique<RootPlainNode>();
+  CTxt msg;
+  benchmark::DoNotOptimize(tree->LoadTreeText(text.c_str(), msg));
+  return tree;
+}
 std::unique_ptr<pugi::xml_document> PugiRead(const std::string& text) {
   auto doc = std::make_unique<pugi::xml_document>();
   benchmark::DoNotOptimize(doc->load_buffer(text.data(), text.size()));
@@ -325,14 +331,19 @@ void BM_LoadReal_Karvel(benchmark::State& state) { ReadEach(state, RealDocument(
 void BM_LoadReal_Peer(benchmark::State& state) { ReadEach(state, RealDocument(), false, PugiRead); }
 void BM_LoadFreeReal_Karvel(benchmark::State& state) { ReadEach(state, RealDocument(), true, KarvelRead); }
 void BM_LoadFreeReal_Peer(benchmark::State& state) { ReadEach(state, RealDocument(), true, PugiRead); }
+// The reader of saved trees, which links children as AddNode does.
+void BM_LoadTreeReal_Karvel(benchmark::State& state) { ReadEach(state, RealDocument(), false, KarvelReadTree); }
+void BM_LoadTreeReal_Peer(benchmark::State& state) { ReadEach(state, RealDocument(), false, PugiRead); }
 
 // Not a comparison: the heap peak of one reading of the document, per input
-// byte, on each side (counters karvel_peak and pugixml_peak).
+// byte, on each side (counters karvel_peak, karvel_tree_peak for the reader
+// of saved trees, and pugixml_peak).
 void BM_ReadHeapPeak(benchmark::State& state) {
   const std::string& text = RealDocument();
   double karvelPeak = 0;
   double karvelHeld = 0;
   double pugiPeak = 0;
+  double treePeak = 0;
   double nodes = 0;
   for (auto _ : state) {
     karvelPeak = static_cast<double>(heap::Peak([&] {
@@ -340,6 +351,7 @@ void BM_ReadHeapPeak(benchmark::State& state) {
       karvelHeld = static_cast<double>(heap::now);
       nodes = tree->GetNumNode();
     }));
+    treePeak = static_cast<double>(heap::Peak([&] { KarvelReadTree(text).reset(); }));
     pugiPeak = static_cast<double>(heap::Peak([&] { PugiRead(text).reset(); }));
   }
   state.counters["karvel_held"] = karvelHeld / static_cast<double>(text.size());
@@ -347,6 +359,7 @@ void BM_ReadHeapPeak(benchmark::State& state) {
   const auto perByte = [&](double bytes) { return bytes / static_cast<double>(text.size()); };
   state.counters["karvel_peak"] = perByte(karvelPeak);
   state.counters["pugixml_peak"] = perByte(pugiPeak);
+  state.counters["karvel_tree_peak"] = perByte(treePeak);
   state.counters["input_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
@@ -414,6 +427,8 @@ BENCHMARK(BM_LoadReal_Karvel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadReal_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadFreeReal_Karvel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadFreeReal_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadTreeReal_Karvel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadTreeReal_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadHeapPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Load100MB_Karvel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Load100MB_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);

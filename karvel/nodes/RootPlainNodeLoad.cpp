@@ -37,6 +37,7 @@
 
 #include "karvel/base/TextHelpers.h"
 #include "karvel/nodes/RootPlainNode.h"
+#include "karvel/nodes/detail/NewText.h"
 #include "karvel/nodes/detail/ReadLimits.h"
 #include "karvel/platform/Memory.h"
 
@@ -83,24 +84,6 @@ const StopTables& Stops() {
 }
 
 enum State { kText, kTag, kBetween, kName, kAfterEquals, kQuoted };
-
-// The unset text of a new node or attribute becomes `s`, which holds no zero
-// byte: a buffer of the task allocator of exactly its length + 2, as
-// ReadFromRam makes it. Nothing for an empty `s`.
-void SetText(CTxt& text, std::string_view s) {
-  if (s.empty()) return;
-  if (s.size() > static_cast<std::size_t>(INT_MAX - 2)) {
-    text.ReadFromRam(s.data(), static_cast<int>(s.size()));
-    return;
-  }
-  auto* buf = static_cast<char*>(platform::TaskAlloc(s.size() + 2));
-  if (!buf) throw std::bad_alloc();
-  std::memcpy(buf, s.data(), s.size());
-  buf[s.size()] = '\0';
-  text.m_pData = buf;
-  text.m_nLength = static_cast<int>(s.size());
-  text.m_nAlloc = static_cast<int>(s.size()) + 2;
-}
 
 // The number of '<' in `text`, counted in runs short enough for byte-sized
 // counters, which the compiler turns into wide compares.
@@ -307,15 +290,15 @@ class TagScanner {
   void FinishNode() {
     if (!node_) return;
     FinishAttr();
-    SetText(node_->m_txtTag, tag_.View());
-    SetText(node_->m_txtContent, content_.View());
+    detail::SetNewText(node_->m_txtTag, tag_.View());
+    detail::SetNewText(node_->m_txtContent, content_.View());
     if (attrCount_ > 0) {
       node_->m_arrAttr.SetSize(static_cast<int>(attrCount_));
       for (std::size_t i = 0; i < attrCount_; ++i) {
         auto* attr = new PlainNodeAttr;
         node_->m_arrAttr.SetAt(static_cast<int>(i), attr);
-        SetText(attr->m_txtName, attrs_[i].name.View());
-        SetText(attr->m_txtValue, attrs_[i].value.View());
+        detail::SetNewText(attr->m_txtName, attrs_[i].name.View());
+        detail::SetNewText(attr->m_txtValue, attrs_[i].value.View());
       }
     }
     if (node_->m_nParentID == 0) Stack(tag_.View(), true)->push_back(node_->m_nPlainID);

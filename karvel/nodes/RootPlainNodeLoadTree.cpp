@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/nodes/RootPlainNode.h"
+#include "karvel/nodes/detail/MarkupText.h"
+#include "karvel/nodes/detail/NewText.h"
 #include "karvel/nodes/detail/ReadLimits.h"
 
 namespace karvel {
@@ -67,18 +68,20 @@ class TreeReader {
     pos_ += n;
     return true;
   }
-  // The bytes from here up to the first of `stops` (not taken), or to the end.
-  std::string_view Run(std::string_view stops) {
-    const std::size_t end = std::min(text_.find_first_of(stops, pos_), text_.size());
-    const std::string_view run = text_.substr(pos_, end - pos_);
-    pos_ = end;
-    return run;
-  }
-  std::string_view Name() {
+  // The bytes from here on while `keep` holds for them (not taken beyond).
+  template <class Keep>
+  std::string_view Span(Keep keep) {
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && IsMarkupName(text_.substr(pos_, 1))) ++pos_;
+    while (pos_ < text_.size() && keep(static_cast<unsigned char>(text_[pos_]))) ++pos_;
     return text_.substr(start, pos_ - start);
   }
+  // The bytes from here up to the next `stop` (not taken), or to the end.
+  std::string_view RunTo(char stop) {
+    const std::size_t start = pos_;
+    pos_ = std::min(text_.find(stop, pos_), text_.size());
+    return text_.substr(start, pos_ - start);
+  }
+  std::string_view Name() { return Span(IsMarkupNameByte); }
   bool Indent(std::size_t level) {
     return Take(std::string_view(Blanks(), 3 * std::min<std::size_t>(level, PlainNode::kMaxIndentLevel)));
   }
@@ -125,7 +128,7 @@ class TreeReader {
     while (Take(" ")) {
       const std::string_view name = Name();
       if (name.empty() || !Take("=\"")) return "an attribute: name=\"value\"";
-      const std::string_view value = Run("\"");
+      const std::string_view value = RunTo('"');
       if (!Take("\"")) return "the closing '\"' of an attribute value";
       PlainNodeAttr* attr = node->AddAttr(nullptr, nullptr);
       SetText(attr->m_txtName, name, false);
@@ -133,7 +136,7 @@ class TreeReader {
     }
     if (Take("/>\r\n")) return nullptr;
     if (!Take(">")) return "'>' or \"/>\" and a line end";
-    const std::string_view content = Run("<\r\n");
+    const std::string_view content = Span([](unsigned char c) { return c != '<' && c != '\r' && c != '\n'; });
     SetText(node->m_txtContent, content, true);
     if (Take("\r\n")) {
       open_.push_back({node, tag});
@@ -143,18 +146,17 @@ class TreeReader {
     return nullptr;
   }
 
-  // `text` = `s`, decoded when `escaped`; nothing for an empty `s`.
+  // The unset `text` = `s`, decoded when `escaped`; nothing for an empty `s`.
   void SetText(CTxt& text, std::string_view s, bool escaped) {
-    if (s.empty()) return;
-    if (!escaped || s.find_first_of("&\\") == std::string_view::npos) {
-      text.ReadFromRam(s.data(), static_cast<int>(s.size()));
+    if (!escaped || (s.find('&') == std::string_view::npos && s.find('\\') == std::string_view::npos)) {
+      detail::SetNewText(text, s);
       return;
     }
     scratch_.assign(s);
     decoded_.resize(s.size() + 1);
     std::size_t written = 0;
     DecodeMarkup(scratch_.c_str(), decoded_.data(), &written);
-    if (written > 0) text.ReadFromRam(decoded_.data(), static_cast<int>(written));
+    detail::SetNewText(text, std::string_view(decoded_.data(), written));
   }
 
   int Refuse(CTxt& msg, const char* expected) {

@@ -130,10 +130,8 @@ int DecodeMarkup(const char* text, char* out, std::size_t* written) {
 }
 
 bool IsMarkupName(std::string_view name) {
-  return !name.empty() && std::none_of(name.begin(), name.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c <= ' ' || c == 127 || c == '"' || c == '<' || c == '>' || c == '=' || c == '/';
-  });
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](char c) { return IsMarkupNameByte(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace karvel

@@ -37,5 +37,9 @@ int DecodeMarkup(const char* text, char* out, std::size_t* written);
 // read back as itself: not empty, and none of its bytes a blank, a byte
 // below 32, 127, '"', '<', '>', '=' or '/' (which end a name or a tag).
 bool IsMarkupName(std::string_view name);
+// Whether the byte `c` may stand in such a name.
+inline bool IsMarkupNameByte(unsigned char c) {
+  return c > ' ' && c != 127 && c != '"' && c != '<' && c != '>' && c != '=' && c != '/';
+}
 
 }  // namespace karvel
