@@ -12,9 +12,9 @@
 
 #include "FuzzSupport.h"
 #include "karvel/base/Settings.h"
-#include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/RootPlainNode.h"
+#include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/platform/Clock.h"
 #include "support/TempDir.h"
 
