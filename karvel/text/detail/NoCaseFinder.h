@@ -63,7 +63,7 @@ class NoCaseFinder {
   struct Cursor {
     unsigned char ch = 0;
     std::size_t scannedFrom = npos;  // start of the last memchr
-    std::size_t hit = npos;          // its result: next occurrence, or npos up to last_
+    std::size_t hit = npos;          // its result: next occurrence, or npos up to m_last
   };
 
   std::size_t Next(Cursor& c, std::size_t from) const {
