@@ -22,6 +22,7 @@
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Host.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/ReplacementFile.h"
 
 namespace karvel {
 
@@ -118,7 +119,8 @@ std::string PathOf(const char* file) { return platform::NativePath(file ? file :
 
 int Store(CachedFile& c, const char* file) {
   const std::string path = PathOf(file);
-  if (platform::WriteFileAtomic(path.c_str(), c.ini.Text()) != 0) {
+  std::string failure;
+  if (platform::ReplacementFile::Save(path.c_str(), c.ini.Text(), failure) != 0) {
     c.stamp = {};  // re-read at the next access: the file is as it was
     return kIniWriteFailed;
   }

@@ -106,9 +106,11 @@ class CTxtArray {
   // zero-terminated texts (not null). The array's settings stay.
   void SortCust(int (*cmp)(const void*, const void*));
   // Writes the lines (at most `maxLines` when above 0), each followed by CR
-  // LF, appending when `append` is 1; otherwise the new contents replace the
-  // file only once complete, so a failure or a kill leaves the old file
-  // whole. 0 with `msg` "Saved %d lines to %s"
+  // LF, appending in place in one write when `append` is 1
+  // (platform/AppendFile.h: a last line the file holds without a line end
+  // is kept, as it may be another writer's); otherwise the new contents
+  // replace the file only once complete (platform/ReplacementFile.h), so a
+  // failure or a kill leaves the old file whole. 0 with `msg` "Saved %d lines to %s"
   // (singular form for 0 or 1 line); -1 cannot open ("Cannot open %s
   // (%s)"); -2 not everything could be written ("Cannot write %s (%s)").
   int SaveToFile(const char* path, CTxt& msg, int maxLines, int append) const;
