@@ -105,7 +105,9 @@ CachedFile& Load(const char* file) {
   if (now.exists && now == c.stamp) return c;
   c.stamp = now;
   std::string text;
-  if (now.exists && !now.isFolder) {
+  // Only a regular file is read: a device or FIFO may never end, or wait
+  // for a writer; one is written in place all the same.
+  if (now.exists && platform::FindWriteTarget(path.c_str()).kind == platform::FileKind::kRegular) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();

@@ -104,7 +104,7 @@ int AppendToFile(const char* path, std::string_view bytes, const AppendRules& ru
     return failed("write", err);
   }
   errno = 0;
-  if (SyncFd(file.fd()) != 0 && file.Regular()) return failed("sync", ErrnoOr(EIO));
+  if (SyncFd(file.fd()) != 0) return failed("sync", ErrnoOr(EIO));
   return 0;
 }
 

@@ -158,7 +158,8 @@ int OpenNewForWrite(const char* path);
 long long WriteFd(int fd, const void* data, std::size_t size);
 // Reads up to `size` bytes; the count read, 0 at the end, -1 on an error.
 long long ReadFd(int fd, void* data, std::size_t size);
-// Commits the file's data to disk. 0, or -1.
+// Commits the file's data to disk (a device or FIFO that cannot: nothing to
+// commit, 0). 0, or -1.
 int SyncFd(int fd);
 // Closes the descriptor. 0, or -1.
 int CloseFd(int fd);

@@ -46,7 +46,6 @@ ReplacementFile::ReplacementFile(const char* path) {
       Fail("open", m_target, EISDIR);
       return;
     case FileKind::kOther:
-      m_bDevice = true;
       fd = OpenInPlace(m_target, true, false);
       break;
     case FileKind::kRegular:
@@ -120,7 +119,7 @@ int ReplacementFile::Commit() {
   errno = 0;
   if (ok && std::fflush(f) != 0) ok = Fail("write", written, ErrnoOr(EIO));
   errno = 0;
-  if (ok && SyncFd(detail::StreamFd(f)) != 0 && !m_bDevice) ok = Fail("sync", written, ErrnoOr(EIO));
+  if (ok && SyncFd(detail::StreamFd(f)) != 0) ok = Fail("sync", written, ErrnoOr(EIO));
   errno = 0;
   if (CloseFile(f) != 0 && ok) ok = Fail("close", written, ErrnoOr(EIO));
   if (!ok) {
@@ -179,6 +178,11 @@ int ReplacementFile::ReplaceWith(const char* finished, const char* target, std::
   }
   const std::string from = NativePath(finished);
   const WriteTarget t = FindWriteTarget(target);
+  if (t.kind == FileKind::kRegular && !t.writable) {
+    failure = "open " + t.path + ": " + std::strerror(EACCES);  // refused, as a save of it is
+    errno = EACCES;
+    return -1;
+  }
   const bool renames = (t.kind == FileKind::kMissing || (t.kind == FileKind::kRegular && t.links == 1)) &&
                        SamePathText(FolderOf(from), FolderOf(t.path));
   if (!renames) {

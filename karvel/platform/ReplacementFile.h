@@ -25,8 +25,8 @@
 // 3. Anything else that is not a folder (character or block device, FIFO,
 //    socket) is never replaced: it is opened and written in place, as a
 //    file opened "wb" would be; a FIFO without a reader is refused rather
-//    than waited for, and a device that cannot commit to disk takes the
-//    bytes as written. A folder is refused (EISDIR), and so is a regular
+//    than waited for (a device that cannot commit to disk counts as
+//    committed: SyncFd). A folder is refused (EISDIR), and so is a regular
 //    file the process may not write (EACCES), as writing in place would be.
 // 4. Appends are not saves: platform/AppendFile.h writes them in place.
 // 5. Backups are copies made with Copy, so they are whole or absent too.
@@ -98,7 +98,6 @@ class ReplacementFile {
   std::FILE* m_file = nullptr;
   std::string m_target;  // in the system's form, links resolved
   std::string m_temp;    // empty when written in place
-  bool m_bDevice = false;
   StepFailure m_failure;
 };
 

@@ -107,8 +107,9 @@ class CTxtArray {
   void SortCust(int (*cmp)(const void*, const void*));
   // Writes the lines (at most `maxLines` when above 0), each followed by CR
   // LF, appending in place in one write when `append` is 1
-  // (platform/AppendFile.h: a last line the file holds without a line end
-  // is kept, as it may be another writer's); otherwise the new contents
+  // (platform/AppendFile.h: appenders take turns, and a last line without
+  // its line end, torn by a killed append, is cut off first, so a file
+  // that other writers end without a line end loses that part); otherwise the new contents
   // replace the file only once complete (platform/ReplacementFile.h), so a
   // failure or a kill leaves the old file whole. 0 with `msg` "Saved %d lines to %s"
   // (singular form for 0 or 1 line); -1 cannot open ("Cannot open %s
