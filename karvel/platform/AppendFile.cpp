@@ -36,6 +36,10 @@ class AppendTarget {
   AppendTarget(const char* path, std::string& failure) : m_failure(failure) {
     const WriteTarget target = FindWriteTarget(path);
     m_kind = target.kind;
+    if (m_kind == FileKind::kRegular && !target.writable) {
+      Fail("open", path, EACCES);  // read-only, whatever the process's rights
+      return;
+    }
     m_nFd = m_kind == FileKind::kOther ? OpenInPlace(target.path, false, true) : OpenForAppend(path, false);
     if (m_nFd < 0) {
       Fail("open", path, ErrnoOr(EIO));

@@ -4,7 +4,7 @@
 //
 // - The file is opened for appending (created when missing; a symbolic
 //   link is followed, a device or FIFO written in place, a FIFO without a
-//   reader refused, a folder refused).
+//   reader refused, a folder refused, and so is a read-only file).
 // - Appenders of one file take turns through the file's lock, so two
 //   processes appending at once lose nothing and never interleave.
 // - Each append's bytes go to the file in one write call, then the file is

@@ -59,7 +59,7 @@ const KillCase kKillCases[] = {
 
 // The lines of `text`, each with its line feed; a last one without it is
 // left in `torn`.
-std::vector<std::string> Lines(const std::string& text, std::string* torn = nullptr) {
+[[maybe_unused]] std::vector<std::string> Lines(const std::string& text, std::string* torn = nullptr) {
   std::vector<std::string> lines;
   std::size_t at = 0;
   for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
