@@ -15,8 +15,8 @@
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
 #include "karvel/platform/AppendFile.h"
-#include "karvel/text/NoCaseFinder.h"
-#include "karvel/values/TableRows.h"
+#include "karvel/text/detail/NoCaseFinder.h"
+#include "karvel/values/detail/TableRows.h"
 
 namespace karvel {
 namespace {
