@@ -11,9 +11,9 @@
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/core/PathParts.h"
+#include "karvel/platform/AppendFile.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/ExePath.h"
-#include "karvel/platform/AppendFile.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/MessageBox.h"
 

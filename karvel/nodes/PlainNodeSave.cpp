@@ -89,8 +89,8 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
                  file.Failure().c_str());
       rc = kSaveRenameError;
     } else {
-      msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again",
-                 target, file.Failure().c_str());
+      msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again", target,
+                 file.Failure().c_str());
       rc = kSaveWriteError;
     }
   }

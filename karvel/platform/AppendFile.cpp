@@ -20,7 +20,8 @@ int ErrnoOr(int fallback) { return errno ? errno : fallback; }
 std::int64_t WholeLinesEnd(int fd, std::int64_t size) {
   std::array<char, 4096> buf{};
   for (std::int64_t end = size; end > 0;) {
-    const std::int64_t from = end > static_cast<std::int64_t>(buf.size()) ? end - static_cast<std::int64_t>(buf.size()) : 0;
+    const std::int64_t from =
+        end > static_cast<std::int64_t>(buf.size()) ? end - static_cast<std::int64_t>(buf.size()) : 0;
     const auto want = static_cast<std::size_t>(end - from);
     if (ReadAt(fd, buf.data(), want, from) != static_cast<long long>(want)) return -1;
     for (std::size_t i = want; i > 0; --i)

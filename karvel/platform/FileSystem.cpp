@@ -4,6 +4,7 @@
 
 #include "karvel/core/Calendar.h"
 #include "karvel/platform/Host.h"
+#include "karvel/platform/detail/SeamHolder.h"
 
 // The system's side of this file.
 #if defined(_WIN32)
@@ -21,8 +22,8 @@ std::function<int(int)>& SyncSeam() {
   return seam;
 }
 
-std::function<void(FileCall)>& FileCallSeam() {
-  static std::function<void(FileCall)> seam;
+detail::SeamHolder<std::function<void(FileCall)>>& FileCallSeam() {
+  static detail::SeamHolder<std::function<void(FileCall)>> seam;
   return seam;
 }
 
@@ -33,11 +34,11 @@ std::int64_t FileStatus::ModTimeMs() const { return calendar::FloorDiv(modTimeNs
 std::int64_t FileStatus::ModTimeSeconds() const { return calendar::FloorDiv(modTimeNs, 1000000000); }
 
 void detail::NoteFileCall(FileCall call) {
-  if (const auto& seam = FileCallSeam()) seam(call);
+  if (const auto seam = FileCallSeam().Get()) seam(call);
 }
 
 std::function<void(FileCall)> SetFileCallSeam(std::function<void(FileCall)> heard) {
-  return std::exchange(FileCallSeam(), std::move(heard));
+  return FileCallSeam().Set(std::move(heard));
 }
 
 int SyncFd(int fd) {

@@ -42,12 +42,8 @@ ReplacementFile::ReplacementFile(const char* path) {
   m_target = t.path;
   int fd = -1;
   switch (t.kind) {
-    case FileKind::kFolder:
-      Fail("open", m_target, EISDIR);
-      return;
-    case FileKind::kOther:
-      fd = OpenInPlace(m_target, true, false);
-      break;
+    case FileKind::kFolder: Fail("open", m_target, EISDIR); return;
+    case FileKind::kOther: fd = OpenInPlace(m_target, true, false); break;
     case FileKind::kRegular:
       if (!t.writable) {
         Fail("open", m_target, EACCES);
@@ -55,9 +51,7 @@ ReplacementFile::ReplacementFile(const char* path) {
       }
       fd = t.links > 1 ? OpenInPlace(m_target, true, false) : OpenTempBeside(m_target, m_temp);
       break;
-    case FileKind::kMissing:
-      fd = OpenTempBeside(m_target, m_temp);
-      break;
+    case FileKind::kMissing: fd = OpenTempBeside(m_target, m_temp); break;
   }
   if (fd < 0) {
     const int err = ErrnoOr(EIO);

@@ -22,7 +22,8 @@ bool detail::WriteFaultFires() {
 
 std::size_t detail::TakeWriteAllowance(std::size_t n) {
   if (g_writeLimit < 0) return n;
-  const std::size_t allowed = static_cast<unsigned long long>(g_writeLimit) < n ? static_cast<std::size_t>(g_writeLimit) : n;
+  const std::size_t allowed =
+      static_cast<unsigned long long>(g_writeLimit) < n ? static_cast<std::size_t>(g_writeLimit) : n;
   g_writeLimit -= static_cast<long long>(allowed);
   return allowed;
 }

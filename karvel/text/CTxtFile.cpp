@@ -12,8 +12,8 @@
 
 #include "karvel/base/FileQuery.h"
 #include "karvel/base/TextHelpers.h"
-#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/AppendFile.h"
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/platform/SysError.h"

@@ -166,7 +166,8 @@ TEST_P(KillSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     const std::string suffix = std::string("_") + c.file;
     for (const auto& e : fs::directory_iterator(folder / "Backup", ec)) {
       const std::string name = e.path().filename().string();
-      if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+      if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        continue;
       if (!whole(test::ReadAll(e.path().string()), false)) return name;
     }
     return std::string();
@@ -195,8 +196,8 @@ TEST_P(KillSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         << "kill_saver " << c.kind << " ended by itself in round " << round;
     const std::string now = test::ReadAll(path);
     ASSERT_TRUE(whole(now, true)) << "after a kill in round " << round << " the file holds " << now.size()
-                                  << " bytes, no whole version (" << versions[0].size() << " or "
-                                  << versions[1].size() << (c.appends ? " and whole lines" : "") << ")";
+                                  << " bytes, no whole version (" << versions[0].size() << " or " << versions[1].size()
+                                  << (c.appends ? " and whole lines" : "") << ")";
     if (c.backups) {
       ASSERT_EQ(backupsWhole(fs::path(path).parent_path()), "") << "a torn backup in round " << round;
     }

@@ -18,7 +18,7 @@ namespace {
 
 struct StepCase {
   const char* name;
-  const char* step;  // the step the failure names
+  const char* step;           // the step the failure names
   std::function<int()> sync;  // the commit seam (empty: the system's)
   long writeFault;            // the nth write fails (0: none)
 };
@@ -76,14 +76,13 @@ TEST_P(Append, AddsInPlaceCuttingOnlyATornLineOfRecords) {
   EXPECT_EQ(test::ReadAll(path), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Append,
-    ::testing::Values(AppendCase{"new_file_gets_the_header", nullptr, true, "head\nr3\n"},
-                      AppendCase{"whole_lines_stay", "head\nr1\nr2\n", true, "head\nr1\nr2\nr3\n"},
-                      AppendCase{"torn_line_is_cut", "head\nr1\nr2 to", true, "head\nr1\nr3\n"},
-                      AppendCase{"all_torn_gets_the_header_again", "hea", true, "head\nr3\n"},
-                      AppendCase{"not_records_keeps_all", "text", false, "textr3\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Append,
+                         ::testing::Values(AppendCase{"new_file_gets_the_header", nullptr, true, "head\nr3\n"},
+                                           AppendCase{"whole_lines_stay", "head\nr1\nr2\n", true, "head\nr1\nr2\nr3\n"},
+                                           AppendCase{"torn_line_is_cut", "head\nr1\nr2 to", true, "head\nr1\nr3\n"},
+                                           AppendCase{"all_torn_gets_the_header_again", "hea", true, "head\nr3\n"},
+                                           AppendCase{"not_records_keeps_all", "text", false, "textr3\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Append, AFullDiskLeavesTheFileAsItWas) {
   test::TempDir dir;

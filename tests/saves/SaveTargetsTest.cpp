@@ -109,8 +109,8 @@ bool PutDownload(const std::string& path) {
 struct Saver {
   const char* name;
   bool (*save)(const std::string& path);
-  bool inPlace;  // writes into the file that is there: appends, and the RAM file's stream
-  bool afresh;   // empties the file first (a read-only one removed): the RAM file's stream
+  bool inPlace;                 // writes into the file that is there: appends, and the RAM file's stream
+  bool afresh;                  // empties the file first (a read-only one removed): the RAM file's stream
   std::vector<FileCall> calls;  // what it asks of the system, runs of one call counted once
 };
 
@@ -396,20 +396,11 @@ TEST_P(SaveTargets, WritesThroughOrRefusesAndNeverReplacesTheKind) {
 
   std::optional<bool> written;
   switch (kind.outcome) {
-    case Outcome::kWritten:
-      written = true;
-      break;
-    case Outcome::kRefused:
-      written = false;
-      break;
-    case Outcome::kEither:
-      break;
-    case Outcome::kRefusedUnlessRoot:
-      written = Root() || saver.afresh;
-      break;
-    case Outcome::kInPlaceOnly:
-      written = saver.inPlace;
-      break;
+    case Outcome::kWritten: written = true; break;
+    case Outcome::kRefused: written = false; break;
+    case Outcome::kEither: break;
+    case Outcome::kRefusedUnlessRoot: written = Root() || saver.afresh; break;
+    case Outcome::kInPlaceOnly: written = saver.inPlace; break;
   }
   if (written) {
     EXPECT_EQ(saved, *written);

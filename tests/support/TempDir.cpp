@@ -1,7 +1,7 @@
 #include "support/TempDir.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -37,7 +37,8 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 std::vector<std::string> TempDir::Names(const std::string& name) const {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(path_ / name, ec)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(path_ / name, ec))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -136,8 +136,8 @@ struct Saver {
 };
 
 const Saver kSavers[] = {
-    {"ini", SaveIni},           {"txt", SaveTxt},   {"lines", SaveLines},       {"table", SaveTable},
-    {"append", AppendLines},    {"rows", SaveRows}, {"backup", SaveWithBackup}, {"part", SaveDownload},
+    {"ini", SaveIni},        {"txt", SaveTxt},   {"lines", SaveLines},       {"table", SaveTable},
+    {"append", AppendLines}, {"rows", SaveRows}, {"backup", SaveWithBackup}, {"part", SaveDownload},
 };
 
 }  // namespace

@@ -61,7 +61,8 @@ class PartFile final : public platform::FtpSink {
     if (!closed) return Fail(err, errno, "Cannot write " + m_txtPart);
     if (m_nTotal >= 0 && m_nDone != m_nTotal)
       return Fail(err, 0, "Received " + std::to_string(m_nDone) + " of " + std::to_string(m_nTotal) + " bytes");
-    if (std::string failure; platform::ReplacementFile::ReplaceWith(m_txtPart.c_str(), m_txtTarget.c_str(), failure) != 0)
+    if (std::string failure;
+        platform::ReplacementFile::ReplaceWith(m_txtPart.c_str(), m_txtTarget.c_str(), failure) != 0)
       return Fail(err, errno, "Cannot replace " + m_txtTarget + ": " + failure);
     m_bCommitted = true;
     Report(true);
