@@ -191,6 +191,23 @@ bool CanLink(std::string& skip) {
   return skip.empty();
 }
 
+// A device (as root only) or a FIFO at root/t, or why there is none.
+#if defined(_WIN32)
+void MakeSpecial(const fs::path&, std::string&, std::string& skip, bool) { skip = "POSIX only: devices and FIFOs"; }
+#else
+void MakeSpecial(const fs::path& root, std::string& path, std::string& skip, bool device) {
+  if (device && !Root()) {
+    skip = "a device node needs root";
+    return;
+  }
+  fs::create_directories(root);
+  path = (root / "t").generic_string();
+  // The device has the numbers of the null device: it takes every byte.
+  if ((device ? ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) : ::mkfifo(path.c_str(), 0644)) != 0)
+    skip = device ? "mknod refused" : "mkfifo refused";
+}
+#endif
+
 const Kind kKinds[] = {
     {"plain", kOld, Outcome::kWritten, Setting::kNone, MakePlain},
     {"missing", nullptr, Outcome::kWritten, Setting::kNone,
@@ -233,44 +250,15 @@ const Kind kKinds[] = {
      }},
     {"device", nullptr, Outcome::kEither, Setting::kNone,
      [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-#if defined(_WIN32)
-       (void)root;
-       (void)path;
-       skip = "POSIX only: device nodes";
-#else
-       if (!Root()) {
-         skip = "a device node needs root";
-         return;
-       }
-       fs::create_directories(root);
-       path = (root / "t").generic_string();
-       // The numbers of the null device: it takes every byte.
-       if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) skip = "mknod refused";
-#endif
+       MakeSpecial(root, path, skip, true);
      }},
     {"fifo_with_a_reader", nullptr, Outcome::kWritten, Setting::kFifoReader,
      [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-#if defined(_WIN32)
-       (void)root;
-       (void)path;
-       skip = "POSIX only: FIFOs";
-#else
-       fs::create_directories(root);
-       path = (root / "t").generic_string();
-       if (::mkfifo(path.c_str(), 0644) != 0) skip = "mkfifo refused";
-#endif
+       MakeSpecial(root, path, skip, false);
      }},
     {"fifo_without_a_reader", nullptr, Outcome::kRefused, Setting::kNone,
      [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-#if defined(_WIN32)
-       (void)root;
-       (void)path;
-       skip = "POSIX only: FIFOs";
-#else
-       fs::create_directories(root);
-       path = (root / "t").generic_string();
-       if (::mkfifo(path.c_str(), 0644) != 0) skip = "mkfifo refused";
-#endif
+       MakeSpecial(root, path, skip, false);
      }},
     {"folder", nullptr, Outcome::kRefused, Setting::kNone,
      [](const fs::path& root, std::string& path, std::string&, std::string&) {
