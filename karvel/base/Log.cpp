@@ -77,7 +77,7 @@ int OpenLog(LogState& s, const char* path, int level) {
   // before the good ones. Every line is then one write at the end.
   if (path && level != 1) {
     std::string torn;
-    platform::AppendToFile(path, {}, {{}, true}, torn);
+    platform::AppendFile::Append(path, {}, {{}, true}, torn);
   }
   s.fd = path ? platform::OpenForAppend(path, level == 1) : -1;
   if (s.fd < 0) {

@@ -2,14 +2,16 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+#include <utility>
 
-#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/PositionedRead.h"
 
 namespace karvel::platform {
 namespace {
+
+// What is gathered before it is written.
+constexpr std::size_t kBlock = 1 << 20;
 
 // errno, never 0.
 int ErrnoOr(int fallback) { return errno ? errno : fallback; }
@@ -20,8 +22,8 @@ int ErrnoOr(int fallback) { return errno ? errno : fallback; }
 std::int64_t WholeLinesEnd(int fd, std::int64_t size) {
   std::array<char, 4096> buf{};
   for (std::int64_t end = size; end > 0;) {
-    const std::int64_t from =
-        end > static_cast<std::int64_t>(buf.size()) ? end - static_cast<std::int64_t>(buf.size()) : 0;
+    const auto room = static_cast<std::int64_t>(buf.size());
+    const std::int64_t from = end > room ? end - room : 0;
     const auto want = static_cast<std::size_t>(end - from);
     if (ReadAt(fd, buf.data(), want, from) != static_cast<long long>(want)) return -1;
     for (std::size_t i = want; i > 0; --i)
@@ -31,86 +33,95 @@ std::int64_t WholeLinesEnd(int fd, std::int64_t size) {
   return 0;
 }
 
-// An open, locked file for one append.
-class AppendTarget {
- public:
-  AppendTarget(const char* path, std::string& failure) : m_failure(failure) {
-    const WriteTarget target = FindWriteTarget(path);
-    m_kind = target.kind;
-    if (m_kind == FileKind::kRegular && !target.writable) {
-      Fail("open", path, EACCES);  // read-only, whatever the process's rights
-      return;
-    }
-    m_nFd = m_kind == FileKind::kOther ? OpenInPlace(target.path, false, true) : OpenForAppend(path, false);
-    if (m_nFd < 0) {
-      Fail("open", path, ErrnoOr(EIO));
-      return;
-    }
-    m_bLocked = LockFd(m_nFd, true) == 0;  // where the system has no lock, appends go on without
-  }
-  ~AppendTarget() {
-    if (m_nFd < 0) return;
-    const int err = errno;
-    if (m_bLocked) LockFd(m_nFd, false);
-    CloseFd(m_nFd);
-    errno = err;
-  }
-  AppendTarget(const AppendTarget&) = delete;
-  AppendTarget& operator=(const AppendTarget&) = delete;
-
-  bool ok() const { return m_nFd >= 0; }
-  bool Regular() const { return m_kind != FileKind::kOther; }
-  int fd() const { return m_nFd; }
-
-  // Records the failed step ("<step> <path>: <reason>") and sets errno; false.
-  bool Fail(const char* step, const char* path, int err) {
-    m_failure = std::string(step) + " " + (path ? path : "") + ": " + std::strerror(err);
-    errno = err;
-    return false;
-  }
-
- private:
-  std::string& m_failure;
-  FileKind m_kind = FileKind::kMissing;
-  int m_nFd = -1;
-  bool m_bLocked = false;
-};
-
 }  // namespace
 
-int AppendToFile(const char* path, std::string_view bytes, const AppendRules& rules, std::string& failure) {
-  AppendTarget file(path, failure);
-  if (!file.ok()) return -1;
-  const auto failed = [&](const char* step, int err) {
-    file.Fail(step, path, err);
-    return -2;
-  };
-  std::int64_t size = file.Regular() ? FdSize(file.fd()) : 0;
-  if (size < 0) return failed("read the size of", ErrnoOr(EIO));
-  if (rules.records && size > 0) {
+AppendFile::AppendFile(const char* path, const AppendRules& rules) : m_path(path ? path : "") {
+  const WriteTarget target = FindWriteTarget(path);
+  m_kind = target.kind;
+  if (m_kind == FileKind::kRegular && !target.writable) {
+    Fail(-1, "open", EACCES);  // read-only, whatever the process's rights
+    return;
+  }
+  m_nFd = m_kind == FileKind::kOther ? OpenInPlace(target.path, false, true) : OpenForAppend(path, false);
+  if (m_nFd < 0) {
+    Fail(-1, "open", ErrnoOr(EIO));
+    return;
+  }
+  m_bLocked = LockFd(m_nFd, true) == 0;  // where the system has no lock, appends go on without
+  m_nStart = m_kind == FileKind::kOther ? 0 : FdSize(m_nFd);  // a device or FIFO starts empty
+  if (m_nStart < 0) {
+    Fail(-2, "read the size of", ErrnoOr(EIO));
+    return;
+  }
+  if (rules.records && m_nStart > 0) {
     const int reader = OpenForRead(path);
-    const std::int64_t whole = reader >= 0 ? WholeLinesEnd(reader, size) : -1;
+    const std::int64_t whole = reader >= 0 ? WholeLinesEnd(reader, m_nStart) : -1;
     if (reader >= 0) CloseFd(reader);
-    if (whole < 0) return failed("read", ErrnoOr(EIO));
-    if (whole < size && TruncateFd(file.fd(), whole) != 0) return failed("cut the torn last line of", ErrnoOr(EIO));
-    size = whole;
+    if (whole < 0) {
+      Fail(-2, "read", ErrnoOr(EIO));
+      return;
+    }
+    if (whole < m_nStart && TruncateFd(m_nFd, whole) != 0) {
+      Fail(-2, "cut the torn last line of", ErrnoOr(EIO));
+      return;
+    }
+    m_nStart = whole;
   }
-  std::string joined;
-  std::string_view out = bytes;
-  if (size == 0 && !rules.header.empty()) {
-    joined.reserve(rules.header.size() + bytes.size());
-    joined.append(rules.header).append(bytes);
-    out = joined;
+  if (m_nStart == 0) m_buf = rules.header;
+}
+
+AppendFile::~AppendFile() {
+  if (m_nFd < 0) return;
+  const int err = errno;
+  CutBack();
+  if (m_bLocked) LockFd(m_nFd, false);
+  CloseFd(m_nFd);
+  errno = err;
+}
+
+bool AppendFile::Fail(int status, const char* step, int err) {
+  if (m_failure.empty()) {
+    m_nStatus = status;
+    m_failure = std::string(step) + " " + m_path + ": " + std::strerror(err);
   }
+  errno = err;
+  return false;
+}
+
+void AppendFile::CutBack() {
+  if (m_kind != FileKind::kOther && m_nStart >= 0 && FdSize(m_nFd) > m_nStart) TruncateFd(m_nFd, m_nStart);
+}
+
+bool AppendFile::Flush() {
+  if (m_buf.empty()) return true;
   errno = 0;
-  if (WriteFd(file.fd(), out.data(), out.size()) != static_cast<long long>(out.size())) {
-    const int err = ErrnoOr(EIO);
-    if (file.Regular()) TruncateFd(file.fd(), size);
-    return failed("write", err);
-  }
+  const bool whole = WriteFd(m_nFd, m_buf.data(), m_buf.size()) == static_cast<long long>(m_buf.size());
+  m_buf.clear();
+  return whole || Fail(-2, "write", ErrnoOr(EIO));
+}
+
+bool AppendFile::Add(std::string_view bytes) {
+  if (!ok()) return false;
+  m_buf.append(bytes);
+  return m_buf.size() < kBlock || Flush();
+}
+
+int AppendFile::Commit() {
+  if (!ok() || !Flush()) return m_nStatus;
   errno = 0;
-  if (SyncFd(file.fd()) != 0) return failed("sync", ErrnoOr(EIO));
+  if (SyncFd(m_nFd) != 0) {
+    Fail(-2, "sync", ErrnoOr(EIO));
+    return m_nStatus;
+  }
+  m_nStart = -1;  // kept
   return 0;
+}
+
+int AppendFile::Append(const char* path, std::string_view bytes, const AppendRules& rules, std::string& failure) {
+  AppendFile file(path, rules);
+  if (file.Add(bytes) && file.Commit() == 0) return 0;
+  failure = file.Failure();
+  return file.Status();
 }
 
 }  // namespace karvel::platform

@@ -300,7 +300,7 @@ int CTxtArray::SaveToFile(const char* path, CTxt& msg, int maxLines, int append)
     std::string all;
     for (int i = 0; i < n; ++i) AppendLine(*this, all, i);
     std::string failure;
-    const int rc = platform::AppendToFile(path, all, {{}, true}, failure);
+    const int rc = platform::AppendFile::Append(path, all, {{}, true}, failure);
     if (rc == -1) return openFailed(errno);
     if (rc != 0) return writeFailed(errno);
   } else {

@@ -132,7 +132,7 @@ int CTxt::WriteFile(const char* path, int append) {
   const std::string_view bytes(m_pData ? m_pData : "", n);
   std::string failure;
   if (append == 1) {
-    const int rc = platform::AppendToFile(path, bytes, {}, failure);
+    const int rc = platform::AppendFile::Append(path, bytes, {}, failure);
     if (rc == -1) return openFailed();
     if (rc != 0) return writeFailed();
     return m_nLength;

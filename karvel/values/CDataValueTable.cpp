@@ -21,6 +21,9 @@
 namespace karvel {
 namespace {
 
+// Rows are handed to the file in blocks of about this size.
+constexpr std::size_t kWriteChunk = 1 << 20;
+
 constexpr float kNoValue = CDataValue::kNoValue;
 
 std::string_view FieldName(const char* descriptor) {
@@ -298,12 +301,15 @@ int CDataValueTable::SaveToFile(const char* path, CTxt& err) {
   for (int i = 0; i < GetNumFld(); ++i) columns.push_back(values::ParseFieldDescriptor(m_arrFld.GetAtTxt(i)));
   std::string header;
   values::AppendTableHeader(header, columns);
+  // The rows are appended in place, the header first when the file is
+  // empty; a row torn by a killed save is cut off first.
+  platform::AppendFile file(path, {header, true});
   std::string rows;
-  for (int i = 0; i < GetNumSet(); ++i) values::AppendTableRow(rows, columns, *m_arrSets.GetAt(i));
-  // The rows are appended in place in one write, the header first when the
-  // file is empty; a row torn by a killed save is cut off first.
-  std::string failure;
-  const int rc = platform::AppendToFile(path, rows, {header, true}, failure);
+  for (int i = 0; i < GetNumSet() && file.ok(); ++i) {
+    values::AppendTableRow(rows, columns, *m_arrSets.GetAt(i));
+    if (rows.size() >= kWriteChunk && file.Add(rows)) rows.clear();
+  }
+  const int rc = file.Add(rows) ? file.Commit() : file.Status();
   if (rc == 0) return 0;
   err.Format(rc == -1 ? "Cannot open %s (%s)" : "Cannot write %s (%s)", name, std::strerror(errno));
   return rc;

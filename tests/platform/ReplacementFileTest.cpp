@@ -72,7 +72,7 @@ TEST_P(Append, AddsInPlaceCuttingOnlyATornLineOfRecords) {
   test::TempDir dir;
   const std::string path = c.before ? dir.Write("t.csv", c.before) : dir.Sub("t.csv");
   std::string why;
-  ASSERT_EQ(platform::AppendToFile(path.c_str(), "r3\n", {"head\n", c.records}, why), 0) << why;
+  ASSERT_EQ(platform::AppendFile::Append(path.c_str(), "r3\n", {"head\n", c.records}, why), 0) << why;
   EXPECT_EQ(test::ReadAll(path), c.after);
 }
 
@@ -90,11 +90,11 @@ TEST(Append, AFullDiskLeavesTheFileAsItWas) {
   std::string why;
   {
     const platform::ScopedWriteLimit full(2);
-    EXPECT_EQ(platform::AppendToFile(path.c_str(), "r2 and more\n", {{}, true}, why), -2);
+    EXPECT_EQ(platform::AppendFile::Append(path.c_str(), "r2 and more\n", {{}, true}, why), -2);
   }
   EXPECT_EQ(why.rfind("write ", 0), 0u) << why;
   EXPECT_EQ(test::ReadAll(path), "head\nr1\n");
-  EXPECT_EQ(platform::AppendToFile(dir.path().string().c_str(), "x\n", {}, why), -1) << "a folder";
+  EXPECT_EQ(platform::AppendFile::Append(dir.path().string().c_str(), "x\n", {}, why), -1) << "a folder";
 }
 
 }  // namespace
