@@ -47,7 +47,7 @@ AppendFile::AppendFile(const char* path, const AppendRules& rules) : m_path(path
     Fail(-1, "open", ErrnoOr(EIO));
     return;
   }
-  m_bLocked = LockFd(m_nFd, true) == 0;  // where the system has no lock, appends go on without
+  m_bLocked = LockFd(m_nFd, true) == 0;                       // where the system has no lock, appends go on without
   m_nStart = m_kind == FileKind::kOther ? 0 : FdSize(m_nFd);  // a device or FIFO starts empty
   if (m_nStart < 0) {
     Fail(-2, "read the size of", ErrnoOr(EIO));
