@@ -13,9 +13,9 @@
 
 #include "karvel/base/CIniFile.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/compat/CString.h"
 #include "karvel/core/Calendar.h"
 #include "karvel/core/PathParts.h"
-#include "karvel/framework/CString.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/ExePath.h"

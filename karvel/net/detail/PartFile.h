@@ -20,7 +20,7 @@
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 
-namespace karvel::netdetail {
+namespace karvel::detail {
 
 class PartFile final : public platform::FtpSink {
  public:
@@ -105,4 +105,4 @@ class PartFile final : public platform::FtpSink {
   platform::FtpError m_failure;
 };
 
-}  // namespace karvel::netdetail
+}  // namespace karvel::detail
