@@ -101,13 +101,13 @@ bool AppendFile::Flush() {
 }
 
 bool AppendFile::Add(std::string_view bytes) {
-  if (!ok()) return false;
+  if (!IsOpen()) return false;
   m_buf.append(bytes);
   return m_buf.size() < kBlock || Flush();
 }
 
 int AppendFile::Commit() {
-  if (!ok() || !Flush()) return m_nStatus;
+  if (!IsOpen() || !Flush()) return m_nStatus;
   errno = 0;
   if (SyncFd(m_nFd) != 0) {
     Fail(-2, "sync", ErrnoOr(EIO));

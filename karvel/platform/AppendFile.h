@@ -40,7 +40,7 @@ struct AppendRules {
 class AppendFile {
  public:
   // Opens and locks the file at `path` (a library path) and cuts a torn
-  // last record. ok() false when that failed, with Failure() and errno.
+  // last record. IsOpen() false when that failed, with Failure() and errno.
   AppendFile(const char* path, const AppendRules& rules);
   // Without Commit: what this append wrote is cut off again.
   ~AppendFile();
@@ -50,7 +50,7 @@ class AppendFile {
   // 0 when open; -1 when the file could not be opened; -2 when it could not
   // be read or cut.
   int Status() const { return m_nStatus; }
-  bool ok() const { return m_nStatus == 0; }
+  bool IsOpen() const { return m_nStatus == 0; }
   // Adds `bytes` to the append. False, with Failure(), when a write failed.
   bool Add(std::string_view bytes);
   // Writes what is left and commits the file to disk. 0, or -2 with

@@ -305,7 +305,7 @@ int CDataValueTable::SaveToFile(const char* path, CTxt& err) {
   // empty; a row torn by a killed save is cut off first.
   platform::AppendFile file(path, {header, true});
   std::string rows;
-  for (int i = 0; i < GetNumSet() && file.ok(); ++i) {
+  for (int i = 0; i < GetNumSet() && file.IsOpen(); ++i) {
     detail::AppendTableRow(rows, columns, *m_arrSets.GetAt(i));
     if (rows.size() >= kWriteChunk && file.Add(rows)) rows.clear();
   }
