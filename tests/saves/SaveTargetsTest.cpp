@@ -32,8 +32,10 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -191,20 +193,39 @@ bool CanLink(std::string& skip) {
   return skip.empty();
 }
 
-// A device (as root only) or a FIFO at root/t, or why there is none.
+enum class Special { kDevice, kFifo, kSocket };
+
+// A device (as root only), a FIFO or a socket at root/t, or why there is none.
 #if defined(_WIN32)
-void MakeSpecial(const fs::path&, std::string&, std::string& skip, bool) { skip = "POSIX only: devices and FIFOs"; }
+void MakeSpecial(const fs::path&, std::string&, std::string& skip, Special) {
+  skip = "POSIX only: devices, FIFOs and sockets";
+}
 #else
-void MakeSpecial(const fs::path& root, std::string& path, std::string& skip, bool device) {
-  if (device && !Root()) {
+void MakeSpecial(const fs::path& root, std::string& path, std::string& skip, Special what) {
+  if (what == Special::kDevice && !Root()) {
     skip = "a device node needs root";
     return;
   }
   fs::create_directories(root);
   path = (root / "t").generic_string();
-  // The device has the numbers of the null device: it takes every byte.
-  if ((device ? ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) : ::mkfifo(path.c_str(), 0644)) != 0)
-    skip = device ? "mknod refused" : "mkfifo refused";
+  int rc = -1;
+  switch (what) {
+    case Special::kDevice:  // the numbers of the null device: it takes every byte
+      rc = ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3));
+      break;
+    case Special::kFifo: rc = ::mkfifo(path.c_str(), 0644); break;
+    case Special::kSocket: {
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      if (path.size() >= sizeof addr.sun_path) break;
+      path.copy(addr.sun_path, path.size());
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      rc = fd >= 0 ? ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) : -1;
+      if (fd >= 0) ::close(fd);  // the socket's file stays
+      break;
+    }
+  }
+  if (rc != 0) skip = "the system refused to make it";
 }
 #endif
 
@@ -250,15 +271,19 @@ const Kind kKinds[] = {
      }},
     {"device", nullptr, Outcome::kEither, Setting::kNone,
      [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-       MakeSpecial(root, path, skip, true);
+       MakeSpecial(root, path, skip, Special::kDevice);
      }},
     {"fifo_with_a_reader", nullptr, Outcome::kWritten, Setting::kFifoReader,
      [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-       MakeSpecial(root, path, skip, false);
+       MakeSpecial(root, path, skip, Special::kFifo);
      }},
     {"fifo_without_a_reader", nullptr, Outcome::kRefused, Setting::kNone,
      [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-       MakeSpecial(root, path, skip, false);
+       MakeSpecial(root, path, skip, Special::kFifo);
+     }},
+    {"socket", nullptr, Outcome::kRefused, Setting::kNone,
+     [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
+       MakeSpecial(root, path, skip, Special::kSocket);
      }},
     {"folder", nullptr, Outcome::kRefused, Setting::kNone,
      [](const fs::path& root, std::string& path, std::string&, std::string&) {
