@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "karvel/base/FileHelpers.h"
 #include "karvel/base/Settings.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/RootPlainNode.h"
@@ -108,6 +109,12 @@ bool PutDownload(const std::string& path) {
   return ok;
 }
 
+// A copy of a file in the current folder (the fixture's folder).
+bool CopyInto(const std::string& path) {
+  std::ofstream("copy_source.txt", std::ios::binary) << "copied\r\n";
+  return CopyFileData("copy_source.txt", path.c_str()) == 0;
+}
+
 struct Saver {
   const char* name;
   bool (*save)(const std::string& path);
@@ -136,6 +143,7 @@ const Saver kSavers[] = {
       FileCall::kRename, FileCall::kFolderSync}},
     {"ram_file", SaveRam, true, true, kAppends},
     {"download", PutDownload, false, false, kReplaces},
+    {"copy", CopyInto, false, false, kReplaces},
 };
 
 // --- The targets -------------------------------------------------------------
