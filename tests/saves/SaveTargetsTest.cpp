@@ -237,6 +237,11 @@ void MakeSpecial(const fs::path& root, std::string& path, std::string& skip, Spe
 }
 #endif
 
+template <Special what>
+void MakeSpecialKind(const fs::path& root, std::string& path, std::string&, std::string& skip) {
+  MakeSpecial(root, path, skip, what);
+}
+
 const Kind kKinds[] = {
     {"plain", kOld, Outcome::kWritten, Setting::kNone, MakePlain},
     {"missing", nullptr, Outcome::kWritten, Setting::kNone,
@@ -277,22 +282,10 @@ const Kind kKinds[] = {
      [](const fs::path& root, std::string& path, std::string& holder, std::string&) {
        MakeWithMode(root, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, path, holder);
      }},
-    {"device", nullptr, Outcome::kEither, Setting::kNone,
-     [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-       MakeSpecial(root, path, skip, Special::kDevice);
-     }},
-    {"fifo_with_a_reader", nullptr, Outcome::kWritten, Setting::kFifoReader,
-     [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-       MakeSpecial(root, path, skip, Special::kFifo);
-     }},
-    {"fifo_without_a_reader", nullptr, Outcome::kRefused, Setting::kNone,
-     [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-       MakeSpecial(root, path, skip, Special::kFifo);
-     }},
-    {"socket", nullptr, Outcome::kRefused, Setting::kNone,
-     [](const fs::path& root, std::string& path, std::string&, std::string& skip) {
-       MakeSpecial(root, path, skip, Special::kSocket);
-     }},
+    {"device", nullptr, Outcome::kEither, Setting::kNone, MakeSpecialKind<Special::kDevice>},
+    {"fifo_with_a_reader", nullptr, Outcome::kWritten, Setting::kFifoReader, MakeSpecialKind<Special::kFifo>},
+    {"fifo_without_a_reader", nullptr, Outcome::kRefused, Setting::kNone, MakeSpecialKind<Special::kFifo>},
+    {"socket", nullptr, Outcome::kRefused, Setting::kNone, MakeSpecialKind<Special::kSocket>},
     {"folder", nullptr, Outcome::kRefused, Setting::kNone,
      [](const fs::path& root, std::string& path, std::string&, std::string&) {
        fs::create_directories(root / "t");
