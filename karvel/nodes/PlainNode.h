@@ -168,11 +168,13 @@ class KARVEL_API PlainNode {
   void ShowCh() const;
 
   // --- Saving (PlainNodeSave.cpp) -----------------------------------------------
-  // Writes `node` and its subtree to `path` ("Save.xml" for null). The file
-  // is written beside the target under the name "<path>.saving", committed to
-  // disk and renamed over the target, so the target is always the old or the
-  // new file, whole. With kSaveBackup an existing previous file is first
-  // copied to "Backup/<YYYYMMDD_HHMMSS>_<name>" below the current folder.
+  // Writes `node` and its subtree to `path` ("Save.xml" for null) by a save
+  // of platform/ReplacementFile.h: a temporary file of its own beside the
+  // target, with the target's mode, committed to disk and renamed over it
+  // (links followed, devices written in place), so the target is always
+  // the old or the new file, whole. With kSaveBackup an existing previous
+  // file is first copied, by such a save too, to
+  // "Backup/<YYYYMMDD_HHMMSS>_<name>" below the current folder.
   // With `info` null a default SAVE_INFO with m_nFlags = `flags` is used.
   // Returns the SAVE_INFO's count of nodes written; -1 out of memory; -2 the
   // file cannot be created; -3 a write or the commit failed; -4 the backup

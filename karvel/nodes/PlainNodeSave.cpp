@@ -1,6 +1,5 @@
 // Saving a node tree as markup, and the text forms of the writer.
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -17,6 +16,7 @@
 #include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/FileSystem.h"
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 
 namespace karvel {
@@ -47,9 +47,11 @@ T Read(const void* data) {
   return value;
 }
 
-// Copies the file at `target` to "Backup/<stamp>_<name>" below the current folder.
+// Copies the file at `target` to "Backup/<stamp>_<name>" below the current
+// folder, by a save of its own, so the copy is whole or absent. A target
+// that is no regular file (nothing yet, a device) has nothing to keep.
 int BackupPrevious(const char* target, CTxt& msg) {
-  if (!platform::PathExists(target)) return 0;
+  if (platform::FindWriteTarget(target).kind != platform::FileKind::kRegular) return 0;
   MakeDirs("Backup", 0);
   CString name;
   SplitPathPart(target, 5, name);
@@ -57,10 +59,10 @@ int BackupPrevious(const char* target, CTxt& msg) {
   CNVXDateTime::GetFileTimeStamp(stamp);
   CTxt backup;
   backup.Format("Backup/%s_%s", static_cast<const char*>(stamp), static_cast<const char*>(name));
-  const int rc = CopyFileData(target, backup);
-  if (rc == 0) return 0;
-  msg.Format("Save: Cannot copy '%s' to '%s' (%d); the file was not replaced, check the folder Backup", target,
-             static_cast<const char*>(backup), rc);
+  std::string failure;
+  if (platform::ReplacementFile::Copy(target, backup, failure) == 0) return 0;
+  msg.Format("Save: Cannot copy '%s' to '%s' (%s); the file was not replaced, check the folder Backup", target,
+             static_cast<const char*>(backup), failure.c_str());
   return PlainNode::kSaveBackupError;
 }
 
@@ -71,15 +73,14 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
   SAVE_INFO own;
   own.m_nFlags = static_cast<int>(flags);
   SAVE_INFO* si = info ? info : &own;
-  const std::string temp = std::string(target) + ".saving";
-  std::FILE* f = platform::OpenFile(temp.c_str(), "wb");
-  if (!f) {
-    msg.Format("Save: Cannot open file '%s' (%s)", target, std::strerror(errno));
+  platform::ReplacementFile file(target);
+  if (!file.get()) {
+    msg.Format("Save: Cannot open file '%s' (%s)", target, file.Failure().c_str());
     if (flags & kSaveShowBox) LogBox("SaveXML", "%s", static_cast<const char*>(msg));
     return -2;
   }
-  std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-  si->m_pFile = f;
+  std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
+  si->m_pFile = file.get();
   si->m_bufPart.clear();
   si->m_txtError.Empty();
   const int cutBefore = si->m_nCut;
@@ -93,27 +94,19 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
     msg.Format("Save: '%s' stops at level %d: the children of %d nodes there are not written", target, si->m_nMaxLevel,
                si->m_nCut - cutBefore);
   }
-  if (rc >= 0 && platform::CommitFile(f) != 0) {
-    msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again", target,
-               std::strerror(errno));
-    rc = kSaveWriteError;
-  }
-  if (platform::CloseFile(f) != 0 && rc >= 0) {
-    msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again", target,
-               std::strerror(errno));
-    rc = kSaveWriteError;
-  }
   if (rc >= 0 && (flags & kSaveBackup)) rc = BackupPrevious(target, msg);
-  if (rc >= 0) {
-    const int err = platform::RenameOver(temp.c_str(), target);
-    if (err != 0) {
-      msg.Format("Save: Cannot replace '%s' (system error %d); the previous file is kept, check its permissions",
-                 target, err);
+  if (rc >= 0 && file.Commit() != 0) {
+    if (file.FailedStep() == "rename") {
+      msg.Format("Save: Cannot replace '%s' (%s); the previous file is kept, check its permissions", target,
+                 file.Failure().c_str());
       rc = kSaveRenameError;
+    } else {
+      msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again", target,
+                 file.Failure().c_str());
+      rc = kSaveWriteError;
     }
   }
   if (rc < 0) {
-    platform::RemoveFileIfPresent(temp.c_str());
     if (flags & kSaveShowBox) LogBox("SavXML", "%s", static_cast<const char*>(msg));
     return rc;
   }
