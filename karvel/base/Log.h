@@ -18,7 +18,7 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/compat/FormatCheck.h"
 
 namespace karvel {
 

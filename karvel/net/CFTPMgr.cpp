@@ -293,7 +293,7 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
   long long got = -1;
   m_nResumedFrom = 0;
   for (const bool mayResume : {true, false}) {
-    netdetail::PartFile part(native, Str(m_txtInitDir) + "/" + remote, m_fnProgress, mayResume);
+    detail::PartFile part(native, Str(m_txtInitDir) + "/" + remote, m_fnProgress, mayResume);
     failure = platform::FtpError{};
     got = m_pConnection->Download(Str(m_txtInitDir), remote, part, failure);
     if (const platform::FtpError* refused = part.Failure()) {

@@ -34,7 +34,7 @@ class ReadFd {
   }
   ReadFd(const ReadFd&) = delete;
   ReadFd& operator=(const ReadFd&) = delete;
-  bool ok() const { return m_nFd >= 0; }
+  bool IsOpen() const { return m_nFd >= 0; }
   long long ReadAt(void* dst, std::size_t count, std::int64_t pos) const {
     return platform::ReadAt(m_nFd, dst, count, pos);
   }
@@ -44,11 +44,29 @@ class ReadFd {
 };
 
 // The file opened for appending, unbuffered: the blocks are large, and what
-// was handed over is in the file at once.
+// was handed over is in the file at once. A device or FIFO is written in
+// place (a FIFO without a reader refused, not waited for).
 std::FILE* OpenAppend(const char* path) {
-  std::FILE* f = platform::OpenFile(path, "ab");
+  const platform::WriteTarget target = platform::FindWriteTarget(path);
+  std::FILE* f = target.kind == platform::FileKind::kOther
+                     ? platform::OpenStream(platform::OpenInPlace(target.path, false, true), "ab")
+                     : platform::OpenFile(path, "ab");
   if (f) std::setvbuf(f, nullptr, _IONBF, 0);
   return f;
+}
+
+// A file written afresh, in place, as its blocks follow one another: a
+// regular file (where a symbolic link leads, so the link stays) is emptied,
+// keeping its mode and its other names, and a read-only one removed; a
+// device or FIFO stays as it is.
+void StartAfresh(const char* path) {
+  const platform::WriteTarget target = platform::FindWriteTarget(path);
+  if (target.kind != platform::FileKind::kRegular) return;
+  const int fd = target.writable ? platform::OpenInPlace(target.path, true, false) : -1;
+  if (fd >= 0)
+    platform::CloseFd(fd);
+  else
+    RemoveFile(target.path.c_str(), 1);
 }
 
 std::unique_ptr<unsigned char[]> Allocate(std::size_t bytes) {
@@ -110,7 +128,7 @@ int CRamFile::ReadRF(const char* path, CTxt& err, int maxSize) {
   }
   const int amount = size < maxSize ? static_cast<int>(size) : maxSize;
   const ReadFd fd(path);
-  if (!fd.ok()) {
+  if (!fd.IsOpen()) {
     err.Format("Cannot open %s (%s)", path, ErrorText());
     return -1;
   }
@@ -142,7 +160,7 @@ int CRamFile::Read(void* dst, int count, std::int64_t pos) {
   if (count == 0) return 0;
   if (pos < m_nWinStart || pos + count - 1 > m_nWinEnd) {
     const ReadFd fd(m_txtFile);
-    if (!fd.ok()) {
+    if (!fd.IsOpen()) {
       LogTrace("QVTR", 1, "CRamFile::Read: Cannot re-open %s (%s)", static_cast<const char*>(m_txtFile), ErrorText());
       return -3;
     }
@@ -191,7 +209,7 @@ int CRamFile::OpenRF(const char* path, CTxt& err, int size, int append) {
   } else if (size < kMinWriteSize) {
     size = kMinWriteSize;
   }
-  if (!append) RemoveFile(path, 1);
+  if (!append) StartAfresh(path);
   m_pFile = OpenAppend(path);
   if (!m_pFile) {
     err.Format("Cannot open %s (%s)", path ? path : "", ErrorText());
@@ -323,7 +341,7 @@ int CRamFile::Append(const char* path) {
   if (size == 0) return 0;
   if (m_nAppendSize < size && SetAppendSize(size > INT_MAX / 2 ? size : 2 * size) < 0) return -2;
   const ReadFd fd(path);
-  if (!fd.ok() || fd.ReadAt(m_pAppendBuf.get(), static_cast<std::size_t>(size), 0) != size) return -3;
+  if (!fd.IsOpen() || fd.ReadAt(m_pAppendBuf.get(), static_cast<std::size_t>(size), 0) != size) return -3;
   return Write(m_pAppendBuf.get(), size) == size ? size : -3;
 }
 

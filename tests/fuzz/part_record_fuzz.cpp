@@ -9,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  karvel::netdetail::PartRecord record;
-  if (!karvel::netdetail::ParsePartRecord(text, record)) return 0;
+  karvel::detail::PartRecord record;
+  if (!karvel::detail::ParsePartRecord(text, record)) return 0;
   karvel::fuzz::Check(record.remote.nSize >= 0 && record.remote.nTime >= -1, "a record of no known size was taken");
   karvel::fuzz::Check(record.txtSource.find_first_of("\r\n") == std::string::npos, "a source with a line break");
-  karvel::fuzz::Check(karvel::netdetail::FormatPartRecord(record) == text, "a record taken is not its own text");
+  karvel::fuzz::Check(karvel::detail::FormatPartRecord(record) == text, "a record taken is not its own text");
   return 0;
 }

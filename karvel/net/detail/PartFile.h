@@ -1,7 +1,10 @@
 // The download's commit policy, beside the FTP manager that uses it: the
 // bytes go to "<target>.part" (through the write seam), which replaces the
 // target only when the whole file arrived: closed without error and, when
-// the server gave a size, of that size. Destroying an uncommitted part file
+// the server gave a size, of that size. The replacement is the library's
+// one save rule (platform/ReplacementFile.h, ReplaceWith): the part file is
+// committed to disk, takes the target's mode, is renamed over it (a link
+// followed, a device written in place) and the folder is committed. Destroying an uncommitted part file
 // removes it, so a failed download leaves the old target as it was and no
 // partial file, unless the manager keeps it (Keep) after the server or the
 // network ended the transfer: the part then stays with its record
@@ -21,10 +24,10 @@
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/PositionedRead.h"
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/platform/SysError.h"
 
-namespace karvel::netdetail {
+namespace karvel::detail {
 
 class PartFile final : public platform::FtpSink {
  public:
@@ -65,8 +68,9 @@ class PartFile final : public platform::FtpSink {
     }
     m_nFrom = m_nDone = from;
     m_bRecorded = from > 0;
-    if (from == 0 && remote.nSize >= 0)
-      m_bRecorded = platform::WriteFileAtomic(m_txtRecord.c_str(), FormatPartRecord({m_txtSource, remote})) == 0;
+    if (std::string failure; from == 0 && remote.nSize >= 0)
+      m_bRecorded =
+          platform::ReplacementFile::Save(m_txtRecord.c_str(), FormatPartRecord({m_txtSource, remote}), failure) == 0;
     if (from == 0 && !m_bRecorded) platform::RemoveFileIfPresent(m_txtRecord.c_str());
     return from - static_cast<long long>(m_overlap.size());
   }
@@ -119,8 +123,9 @@ class PartFile final : public platform::FtpSink {
       if (m_nDone < m_nTotal) err.eKind = platform::FtpFailure::kCut;
       return -1;
     }
-    if (const int code = platform::RenameOver(m_txtPart.c_str(), m_txtTarget.c_str()); code != 0)
-      return Fail(err, code, "Cannot rename " + m_txtPart + ": " + platform::SystemMessage(code));
+    if (std::string failure;
+        platform::ReplacementFile::ReplaceWith(m_txtPart.c_str(), m_txtTarget.c_str(), failure) != 0)
+      return Fail(err, errno, "Cannot replace " + m_txtTarget + ": " + failure);
     m_bCommitted = true;
     platform::RemoveFileIfPresent(m_txtRecord.c_str());
     Report(true);
@@ -206,4 +211,4 @@ class PartFile final : public platform::FtpSink {
   platform::FtpError m_failure;
 };
 
-}  // namespace karvel::netdetail
+}  // namespace karvel::detail

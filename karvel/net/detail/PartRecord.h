@@ -12,7 +12,7 @@
 
 #include "karvel/platform/FtpClient.h"
 
-namespace karvel::netdetail {
+namespace karvel::detail {
 
 struct PartRecord {
   std::string txtSource;  // folder and name on the server, without line breaks
@@ -42,4 +42,4 @@ inline bool ParsePartRecord(const std::string& text, PartRecord& record) {
   return true;
 }
 
-}  // namespace karvel::netdetail
+}  // namespace karvel::detail

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace karvel::values {
+namespace karvel::detail {
 
 // "%.*f" of `v` (decimals limited to 0 ... 60); "nan", "-nan" never: a NaN is
 // written "nan", infinities "inf" and "-inf".
@@ -22,4 +22,4 @@ void AppendInt(std::string& out, std::int32_t v);
 void AppendUnsigned(std::string& out, std::uint32_t v);
 void AppendInt64(std::string& out, std::int64_t v);
 
-}  // namespace karvel::values
+}  // namespace karvel::detail
