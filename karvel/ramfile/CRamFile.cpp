@@ -349,6 +349,12 @@ void CRamFile::Reset() {
 
 int CRamFile::IsOpen() const { return m_pRam && (m_nWriteSize > 0 || m_nRamSize > 0) ? 1 : 0; }
 
-std::int64_t CRamFile::IncrOffset(std::int64_t n) { return m_nCurrOffset += n; }
+std::int64_t CRamFile::IncrOffset(std::int64_t n) {
+  const std::lock_guard<std::mutex> hold(m_cs);
+  const std::int64_t limit = Writing() ? m_nWriteSize : Reading() ? m_nSizeAll : 0;
+  // Compared without forming the sum, which could overflow.
+  if (n < -m_nCurrOffset || n > limit - m_nCurrOffset) return m_nCurrOffset;
+  return m_nCurrOffset += n;
+}
 
 }  // namespace karvel

@@ -86,7 +86,11 @@ class CRamFile {
   int IsOpen() const;
 
   // The offset: in writing the position in the buffer, in reading the sum
-  // of the bytes read.
+  // of the bytes read. IncrOffset adds `n` and returns the new offset, but
+  // only when that stays within 0 ... the write capacity in writing, 0 ...
+  // the file's size in reading, and 0 when neither: a move outside is
+  // refused, the offset unchanged and returned, so no later Write or Flush
+  // reaches outside the buffer.
   std::int64_t IncrOffset(std::int64_t n);
   std::int64_t GetCurrOffset() const { return m_nCurrOffset; }
   // The file's size at ReadRF.

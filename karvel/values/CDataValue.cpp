@@ -98,9 +98,11 @@ void CDataValue::SetDT(const CNVXDateTime* dt) {
     SetEmpty();
     return;
   }
+  // `dt` may be this value's own bytes, which Store clears: copied first.
+  const CNVXDateTime copy(*dt);
   Store(kFilled | kDate, nullptr, 0);
   // The date-time object lives in the value bytes (both are byte-aligned).
-  new (m_Val) CNVXDateTime(*dt);
+  new (m_Val) CNVXDateTime(copy);
 }
 
 void CDataValue::SetRange(float lo, float hi) {

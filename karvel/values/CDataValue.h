@@ -82,7 +82,8 @@ class CDataValue {
   // The colour's low 32 bits (0x00BBGGRR).
   void SetColorVal(unsigned long c);                             // 0x0801
   void SetPtr(void* p) { Store(kFilled | kPtr, &p, sizeof p); }  // 0x0011
-  // The six bytes of `dt` (0x0021); a null `dt` makes the value empty as SetEmpty.
+  // The six bytes of `dt` (0x0021), which may be this value's own date; a
+  // null `dt` makes the value empty as SetEmpty.
   void SetDT(const CNVXDateTime* dt);
   void SetRange(float lo, float hi);  // 0x0081
   void SetRange(int lo, int hi);      // 0x0041

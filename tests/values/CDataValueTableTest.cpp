@@ -430,5 +430,46 @@ TEST(DataValueTable, SortY) {
   EXPECT_EQ(three.t.SortY(0), -1);
 }
 
+// Members handed the table's own names and texts, with ten sets filling the
+// set array's first allocation: each gives what it gives with a copy.
+TEST(DataValueTable, MembersTakeTheTablesOwnTextsAtTheGrowthBoundary) {
+  test::TempDir dir;
+  using Call = std::function<int(CDataValueTable& t, const char* text, CTxt& err)>;
+  const struct {
+    const char* what;
+    std::function<const char*(CDataValueTable&, CTxt& err)> arg;
+    Call call;
+  } cases[] = {
+      {"AddSet of a set's own name", [](CDataValueTable& t, CTxt&) { return t.GetSet(9)->m_txtName.GetData(); },
+       [](CDataValueTable& t, const char* a, CTxt&) {
+         const CDataValueSet* s = t.AddSet(a);
+         return t.m_arrSets.GetPtrIndex(const_cast<CDataValueSet*>(s));
+       }},
+      {"AddFld of a field's own descriptor", [](CDataValueTable& t, CTxt&) { return t.GetFld(0); },
+       [](CDataValueTable& t, const char* a, CTxt&) { return t.AddFld(a, DVT_INT, 4, 0); }},
+      {"AddFld of a set's name", [](CDataValueTable& t, CTxt&) { return t.GetSet(9)->m_txtName.GetData(); },
+       [](CDataValueTable& t, const char* a, CTxt&) { return t.AddFld(a, DVT_INT, 4, 0); }},
+      {"SaveToFile to the path in its message", [](CDataValueTable&, CTxt& err) { return err.GetData(); },
+       [](CDataValueTable& t, const char* a, CTxt& err) { return t.SaveToFile(a, err); }},
+  };
+  for (const auto& c : cases) {
+    CDataValueTable t, twin;
+    CTxt err, twinErr;
+    for (CDataValueTable* x : {&t, &twin}) {
+      AddTradeFields(*x);
+      for (int i = 0; i < 10; ++i) Row(*x, ("n" + std::to_string(i)).c_str(), i, 1.5f);
+    }
+    ASSERT_EQ(t.m_arrSets.m_nMaxCount, 10);
+    err = dir.Sub("own.csv").c_str();
+    twinErr = dir.Sub("copy.csv").c_str();
+    const std::string arg(c.arg(twin, twinErr));
+    const int want = c.call(twin, arg.c_str(), twinErr);
+    EXPECT_EQ(c.call(t, c.arg(t, err), err), want) << c.what;
+    EXPECT_EQ(t.GetNumSet(), twin.GetNumSet()) << c.what;
+    EXPECT_EQ(t.GetNumFld(), twin.GetNumFld()) << c.what;
+    EXPECT_EQ(test::ReadAll(dir.Sub("own.csv")), test::ReadAll(dir.Sub("copy.csv"))) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace karvel
