@@ -26,7 +26,7 @@
 #include "FuzzSupport.h"
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/values/CDataValueTable.h"
-#include "karvel/values/TableRows.h"
+#include "karvel/values/detail/TableRows.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          ++k)
       name = "field " + std::to_string(f) + "." + std::to_string(k);
   }
-  std::vector<karvel::values::TableColumn> columns;
+  std::vector<karvel::detail::TableColumn> columns;
   for (int f = 0; f < nf; ++f) {
-    columns.push_back(karvel::values::ParseFieldDescriptor(table.GetFld(f)));
+    columns.push_back(karvel::detail::ParseFieldDescriptor(table.GetFld(f)));
     Check(columns.back().type == specs[f].type && columns.back().decimals == specs[f].decimals,
           "a field descriptor reads back as it was made");
   }
@@ -214,8 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string head, rows;
-  karvel::values::AppendTableHeader(head, columns);
-  for (int r = 0; r < table.GetNumSet(); ++r) karvel::values::AppendTableRow(rows, columns, *table.GetSet(r));
+  karvel::detail::AppendTableHeader(head, columns);
+  for (int r = 0; r < table.GetNumSet(); ++r) karvel::detail::AppendTableRow(rows, columns, *table.GetSet(r));
 
   const auto read = ReadCsv(head + rows);
   Check(read.size() == nrows + 1, "one line per row and the header");

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "karvel/framework/StringTable.h"
+#include "karvel/compat/StringTable.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Seams.h"
 #include "karvel/platform/SysError.h"
