@@ -29,7 +29,9 @@ using karvel::fuzz::Input;
 constexpr int kMaxText = 4000;
 constexpr int kMaxItems = 3000;
 
-std::string Text(const CTxt& t) { return t.GetData() ? std::string(t.GetData(), static_cast<std::size_t>(t.GetLength())) : "<unset>"; }
+std::string Text(const CTxt& t) {
+  return t.GetData() ? std::string(t.GetData(), static_cast<std::size_t>(t.GetLength())) : "<unset>";
+}
 
 // --- Copies and contents ---------------------------------------------------
 
@@ -99,21 +101,39 @@ void TextOp(Input& in, CTxt& a, CTxt& twin) {
   // The argument: the text from `off` on (its own characters).
   auto arg = [off](CTxt& src) -> const char* { return src.GetData() ? src.GetData() + off : ""; };
   switch (op % 8) {
-    case 0: Both(a, twin, [&](CTxt& t, CTxt& s) { t.AddTxt(arg(s)); }, "CTxt::AddTxt of itself"); break;
-    case 1: Both(a, twin, [&](CTxt& t, CTxt& s) { t.InsertAt(pos, arg(s)); }, "CTxt::InsertAt of itself"); break;
-    case 2: Both(a, twin, [&](CTxt& t, CTxt& s) { t.SetTxt(arg(s)); }, "CTxt::SetTxt of itself"); break;
-    case 3:
-      Both(a, twin, [&](CTxt& t, CTxt& s) { t.ReplaceInText(arg(s), s.GetData()); }, "CTxt::ReplaceInText of itself");
+    case 0:
+      Both(
+          a, twin, [&](CTxt& t, CTxt& s) { t.AddTxt(arg(s)); }, "CTxt::AddTxt of itself");
       break;
-    case 4: Both(a, twin, [&](CTxt& t, CTxt& s) { t.GetField(arg(s), ',', 1); }, "CTxt::GetField of itself"); break;
+    case 1:
+      Both(
+          a, twin, [&](CTxt& t, CTxt& s) { t.InsertAt(pos, arg(s)); }, "CTxt::InsertAt of itself");
+      break;
+    case 2:
+      Both(
+          a, twin, [&](CTxt& t, CTxt& s) { t.SetTxt(arg(s)); }, "CTxt::SetTxt of itself");
+      break;
+    case 3:
+      Both(
+          a, twin, [&](CTxt& t, CTxt& s) { t.ReplaceInText(arg(s), s.GetData()); }, "CTxt::ReplaceInText of itself");
+      break;
+    case 4:
+      Both(
+          a, twin, [&](CTxt& t, CTxt& s) { t.GetField(arg(s), ',', 1); }, "CTxt::GetField of itself");
+      break;
     case 5:
-      Both(a, twin, [&](CTxt& t, CTxt& s) { t.Format("%s|%s", arg(s), s.GetData() ? s.GetData() : ""); },
-           "CTxt::Format of itself");
+      Both(
+          a, twin, [&](CTxt& t, CTxt& s) { t.Format("%s|%s", arg(s), s.GetData() ? s.GetData() : ""); },
+          "CTxt::Format of itself");
       break;
     case 6:
-      Both(a, twin, [&](CTxt& t, CTxt& s) { t.FillPlaceHolder(arg(s), 1, ','); }, "CTxt::FillPlaceHolder of itself");
+      Both(
+          a, twin, [&](CTxt& t, CTxt& s) { t.FillPlaceHolder(arg(s), 1, ','); }, "CTxt::FillPlaceHolder of itself");
       break;
-    default: Both(a, twin, [&](CTxt& t, CTxt& s) { t.InsertToFn(arg(s), 1); }, "CTxt::InsertToFn of itself"); break;
+    default:
+      Both(
+          a, twin, [&](CTxt& t, CTxt& s) { t.InsertToFn(arg(s), 1); }, "CTxt::InsertToFn of itself");
+      break;
   }
   if (a.GetLength() > kMaxText) {
     a = "a,@1,b";
@@ -125,7 +145,8 @@ void ListOp(Input& in, CTxtList& a, CTxtList& twin) {
   const int from = Pick(in, a.m_nNumKeys);
   const int at = Pick(in, a.m_nNumKeys + 2) - 1;
   if (a.m_nNumKeys == 0 || a.m_nNumKeys >= kMaxItems) return;
-  Both(a, twin, [&](CTxtList& l, CTxtList& s) { l.Add(s.GetAt(from), at); }, "CTxtList::Add of its own key");
+  Both(
+      a, twin, [&](CTxtList& l, CTxtList& s) { l.Add(s.GetAt(from), at); }, "CTxtList::Add of its own key");
 }
 
 void ArrayOp(Input& in, CTxtArray& a, CTxtArray& twin) {
@@ -141,29 +162,43 @@ void ArrayOp(Input& in, CTxtArray& a, CTxtArray& twin) {
   }
   auto line = [i](CTxtArray& s) { return s.GetAtTxt(i); };
   switch (op % 8) {
-    case 0: Both(a, twin, [&](CTxtArray& t, CTxtArray& s) { t.Add(line(s)); }, "CTxtArray::Add of a line"); break;
-    case 1: Both(a, twin, [&](CTxtArray& t, CTxtArray& s) { t.Insert(j, line(s)); }, "CTxtArray::Insert of a line"); break;
-    case 2: Both(a, twin, [&](CTxtArray& t, CTxtArray& s) { t.SetAt(j, line(s)); }, "CTxtArray::SetAt of a line"); break;
+    case 0:
+      Both(
+          a, twin, [&](CTxtArray& t, CTxtArray& s) { t.Add(line(s)); }, "CTxtArray::Add of a line");
+      break;
+    case 1:
+      Both(
+          a, twin, [&](CTxtArray& t, CTxtArray& s) { t.Insert(j, line(s)); }, "CTxtArray::Insert of a line");
+      break;
+    case 2:
+      Both(
+          a, twin, [&](CTxtArray& t, CTxtArray& s) { t.SetAt(j, line(s)); }, "CTxtArray::SetAt of a line");
+      break;
     case 3:
-      Both(a, twin, [&](CTxtArray& t, CTxtArray& s) { t.SetValue(line(s), s.GetAtTxt(j)); },
-           "CTxtArray::SetValue of lines");
+      Both(
+          a, twin, [&](CTxtArray& t, CTxtArray& s) { t.SetValue(line(s), s.GetAtTxt(j)); },
+          "CTxtArray::SetValue of lines");
       break;
     case 4:
-      Both(a, twin, [&](CTxtArray& t, CTxtArray& s) { t.LoadFromTxt(line(s)); }, "CTxtArray::LoadFromTxt of a line");
+      Both(
+          a, twin, [&](CTxtArray& t, CTxtArray& s) { t.LoadFromTxt(line(s)); }, "CTxtArray::LoadFromTxt of a line");
       break;
     case 5:
-      Both(a, twin, [&](CTxtArray& t, CTxtArray& s) { t.LoadFromFields(line(s), ',', j % 2); },
-           "CTxtArray::LoadFromFields of a line");
+      Both(
+          a, twin, [&](CTxtArray& t, CTxtArray& s) { t.LoadFromFields(line(s), ',', j % 2); },
+          "CTxtArray::LoadFromFields of a line");
       break;
     case 6:
-      Both(a, twin, [&](CTxtArray& t, CTxtArray& s) { t.LoadFromTxtArray(&s, j % 2); },
-           "CTxtArray::LoadFromTxtArray of itself");
+      Both(
+          a, twin, [&](CTxtArray& t, CTxtArray& s) { t.LoadFromTxtArray(&s, j % 2); },
+          "CTxtArray::LoadFromTxtArray of itself");
       break;
     default:
       if (!a.GetAt(j)) return;
       // The key is the line that receives the value.
-      Both(a, twin, [&](CTxtArray& t, CTxtArray& s) { t.FindValueReset(s.GetAtTxt(j), *t.GetAt(j), 1); },
-           "CTxtArray::FindValueReset into the key's line");
+      Both(
+          a, twin, [&](CTxtArray& t, CTxtArray& s) { t.FindValueReset(s.GetAtTxt(j), *t.GetAt(j), 1); },
+          "CTxtArray::FindValueReset into the key's line");
       break;
   }
 }
@@ -178,23 +213,28 @@ void SetOp(Input& in, CDataValueSet& a, CDataValueSet& twin) {
   auto value = [from](CDataValueSet& s) { return s.GetVal(static_cast<unsigned long>(from)); };
   switch (op % 4) {
     case 0:
-      Both(a, twin, [&](CDataValueSet& t, CDataValueSet& s) { t.SetVal(value(s), to); }, "CDataValueSet::SetVal");
+      Both(
+          a, twin, [&](CDataValueSet& t, CDataValueSet& s) { t.SetVal(value(s), to); }, "CDataValueSet::SetVal");
       break;
     case 1:
-      Both(a, twin, [&](CDataValueSet& t, CDataValueSet& s) { t.SetDTVal(s.GetValDT(static_cast<unsigned long>(from)), to); },
-           "CDataValueSet::SetDTVal");
+      Both(
+          a, twin,
+          [&](CDataValueSet& t, CDataValueSet& s) { t.SetDTVal(s.GetValDT(static_cast<unsigned long>(from)), to); },
+          "CDataValueSet::SetDTVal");
       break;
     case 2: {
       const CDataValue* v = value(a);
       // A short text of eight characters has no terminator: not a C text.
       if (!v->GetValTxtPtr() || (!v->IsTextRam() && v->m_wLen == 8)) return;
-      Both(a, twin, [&](CDataValueSet& t, CDataValueSet& s) { t.SetTxtVal(value(s)->GetValTxtPtr(), to); },
-           "CDataValueSet::SetTxtVal");
+      Both(
+          a, twin, [&](CDataValueSet& t, CDataValueSet& s) { t.SetTxtVal(value(s)->GetValTxtPtr(), to); },
+          "CDataValueSet::SetTxtVal");
       break;
     }
     default:
-      Both(a, twin, [&](CDataValueSet& t, CDataValueSet& s) { s.CalcValueVariationsFltNoSort(&t); },
-           "CDataValueSet::CalcValueVariationsFltNoSort into itself");
+      Both(
+          a, twin, [&](CDataValueSet& t, CDataValueSet& s) { s.CalcValueVariationsFltNoSort(&t); },
+          "CDataValueSet::CalcValueVariationsFltNoSort into itself");
       break;
   }
 }

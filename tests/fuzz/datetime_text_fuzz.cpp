@@ -20,7 +20,17 @@
 namespace {
 
 // The members a text form carries: year, month, day, hour, minute, second.
-enum : unsigned { kY = 1, kM = 2, kD = 4, kh = 8, km = 16, ks = 32, kYY = 64, kDate = kY | kM | kD, kTime = kh | km | ks };
+enum : unsigned {
+  kY = 1,
+  kM = 2,
+  kD = 4,
+  kh = 8,
+  km = 16,
+  ks = 32,
+  kYY = 64,
+  kDate = kY | kM | kD,
+  kTime = kh | km | ks
+};
 
 struct Form {
   int format;
@@ -29,14 +39,42 @@ struct Form {
 };
 
 constexpr Form kForms[] = {
-    {0, kDate | kTime, 0}, {0, kDate | kTime, 1}, {0, kDate | kTime, 2}, {1, kDate, 0},  {1, kDate, 3},
-    {2, kTime, 0},         {2, kTime, 4},         {3, kYY | kM | kD | kTime, 0},         {4, kYY | kM | kD, 0},
-    {4, kYY | kM | kD, 2}, {5, kh | km, 0},       {5, kh | km, 4},       {6, kDate, 0},  {6, kDate, 2},
-    {7, kTime, 0},         {7, kTime, 4},         {8, kh | km, 0},       {8, kh | km, 4}, {9, kDate | kTime, 0},
-    {9, kDate | kTime, 1}, {9, kDate | kTime, 2}, {10, kDate, 3},        {11, kTime, 4}, {12, kDate, 0},
-    {13, kDate | kh | km, 0}, {14, kM | kD, 0},   {15, kDate | kh | km, 0}, {16, kDate | kTime, 0},
-    {17, kDate | kTime, 0}, {17, kDate | kTime, 2}, {18, kDate, 3},      {19, kDate, 3}, {24, kDate, 3},
-    {25, kDate, 3},        {26, kM | kD, 0},      {27, kDate | kh | km, 0},
+    {0, kDate | kTime, 0},
+    {0, kDate | kTime, 1},
+    {0, kDate | kTime, 2},
+    {1, kDate, 0},
+    {1, kDate, 3},
+    {2, kTime, 0},
+    {2, kTime, 4},
+    {3, kYY | kM | kD | kTime, 0},
+    {4, kYY | kM | kD, 0},
+    {4, kYY | kM | kD, 2},
+    {5, kh | km, 0},
+    {5, kh | km, 4},
+    {6, kDate, 0},
+    {6, kDate, 2},
+    {7, kTime, 0},
+    {7, kTime, 4},
+    {8, kh | km, 0},
+    {8, kh | km, 4},
+    {9, kDate | kTime, 0},
+    {9, kDate | kTime, 1},
+    {9, kDate | kTime, 2},
+    {10, kDate, 3},
+    {11, kTime, 4},
+    {12, kDate, 0},
+    {13, kDate | kh | km, 0},
+    {14, kM | kD, 0},
+    {15, kDate | kh | km, 0},
+    {16, kDate | kTime, 0},
+    {17, kDate | kTime, 0},
+    {17, kDate | kTime, 2},
+    {18, kDate, 3},
+    {19, kDate, 3},
+    {24, kDate, 3},
+    {25, kDate, 3},
+    {26, kM | kD, 0},
+    {27, kDate | kh | km, 0},
 };
 
 int Read(karvel::CNVXDateTime& r, int reader, const char* text) {

@@ -42,8 +42,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 constexpr std::array<const char*, 6> kNames{"alpha", "Alpha", "beta", "GAMMA", "gamma", "delta"};
 constexpr std::array<const char*, 7> kPenStyles{"SOLID", "dash", "Dot", "DASHDOT", "DASHDOTDOT", "NULL", "InsideFrame"};
-constexpr std::array<const char*, 8> kWeights{"THIN", "light", "NORMAL", "Medium", "SEMIBOLD", "BOLD", "EXTRABOLD",
-                                              "heavy"};
+constexpr std::array<const char*, 8> kWeights{"THIN",     "light", "NORMAL",    "Medium",
+                                              "SEMIBOLD", "BOLD",  "EXTRABOLD", "heavy"};
 constexpr std::array<int, 8> kWeightValues{100, 300, 400, 500, 600, 700, 800, 900};
 
 // The lower-cased name: the registry compares names without regard to case.
@@ -74,8 +74,8 @@ void CheckDefinitions(karvel::CNVXGraph* graph, const std::string& path, karvel:
   for (int k = 1; k <= n; ++k) {
     const char* name = kNames[in.Byte() % kNames.size()];
     const int r = in.Byte(), g = in.Byte(), b = in.Byte();
-    ini += std::to_string(k) + "=" + name + "|" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) +
-           "\r\n";
+    ini += std::to_string(k) + "=" + name + "|" + std::to_string(r) + "," + std::to_string(g) + "," +
+           std::to_string(b) + "\r\n";
     colours[Key(name)] = karvel::MakeRgb(r, g, b);
   }
   ini += "[PEN]\r\n";
@@ -86,7 +86,8 @@ void CheckDefinitions(karvel::CNVXGraph* graph, const std::string& path, karvel:
     const std::size_t style = in.Byte() % kPenStyles.size();
     char colour[16];
     std::snprintf(colour, sizeof colour, "0x%06X", hex);
-    ini += std::to_string(k) + "=" + name + "|" + colour + "|" + std::to_string(width) + "|" + kPenStyles[style] + "\r\n";
+    ini +=
+        std::to_string(k) + "=" + name + "|" + colour + "|" + std::to_string(width) + "|" + kPenStyles[style] + "\r\n";
     pens[Key(name)] = {static_cast<COLORREF>(hex), width < 1 ? 1 : width, static_cast<int>(style)};
   }
   ini += "[FONT]\r\n";

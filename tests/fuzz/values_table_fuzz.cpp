@@ -190,8 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             want.known = false;
             break;
           }
-          want = {v == 1e9 ? std::string(static_cast<std::size_t>(width), ' ') : NumberCell(Printf("%.*f", dec, v), width),
-                  true, true};
+          want = {
+              v == 1e9 ? std::string(static_cast<std::size_t>(width), ' ') : NumberCell(Printf("%.*f", dec, v), width),
+              true, true};
           break;
         }
         case 5: {

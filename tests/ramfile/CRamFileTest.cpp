@@ -250,18 +250,9 @@ TEST_F(RamFileTest, OffsetMovesStayInsideTheBufferOrTheFile) {
     bool writing;
     std::int64_t first, move, want;
   } cases[] = {
-      {true, 0, -64, 0},
-      {true, 10, -10, 0},
-      {true, 10, -11, 10},
-      {true, 0, 1000000, 1000000},
-      {true, 0, 1000001, 0},
-      {true, 0, 1500000, 0},
-      {true, 5, INT64_MAX, 5},
-      {true, 5, INT64_MIN, 5},
-      {false, 0, -1, 0},
-      {false, 0, 5000, 5000},
-      {false, 0, 5001, 0},
-      {false, 100, INT64_MIN, 100},
+      {true, 0, -64, 0},     {true, 10, -10, 0},     {true, 10, -11, 10},     {true, 0, 1000000, 1000000},
+      {true, 0, 1000001, 0}, {true, 0, 1500000, 0},  {true, 5, INT64_MAX, 5}, {true, 5, INT64_MIN, 5},
+      {false, 0, -1, 0},     {false, 0, 5000, 5000}, {false, 0, 5001, 0},     {false, 100, INT64_MIN, 100},
   };
   for (const auto& c : cases) {
     CRamFile f;

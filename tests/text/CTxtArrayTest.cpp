@@ -315,7 +315,7 @@ TEST(CTxtArray, SaveToNextFile) {
 // call gives what the same call gives with a copy of its argument.
 TEST(CTxtArray, MembersTakeTheArraysOwnLinesAtTheGrowthBoundary) {
   // `text` is line `line` of `a` (or a copy of it); `src` is `a` (or a copy).
-  using Call = std::function<int(CTxtArray& a, const char* text, CTxtArray& src)>;
+  using Call = std::function<int(CTxtArray & a, const char* text, CTxtArray& src)>;
   const struct {
     const char* what;
     int line;

@@ -214,7 +214,7 @@ TEST(CTxtCore, FreedHeapPatternIsNotFreed) {
 // call that lengthens the text grows it and frees the old buffer: the result
 // is what the call gives with a copy of its argument.
 TEST(CTxtCore, OwnOperationsTakeTheirOwnCharacters) {
-  using Call = std::function<int(CTxt& t, const char* arg)>;
+  using Call = std::function<int(CTxt & t, const char* arg)>;
   const struct {
     const char* what;
     const char* text;
@@ -251,8 +251,7 @@ TEST(CTxtCore, OwnOperationsTakeTheirOwnCharacters) {
       {"ReadFromRam of itself", "abcdef", 1, [](CTxt& t, const char* a) { return t.ReadFromRam(a, 3); }},
       {"AppendFileLocation of itself", "f.c", 0,
        [](CTxt& t, const char* a) { return t.AppendFileLocation(a, 7, nullptr); }},
-      {"MakeFileName from its own name", "d/name.ext", 2,
-       [](CTxt& t, const char* a) { return t.MakeFileName(a, a); }},
+      {"MakeFileName from its own name", "d/name.ext", 2, [](CTxt& t, const char* a) { return t.MakeFileName(a, a); }},
       {"InsertToFn of itself", "d/name.ext", 0, [](CTxt& t, const char* a) { return t.InsertToFn(a, 1); }},
       {"AddToFn of itself", "d/name.ext", 0, [](CTxt& t, const char* a) { return t.AddToFn(a, 1); }},
       {"MakeFileExt of its tail", "name.ext", 5, [](CTxt& t, const char* a) { return t.MakeFileExt(a); }},

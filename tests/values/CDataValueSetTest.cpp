@@ -2,8 +2,8 @@
 // the sorts and scans.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -327,7 +327,6 @@ TEST(DataValueSet, MinMaxOfAnyKind) {
   EXPECT_TRUE(lo.IsEqual("apple"));
   EXPECT_TRUE(hi.IsEqual("pear"));
 }
-
 
 // The setters handed the set's own value, date or text, with the set at
 // exactly 1000 values: appending the copy grows the array, which moves (and

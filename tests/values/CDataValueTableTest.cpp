@@ -434,7 +434,7 @@ TEST(DataValueTable, SortY) {
 // set array's first allocation: each gives what it gives with a copy.
 TEST(DataValueTable, MembersTakeTheTablesOwnTextsAtTheGrowthBoundary) {
   test::TempDir dir;
-  using Call = std::function<int(CDataValueTable& t, const char* text, CTxt& err)>;
+  using Call = std::function<int(CDataValueTable & t, const char* text, CTxt& err)>;
   const struct {
     const char* what;
     std::function<const char*(CDataValueTable&, CTxt& err)> arg;
