@@ -10,6 +10,9 @@
 //  - Buffers come from the process-wide task allocator; two texts never
 //    share one. Pointers from GetData or const char* stay valid until the
 //    next operation that changes or destroys the text.
+//  - Every member that takes a text may be handed this text's own
+//    characters (all of them or a tail): the result is built before the
+//    buffer is changed, grown or freed.
 // Allocation failures throw std::bad_alloc and leave the text unchanged;
 // so does a text that would grow past the 32-bit length.
 #pragma once
