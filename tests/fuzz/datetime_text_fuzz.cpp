@@ -4,7 +4,8 @@
 // Properties: SetDTCheck accepts only valid values; whatever was stored
 // formats in every form; a valid value written in each text form that a
 // reader takes reads back as the members the form carries (a two-digit
-// year as its last two digits). Forms no reader takes back in full: 10 and
+// year as its last two digits; a form without the year reads 29 February
+// as a day of the current year, which may have none). Forms no reader takes back in full: 10 and
 // 18, 19, 24, 25 (their time: the reader wants a blank before it), 20 to 23,
 // 28 and 29 (month names, quarters), 30 (year first).
 #include <cstdint>
@@ -144,6 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int form = 0; form <= 30; ++form) v.GetTxt(shown, form);
   if (!v.IsValid()) return 0;
   for (const Form& f : kForms) {
+    // Without its year, 29 February reads as a day of the current year.
+    if (!(f.carries & (kY | kYY)) && v.m_nMonth == 2 && v.m_nDay == 29) continue;
     v.GetTxt(shown, f.format);
     CNVXDateTime back;
     Read(back, f.reader, shown);
