@@ -4,10 +4,10 @@
 // line: the series repeats them, each round raised by the round's number,
 // so that a few lines make a long series with new highs and lows. The
 // values are fed bar by bar and read back, then the envelope search runs
-// over the last 5,000 and the triangle search over the last 300 (their
-// costs grow faster than the bars: see below). A series of 100,000 bars must finish within the fuzzer's time
-// limit (scripts/fuzz: 10 seconds), which any cost growing with the square
-// of the bars exceeds.
+// over the last 5,000 bars and the triangle search over the last 300, since
+// their costs grow faster than the bars (see below). A series of 100,000
+// bars must finish within the fuzzer's time limit (scripts/fuzz: 10
+// seconds), which any cost growing with the square of the bars exceeds.
 // Properties: the operation stores every bar's value as given (1e9 dropped
 // with SkipEmpty, stored as 0 with Empty0); the envelope's points lie on
 // bars of the series in index order; a linked follower reads the operation
