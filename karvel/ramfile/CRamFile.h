@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 
+#include "karvel/framework/FormatCheck.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -64,8 +65,8 @@ class CRamFile {
   // bytes are then not taken).
   int Write(const void* src, int count);
   // Formats with the printf rules and writes the result; Write's result.
-  int Format(const char* format, ...);
-  int FormatV(const char* format, va_list args);
+  int Format(const char* format, ...) KARVEL_PRINTF(2, 3);
+  int FormatV(const char* format, va_list args) KARVEL_PRINTF(2, 0);
   // Writes the whole content of the file `path`. Its size; 0 for an empty
   // file; -1 when it cannot be found, -2 when out of memory, -3 when it cannot
   // be read (or is 2 GiB or larger) or written.
