@@ -81,13 +81,16 @@ class RootPlainNode {
   void ShowNodes(int open) const;
 
   // --- Reading (RootPlainNodeLoad.cpp) ---------------------------------------
-  // Reads the file and LoadHTM's its text. -1 with ":Cannot read %s (%d)" in
-  // `msg` when it cannot be read; an empty file gives an empty tree and 0,
-  // as LoadHTM of an empty text does.
+  // Reads the file and LoadHTM's its text. -1 with ":" and CTxt::LoadFromFile's
+  // message (the path and the system's reason) in `msg` when it cannot be
+  // read; an empty file gives an empty tree and 0, as LoadHTM of an empty
+  // text does.
   int LoadFile(const char* path, CTxt& msg);
   // Replaces the tree by the tags of `text` (null: none), one node per tag
   // in a flat list, each closing tag paired with the nearest unpaired
-  // opening tag of its name (ignoring case). Returns the number of nodes;
+  // opening tag of its name (ignoring case). A text that is not empty but
+  // gives no node leaves "LoadHTM: the text holds no markup (<n> bytes, no
+  // tag)" in `msg` (still 0, not a failure). Returns the number of nodes;
   // -2 with an empty tree and the reason in `msg` when more than
   // kMaxOpenElements elements are open at one time.
   int LoadHTM(const char* text, CTxt& msg);

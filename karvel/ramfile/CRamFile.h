@@ -44,7 +44,7 @@ class CRamFile {
 
   // Loads the start of `path` (up to `maxSize` bytes; 0 or less: 20,000,000)
   // for reading. Returns the buffer size; -1 with the reason in `err` when
-  // the file is empty, missing or cannot be read (or pending output cannot
+  // the path is a folder, the file is empty, missing or cannot be read (or pending output cannot
   // be written), -2 when out of memory.
   int ReadRF(const char* path, CTxt& err, int maxSize = 0);
   // Copies `count` bytes from file position `pos` into `dst`. Returns
