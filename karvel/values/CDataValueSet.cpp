@@ -1,6 +1,5 @@
 #include "karvel/values/CDataValueSet.h"
 
-#include <optional>
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 

@@ -14,10 +14,10 @@
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/MessageBox.h"
 #include "karvel/platform/Seams.h"
-#include "support/Platform.h"
-#include "support/TempDir.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
+#include "support/Platform.h"
+#include "support/TempDir.h"
 
 namespace karvel {
 namespace {
@@ -209,21 +209,28 @@ TEST_F(LogTest, EchoStreamsAndCutsSaidOnce) {
       {"the variable asks for standard error", "StdErr", [] { LogTrace("Cat", 1, "a"); }, "", "a" + eol, {}},
       {"the variable switches it off", "off", [] { LogTrace("Cat", 1, "a"); }, "", "", {}},
       {"an unknown value keeps standard output", "printer", [] { LogTrace("Cat", 1, "a"); }, "a" + eol, "", {}},
-      {"the call wins over the variable", "off",
+      {"the call wins over the variable",
+       "off",
        [] {
          LogSetEcho(LogEcho::kStderr);
          LogTrace("Cat", 1, "a");
        },
-       "", "a" + eol, {}},
-      {"a formatted text beyond 100,000 characters", "off",
+       "",
+       "a" + eol,
+       {}},
+      {"a formatted text beyond 100,000 characters",
+       "off",
        [&big] {
          CTxt t;
          t.Format("%s", big.c_str());
          t.Format("%s", big.c_str());
          EXPECT_EQ(t.GetLength(), 100000);
        },
-       "", "", {"CTxt::Format cut at 100000 characters (said once)"}},
-      {"a setting value beyond its buffer", "off",
+       "",
+       "",
+       {"CTxt::Format cut at 100000 characters (said once)"}},
+      {"a setting value beyond its buffer",
+       "off",
        [this] {
          WriteIniString("SYS", "Long", std::string(5000, 'v').c_str(), ini.c_str());
          CString value;
@@ -231,8 +238,11 @@ TEST_F(LogTest, EchoStreamsAndCutsSaidOnce) {
          ReadIniString("SYS", "Long", "", value, ini.c_str());
          EXPECT_EQ(value.GetLength(), 999);
        },
-       "", "", {"ReadIniText cut at 999 characters (said once)"}},
-      {"a file line over 99,999 characters", "off",
+       "",
+       "",
+       {"ReadIniText cut at 999 characters (said once)"}},
+      {"a file line over 99,999 characters",
+       "off",
        [this] {
          const std::string path = dir.Write("long.txt", std::string(100500, 'l') + "\nshort\n");
          CTxtArray lines;
@@ -240,7 +250,9 @@ TEST_F(LogTest, EchoStreamsAndCutsSaidOnce) {
          EXPECT_EQ(lines.LoadFromFile(path.c_str(), msg, 0), 2);
          EXPECT_EQ(lines.LoadFromFileBuf(path.c_str(), msg, 0), 2);
        },
-       "", "", {"ReadFileLine cut at 99999 characters (said once)", "BGetLine cut at 99999 characters (said once)"}},
+       "",
+       "",
+       {"ReadFileLine cut at 99999 characters (said once)", "BGetLine cut at 99999 characters (said once)"}},
   };
   for (const Row& row : rows) {
     LogReset();

@@ -249,7 +249,8 @@ TEST_F(PatRecTest, RulesAsStated) {
     CPatRec pat;
     if (Load(pat, text) != 0) return std::string("load failed: ") + static_cast<const char*>(err);
     std::string joined;
-    for (const float v : Feed(pat, {1, 3, 5})) joined += (joined.empty() ? "" : " ") + std::to_string(static_cast<int>(v));
+    for (const float v : Feed(pat, {1, 3, 5}))
+      joined += (joined.empty() ? "" : " ") + std::to_string(static_cast<int>(v));
     return joined;
   };
   // A line operation of the pattern kind, defined in the test's folder as
@@ -279,8 +280,7 @@ TEST_F(PatRecTest, RulesAsStated) {
        [&] { return outputs("$N Calc Value Range 1 2\nScan PivotMax $N\n"); }, "1 1 1"},
       {"a file of the name given is read where it stands", [&] { return define("Pattern@swing"); }, "0 swing, 1 step"},
       {"a plain name may hold two dots", [&] { return define("Pattern@a..b"); }, "0 a..b, 1 step"},
-      {"a missing file: the message names the one path tried",
-       [&] { return define("Pattern@missing"); },
+      {"a missing file: the message names the one path tried", [&] { return define("Pattern@missing"); },
        "-10 PatRecInit: Cannot open " + defs + "/missing (" + std::strerror(ENOENT) + ")"},
   };
   for (const Row& row : rows) EXPECT_EQ(row.seen(), row.expected) << row.name;

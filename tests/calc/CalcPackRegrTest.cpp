@@ -60,9 +60,10 @@ TEST(CalcPackRegr, SingularSystemsFail) {
   };
   // Fewer distinct x than coefficients, whether or not rounding leaves the
   // pivots exactly 0 (all x 0.1 does not), and sums beyond float range.
-  for (const Row& row : {Row{1, {{2, 1}, {2, 2}, {2, 3}}}, Row{1, {{0, 1}, {0, 5}}}, Row{2, {{0, 1}, {1, 2}, {1, 3}}},
-                         Row{1, {{2, 7}}}, Row{1, {{0.1f, 1}, {0.1f, 2}, {0.1f, 6}}}, Row{3, {{1, 1}, {5, 2}, {1, 3}, {5, 4}, {9, 0}}},
-                         Row{3, {{1e20f, 1}, {2e20f, 2}, {3e20f, 3}, {4e20f, 4}}}}) {
+  for (const Row& row :
+       {Row{1, {{2, 1}, {2, 2}, {2, 3}}}, Row{1, {{0, 1}, {0, 5}}}, Row{2, {{0, 1}, {1, 2}, {1, 3}}}, Row{1, {{2, 7}}},
+        Row{1, {{0.1f, 1}, {0.1f, 2}, {0.1f, 6}}}, Row{3, {{1, 1}, {5, 2}, {1, 3}, {5, 4}, {9, 0}}},
+        Row{3, {{1e20f, 1}, {2e20f, 2}, {3e20f, 3}, {4e20f, 4}}}}) {
     CalcPackRegr r;
     Fit(r, row.order, row.points);
     EXPECT_EQ(r.Recalc(), -3) << "order " << row.order << ", " << row.points.size() << " points";

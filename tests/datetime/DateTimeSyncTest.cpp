@@ -102,9 +102,8 @@ TEST_F(ClockPages, PagesWithoutAReading) {
   for (const Case& c : {Case{"/est?pad=60000", false}, Case{"/est?date=Tuesday,%20Smarch%205,%202024", false},
                         Case{"/est?time=25:61:00", false}, Case{"/est?time=-1", false},
                         Case{"/est?time=240000&ind=", false}, Case{"/est?datefirst=1&time=240000&ind=", false},
-                        Case{"/city?time=nan", true},
-                        Case{"/city?time=922337203685478.5", true}, Case{"/city?pad=120000", true},
-                        Case{"/city?date=Tuesday,%20March%2032,%202024", true}}) {
+                        Case{"/city?time=nan", true}, Case{"/city?time=922337203685478.5", true},
+                        Case{"/city?pad=120000", true}, Case{"/city?date=Tuesday,%20March%2032,%202024", true}}) {
     CNVXDateTime v;
     CTxt msg;
     const int rc = c.city ? v.SetNowTimeGov(msg, 0, Url(c.page).c_str(), 2000)

@@ -131,34 +131,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // a last line that had none): `written` is `text` with one region replaced,
   // and that region is one line of `text`, or nothing at a line boundary.
   const auto onlyItsLines = [&](const std::string& written) {
-  std::size_t prefix = 0, suffix = 0;
-  while (prefix < text.size() && prefix < written.size() && text[prefix] == written[prefix]) ++prefix;
-  while (suffix < text.size() && suffix < written.size() &&
-         text[text.size() - 1 - suffix] == written[written.size() - 1 - suffix])
-    ++suffix;
-  const auto keeps = [&](std::size_t from, std::size_t to) {  // text[from, to) replaced, the rest kept
-    return from <= prefix && text.size() - to <= suffix && from + (text.size() - to) <= written.size();
-  };
-  const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark is no line
-  std::vector<std::size_t> starts{bom};
-  for (const std::string& line : Lines(std::string_view(text).substr(bom)))
-    starts.push_back(starts.back() + line.size());
-  const std::size_t lines = starts.size() - 1;
-  bool ok = false;
-  if (wholeSection) {  // one stretch of lines taken out
-    const std::size_t gone = text.size() - written.size();
-    ok = written.size() < text.size() && keeps(std::min(prefix, written.size()), std::min(prefix, written.size()) + gone);
-  } else if (remove || Lines(written).size() == Lines(text).size()) {  // one line taken out or changed in place
-    for (std::size_t i = 0; i < lines && !ok; ++i)
-      ok = keeps(starts[i], starts[i + 1]) && (!remove || written.size() + (starts[i + 1] - starts[i]) == text.size());
-  } else {  // new lines at a line boundary; at the end only after a line end
-    for (std::size_t at : starts) {
-      const bool glued = at == text.size() && at > bom && text.back() != '\n' && text.back() != '\r' &&
-                         (written.size() == at || (written[at] != '\n' && written[at] != '\r'));
-      if ((ok = keeps(at, at) && !glued)) break;
+    std::size_t prefix = 0, suffix = 0;
+    while (prefix < text.size() && prefix < written.size() && text[prefix] == written[prefix]) ++prefix;
+    while (suffix < text.size() && suffix < written.size() &&
+           text[text.size() - 1 - suffix] == written[written.size() - 1 - suffix])
+      ++suffix;
+    const auto keeps = [&](std::size_t from, std::size_t to) {  // text[from, to) replaced, the rest kept
+      return from <= prefix && text.size() - to <= suffix && from + (text.size() - to) <= written.size();
+    };
+    const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark is no line
+    std::vector<std::size_t> starts{bom};
+    for (const std::string& line : Lines(std::string_view(text).substr(bom)))
+      starts.push_back(starts.back() + line.size());
+    const std::size_t lines = starts.size() - 1;
+    bool ok = false;
+    if (wholeSection) {  // one stretch of lines taken out
+      const std::size_t gone = text.size() - written.size();
+      ok = written.size() < text.size() &&
+           keeps(std::min(prefix, written.size()), std::min(prefix, written.size()) + gone);
+    } else if (remove || Lines(written).size() == Lines(text).size()) {  // one line taken out or changed in place
+      for (std::size_t i = 0; i < lines && !ok; ++i)
+        ok =
+            keeps(starts[i], starts[i + 1]) && (!remove || written.size() + (starts[i + 1] - starts[i]) == text.size());
+    } else {  // new lines at a line boundary; at the end only after a line end
+      for (std::size_t at : starts) {
+        const bool glued = at == text.size() && at > bom && text.back() != '\n' && text.back() != '\r' &&
+                           (written.size() == at || (written[at] != '\n' && written[at] != '\r'));
+        if ((ok = keeps(at, at) && !glued)) break;
+      }
     }
-  }
-  return ok;
+    return ok;
   };
 
   // A removal that would bring the bytes of a byte-order mark to the start
