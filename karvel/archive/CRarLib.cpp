@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "karvel/archive/EntryPath.h"
 #include "karvel/archive/RarDll.h"
+#include "karvel/archive/detail/EntryPath.h"
 #include "karvel/base/Log.h"
 #include "karvel/platform/DynLib.h"
 #include "karvel/platform/Path.h"

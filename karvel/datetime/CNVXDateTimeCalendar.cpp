@@ -10,12 +10,12 @@
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/services/DateText.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {

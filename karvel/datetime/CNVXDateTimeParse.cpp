@@ -14,12 +14,12 @@
 #include "karvel/base/TextHelpers.h"
 #include "karvel/core/Calendar.h"
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/datetime/detail/PlainDateTimeText.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Locale.h"
-#include "karvel/services/DateText.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {

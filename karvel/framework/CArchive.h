@@ -3,9 +3,11 @@
 // it exists so that the serialisation signature keeps its usual shape.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CArchive {
+class KARVEL_API CArchive {
  public:
   CArchive() = default;
 };

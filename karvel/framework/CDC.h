@@ -4,11 +4,12 @@
 // nothing; a window's device derives from it, and tests record the calls.
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/framework/CGeometry.h"
 
 namespace karvel {
 
-class CDC {
+class KARVEL_API CDC {
  public:
   virtual ~CDC() = default;
   // Sets the current position; returns the previous one.

@@ -2,9 +2,11 @@
 // the library dumps objects, so the type carries nothing.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CDumpContext {
+class KARVEL_API CDumpContext {
  public:
   CDumpContext() = default;
 };

@@ -2,11 +2,12 @@
 // handle is deleted with the object or by DeleteObject.
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/framework/GdiObjects.h"
 
 namespace karvel {
 
-class CFont {
+class KARVEL_API CFont {
  public:
   CFont() = default;
   ~CFont() { DeleteObject(); }

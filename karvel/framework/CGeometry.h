@@ -2,15 +2,17 @@
 // calls take them (right and bottom are outside the rectangle).
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-struct CPoint {
+struct KARVEL_API CPoint {
   int x = 0;
   int y = 0;
   friend bool operator==(const CPoint&, const CPoint&) = default;
 };
 
-struct CRect {
+struct KARVEL_API CRect {
   int left = 0;
   int top = 0;
   int right = 0;

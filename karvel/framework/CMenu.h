@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CMenu {
+class KARVEL_API CMenu {
  public:
   virtual ~CMenu() = default;
   // The submenu at `pos`, or null; owned by this menu.

@@ -10,6 +10,7 @@
 // says so itself (the library's containers use explicit Copy operations).
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/framework/CArchive.h"
 #include "karvel/framework/CDumpContext.h"
 #include "karvel/framework/CRuntimeClass.h"
@@ -28,7 +29,7 @@
 
 namespace karvel {
 
-class CObject {
+class KARVEL_API CObject {
  public:
   // The virtual operations, in this order.
   // The record of the object's own class ("CObject" here, with no base).

@@ -4,11 +4,12 @@
 // framework type.
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/framework/CArray.h"
 
 namespace karvel {
 
-class CPtrArray : public CArray<void*, void*> {
+class KARVEL_API CPtrArray : public CArray<void*, void*> {
   KARVEL_DECLARE_DYNAMIC(CPtrArray)
 
  public:

@@ -3,9 +3,11 @@
 // constant statics, one per class; compare them by address.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-struct CRuntimeClass {
+struct KARVEL_API CRuntimeClass {
   const char* m_lpszClassName;
   int m_nObjectSize;
   // 0xFFFF: the class has no serialisation schema.

@@ -11,11 +11,12 @@
 #include <string>
 #include <utility>
 
+#include "karvel/Export.h"
 #include "karvel/framework/FormatCheck.h"
 
 namespace karvel {
 
-class CString {
+class KARVEL_API CString {
  public:
   CString() = default;
   CString(const char* p);  // NOLINT(google-explicit-constructor): strings convert freely

@@ -2,12 +2,13 @@
 // are set from const char* (null reads as the empty string) or CString.
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/framework/CArray.h"
 #include "karvel/framework/CString.h"
 
 namespace karvel {
 
-class CStringArray : public CArray<CString, const char*> {
+class KARVEL_API CStringArray : public CArray<CString, const char*> {
   KARVEL_DECLARE_DYNAMIC(CStringArray)
 
  public:

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 // A colour: red in the low byte, then green, then blue; the top byte 0.
@@ -40,7 +42,7 @@ enum : int {
 // The logical font description, member for member the system's one. The
 // system's font call reads the height, weight, italic and underline flags,
 // character set and face name; the other members are kept as given.
-struct LOGFONT {
+struct KARVEL_API LOGFONT {
   std::int32_t lfHeight = 0;
   std::int32_t lfWidth = 0;
   std::int32_t lfEscapement = 0;
@@ -58,10 +60,10 @@ struct LOGFONT {
 };
 
 // Each returns null when the system cannot make the object.
-HBRUSH CreateSolidBrush(COLORREF colour);
-HPEN CreatePen(int style, int width, COLORREF colour);
-HFONT CreateFontIndirect(const LOGFONT& description);
+KARVEL_API HBRUSH CreateSolidBrush(COLORREF colour);
+KARVEL_API HPEN CreatePen(int style, int width, COLORREF colour);
+KARVEL_API HFONT CreateFontIndirect(const LOGFONT& description);
 // Deletes a brush, pen or font; null is accepted.
-void DeleteObject(void* object);
+KARVEL_API void DeleteObject(void* object);
 
 }  // namespace karvel

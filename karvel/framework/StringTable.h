@@ -3,12 +3,14 @@
 // start-up; a number without a string reads as missing.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 // Registers (or, with null, removes) string `id`. Not thread-safe, like the
 // rest of the process-wide set-up.
-void SetModuleString(unsigned id, const char* text);
+KARVEL_API void SetModuleString(unsigned id, const char* text);
 // The string of `id`, or null when there is none. Valid until it is replaced.
-const char* LoadModuleString(unsigned id);
+KARVEL_API const char* LoadModuleString(unsigned id);
 
 }  // namespace karvel

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/framework/CDC.h"
 #include "karvel/framework/CMenu.h"
 #include "karvel/graph/CNVXChartDataPar.h"
@@ -42,7 +43,7 @@ namespace karvel {
 // The background of the default chart colours.
 enum GraphColorSet : int { kGraphColorsBlack = 0, kGraphColorsWhite = 1 };
 
-class CNVXGraph {
+class KARVEL_API CNVXGraph {
  public:
   CNVXGraph(const CNVXGraph&) = delete;
   CNVXGraph& operator=(const CNVXGraph&) = delete;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 
+#include "karvel/Export.h"
 #include "karvel/framework/CArray.h"
 #include "karvel/framework/CPtrArray.h"
 #include "karvel/framework/CTypedPtrArray.h"
@@ -40,7 +41,7 @@ class RootPlainNode;
 // The framework's array of 32-bit values, as the child list uses it.
 using CDWordArray = CArray<std::uint32_t, std::uint32_t>;
 
-class PlainNode {
+class KARVEL_API PlainNode {
  public:
   // Callback of the walks: negative is an error, 0 goes on, positive counts a hit.
   using IterateFn = int (*)(PlainNode* node, void* p1, void* p2);

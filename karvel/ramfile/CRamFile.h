@@ -30,12 +30,13 @@
 #include <memory>
 #include <mutex>
 
+#include "karvel/Export.h"
 #include "karvel/framework/FormatCheck.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
 
-class CRamFile {
+class KARVEL_API CRamFile {
  public:
   CRamFile();
   ~CRamFile();

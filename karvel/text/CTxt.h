@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "karvel/Export.h"
 #include "karvel/framework/FormatCheck.h"
 
 namespace karvel {
@@ -24,7 +25,7 @@ namespace karvel {
 class CTxtArray;
 class CStringArray;
 
-class CTxt {
+class KARVEL_API CTxt {
  public:
   // --- Construction and release -------------------------------------------
   CTxt();

@@ -18,6 +18,7 @@
 // when there is none).
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/framework/CStringArray.h"
 #include "karvel/framework/CTypedPtrArray.h"
 #include "karvel/text/CTxt.h"
@@ -25,7 +26,7 @@
 
 namespace karvel {
 
-class CTxtArray {
+class KARVEL_API CTxtArray {
  public:
   CTxtArray();
   ~CTxtArray();

@@ -15,7 +15,7 @@
 #include "karvel/base/TextHelpers.h"
 #include "karvel/framework/CStringArray.h"
 #include "karvel/text/CTxt.h"
-#include "karvel/text/NoCaseFinder.h"
+#include "karvel/text/detail/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

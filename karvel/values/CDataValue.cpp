@@ -12,8 +12,8 @@
 #include "karvel/framework/CString.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/text/CTxt.h"
-#include "karvel/text/NoCaseFinder.h"
-#include "karvel/values/NumberText.h"
+#include "karvel/text/detail/NoCaseFinder.h"
+#include "karvel/values/detail/NumberText.h"
 
 namespace karvel {
 namespace {

@@ -16,8 +16,8 @@
 #include "karvel/base/Settings.h"
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/text/NoCaseFinder.h"
-#include "karvel/values/TableRows.h"
+#include "karvel/text/detail/NoCaseFinder.h"
+#include "karvel/values/detail/TableRows.h"
 
 namespace karvel {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/datetime/detail/PlainDateTimeText.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Locale.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/services/DateText.h"
 #include "karvel/text/CTxt.h"
 #include "support/Platform.h"
 #include "tests/datetime/FixedClock.h"

@@ -16,7 +16,7 @@
 
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/values/CDataValueSet.h"
-#include "karvel/values/TableRows.h"
+#include "karvel/values/detail/TableRows.h"
 
 namespace {
 

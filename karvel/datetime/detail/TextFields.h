@@ -12,8 +12,8 @@
 
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/platform/Clock.h"
-#include "karvel/services/DateText.h"
 
 namespace karvel::dtdetail {
 

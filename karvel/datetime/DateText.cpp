@@ -1,4 +1,4 @@
-#include "karvel/services/DateText.h"
+#include "karvel/datetime/DateText.h"
 
 #include <algorithm>
 #include <cctype>

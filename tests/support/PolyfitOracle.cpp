@@ -1,4 +1,4 @@
-#include "tests/calc/PolyfitOracle.h"
+#include "support/PolyfitOracle.h"
 
 #include <chrono>
 #include <cmath>

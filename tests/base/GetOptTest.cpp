@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "karvel/services/GetOpt.h"
+#include "karvel/base/GetOpt.h"
 
 namespace {
 

@@ -3,10 +3,12 @@
 // vector at a time, from one thread.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 // The argument of the option getopt returned last; null for an option without one.
-extern char* optarg;
+extern KARVEL_API char* optarg;
 
 // Returns the next option letter of `argv`, -1 at the end of the options
 // (an argument that does not begin with '-', a lone "-", or "--", which is
@@ -17,12 +19,12 @@ extern char* optarg;
 // first such call rewrites every argument that begins with '-' and a digit in
 // place, each digit after the '-' becoming '*', so each digit comes back as
 // the option '*'.
-int getopt(int argc, char** argv, char* options);
+KARVEL_API int getopt(int argc, char** argv, char* options);
 
 // Index in argv of the argument the scanner reads next (after -1: the first operand).
-int GetOptIndex();
+KARVEL_API int GetOptIndex();
 
 // Starts a new scan: next argument 1, no optarg, and the digit pass not yet done.
-void ResetGetOpt();
+KARVEL_API void ResetGetOpt();
 
 }  // namespace karvel

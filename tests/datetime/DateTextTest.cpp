@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "karvel/datetime/DateText.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/services/DateText.h"
 
 namespace {
 

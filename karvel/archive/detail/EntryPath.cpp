@@ -1,4 +1,4 @@
-#include "karvel/archive/EntryPath.h"
+#include "karvel/archive/detail/EntryPath.h"
 
 #include <cctype>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "karvel/nodes/MarkupText.h"
+#include "karvel/nodes/detail/MarkupText.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "karvel/values/TableRows.h"
+#include "karvel/values/detail/TableRows.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include "karvel/text/CTxt.h"
 #include "karvel/values/CDataValue.h"
 #include "karvel/values/CDataValueSet.h"
-#include "karvel/values/NumberText.h"
+#include "karvel/values/detail/NumberText.h"
 
 namespace karvel::values {
 namespace {

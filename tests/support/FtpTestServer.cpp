@@ -1,4 +1,4 @@
-#include "net/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "karvel/services/GetOpt.h"
+#include "karvel/base/GetOpt.h"
 
 #include <cctype>
 #include <cstdio>

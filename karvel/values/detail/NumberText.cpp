@@ -1,4 +1,4 @@
-#include "karvel/values/NumberText.h"
+#include "karvel/values/detail/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,35 +1,10 @@
-# The 32-bit Windows build (MinGW-w64 cross toolchain).
-#
-# Programs and modules carry the compiler's runtime inside them (libgcc,
-# libstdc++, winpthread linked statically), so they run without any MinGW
-# DLL beside them, under Wine as on Windows.
-# Paths that the build hands to the cross-built test programs name the
-# host's files through Wine's drive for the host root (Z:).
-if(WIN32 AND CMAKE_CROSSCOMPILING)
-  set(KARVEL_HOST_DRIVE "Z:")
-else()
-  set(KARVEL_HOST_DRIVE "")
-endif()
 if(NOT WIN32)
   return()
 endif()
-if(MINGW)
-  add_link_options(-static -static-libgcc -static-libstdc++)
-endif()
 
-# Cross-built programs run under Wine: ctest and the test discovery start
-# them through a wrapper that keeps the build's own Wine prefix.
-if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(KARVEL_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/wine-run.in ${PROJECT_BINARY_DIR}/wine-run
-                 @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                 WORLD_READ WORLD_EXECUTE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run)
-endif()
-
-# The library as a DLL for other Windows programs: karvel.dll with every
-# public class and function exported (and its import library libkarvel.dll.a),
-# built from the same objects' sources as the static library.
+# The library as a DLL for other Windows programs: karvel.dll exporting the
+# public classes and functions (and its import library libkarvel.dll.a),
+# linked from the same objects as the static library.
 get_target_property(karvel_sources karvel SOURCES)
 add_library(karvel_dll SHARED ${karvel_sources})
 set_target_properties(karvel_dll PROPERTIES OUTPUT_NAME karvel PREFIX "")
@@ -48,9 +23,12 @@ get_target_property(karvel_links karvel LINK_LIBRARIES)
 if(karvel_links)
   target_link_libraries(karvel_dll PRIVATE ${karvel_links})
 endif()
+# What the public headers mark with KARVEL_API (karvel/Export.h) is
+# exported, nothing else; the DLL's users import it.
+target_compile_definitions(karvel_dll INTERFACE KARVEL_DLL=1)
 if(MINGW)
-  # Every symbol of the library itself; none of the statically linked runtime.
-  target_link_options(karvel_dll PRIVATE -Wl,--export-all-symbols -Wl,--exclude-libs,ALL)
+  # None of the statically linked runtime.
+  target_link_options(karvel_dll PRIVATE -Wl,--exclude-libs,ALL)
 endif()
 install(TARGETS karvel_dll
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
