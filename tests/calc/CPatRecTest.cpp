@@ -13,6 +13,7 @@
 #include "karvel/base/Settings.h"
 #include "karvel/calc/CalcPackLineOp.h"
 #include "karvel/platform/Seams.h"
+#include "support/RuleTable.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -269,12 +270,7 @@ TEST_F(PatRecTest, RulesAsStated) {
            " step";
   };
   dir.Write("swing", "Check Value GT 0\n");
-  struct Row {
-    const char* name;
-    std::function<std::string()> seen;
-    std::string expected;
-  };
-  const std::vector<Row> rows = {
+  test::ExpectRules({
       {"a swing scan without its count fails", [&] { return outputs("Scan PivotMax\n"); }, "0 0 0"},
       {"a swing scan whose count is a step without a value fails",
        [&] { return outputs("$N Calc Value Range 1 2\nScan PivotMax $N\n"); }, "1 1 1"},
@@ -282,8 +278,7 @@ TEST_F(PatRecTest, RulesAsStated) {
       {"a plain name may hold two dots", [&] { return define("Pattern@a..b"); }, "0 a..b, 1 step"},
       {"a missing file: the message names the one path tried", [&] { return define("Pattern@missing"); },
        "-10 PatRecInit: Cannot open " + defs + "/missing (" + std::strerror(ENOENT) + ")"},
-  };
-  for (const Row& row : rows) EXPECT_EQ(row.seen(), row.expected) << row.name;
+  });
 }
 
 TEST(PatRecKeywords, Tables) {

@@ -10,6 +10,7 @@
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcPackLineOp.h"
 #include "karvel/calc/CalcPackRegr.h"
+#include "support/RuleTable.h"
 
 namespace karvel {
 namespace {
@@ -57,12 +58,7 @@ std::string PivotsOf(const std::vector<float>& par, const std::vector<float>& va
 }
 
 TEST(SeriesRules, EachRowAsStated) {
-  struct Row {
-    const char* name;
-    std::function<std::string()> seen;
-    std::string expected;
-  };
-  const std::vector<Row> rows = {
+  test::ExpectRules({
       {"a swing low in the first bars: a neighbour before the series reads 1e9",
        [] {
          return PivotsOf({2, 0, 0}, {5, 3, 4, 6, 7, 8}) + " | " + PivotsOf({3, 1}, {5, 4, 3, 6, 7}) + " | " +
@@ -165,8 +161,7 @@ TEST(SeriesRules, EachRowAsStated) {
                 Num(p.m_fVal);
        },
        "refused, held 0, length 10, value 0"},
-  };
-  for (const Row& row : rows) EXPECT_EQ(row.seen(), row.expected) << row.name;
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "karvel/values/CDataValueTable.h"
+#include "support/RuleTable.h"
 #include "support/TempDir.h"
 #include "tests/datetime/MakeDateTime.h"
 
@@ -37,12 +38,7 @@ std::string FirstRow(CDataValueTable& t) {
 }
 
 TEST(ValuesRules, EachRowHoldsOnEveryBuild) {
-  struct Row {
-    const char* name;
-    std::function<std::string()> seen;
-    std::string expected;
-  };
-  const std::vector<Row> rows = {
+  test::ExpectRules({
       {"an int is found by its value passed as unsigned long",
        [] {
          CDataValueSet s;
@@ -105,8 +101,7 @@ TEST(ValuesRules, EachRowHoldsOnEveryBuild) {
          return std::to_string(n) + " points, Ser " + FloatsText(out.FindSet("Ser"));
        },
        "4 points, Ser 0 0 1 1"},
-  };
-  for (const Row& row : rows) EXPECT_EQ(row.seen(), row.expected) << row.name;
+  });
 }
 
 }  // namespace
