@@ -22,8 +22,8 @@
 
 #include "karvel/Export.h"
 #include "karvel/archive/RarCall.h"
-#include "karvel/framework/CArray.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CArray.h"
+#include "karvel/compat/CString.h"
 
 // The module's structures (archive/RarDll.h).
 struct RAROpenArchiveDataEx;

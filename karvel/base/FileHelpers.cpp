@@ -5,8 +5,8 @@
 #include <string>
 
 #include "karvel/base/Log.h"
+#include "karvel/compat/CString.h"
 #include "karvel/core/PathParts.h"
-#include "karvel/framework/CString.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Path.h"

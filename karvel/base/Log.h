@@ -19,7 +19,7 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/compat/FormatCheck.h"
 
 namespace karvel {
 

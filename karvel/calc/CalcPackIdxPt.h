@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "karvel/Export.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 
 namespace karvel {
 

@@ -39,7 +39,7 @@
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcPackIdxPt.h"
 #include "karvel/calc/CalcPackRegr.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 #include "karvel/text/SPtrArray.h"
 
 namespace karvel {

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CGeometry.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CGeometry.h"
+#include "karvel/compat/CString.h"
 
 namespace karvel {
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "karvel/Export.h"
-#include "karvel/framework/CDC.h"
-#include "karvel/framework/CMenu.h"
+#include "karvel/compat/CDC.h"
+#include "karvel/compat/CMenu.h"
 #include "karvel/graph/CNVXChartDataPar.h"
 #include "karvel/graph/CNVX_Color.h"
 #include "karvel/graph/CNVX_Font.h"

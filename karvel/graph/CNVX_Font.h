@@ -7,7 +7,7 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CFont.h"
+#include "karvel/compat/CFont.h"
 #include "karvel/graph/CNVX_Color.h"
 
 namespace karvel {

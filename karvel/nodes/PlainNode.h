@@ -27,9 +27,9 @@
 #include <string>
 
 #include "karvel/Export.h"
-#include "karvel/framework/CArray.h"
-#include "karvel/framework/CPtrArray.h"
-#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/compat/CArray.h"
+#include "karvel/compat/CPtrArray.h"
+#include "karvel/compat/CTypedPtrArray.h"
 #include "karvel/nodes/PlainNodeAttr.h"
 #include "karvel/nodes/SaveInfo.h"
 #include "karvel/text/CTxt.h"

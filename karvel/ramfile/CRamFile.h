@@ -31,7 +31,7 @@
 #include <mutex>
 
 #include "karvel/Export.h"
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/compat/FormatCheck.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {

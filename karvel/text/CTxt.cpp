@@ -9,7 +9,7 @@
 #include <string>
 
 #include "karvel/base/Log.h"
-#include "karvel/framework/StringTable.h"
+#include "karvel/compat/StringTable.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/MessageFormat.h"
 #include "karvel/platform/SysError.h"

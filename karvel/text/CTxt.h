@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include "karvel/Export.h"
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/compat/FormatCheck.h"
 
 namespace karvel {
 

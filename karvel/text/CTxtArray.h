@@ -19,8 +19,8 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CStringArray.h"
-#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/compat/CStringArray.h"
+#include "karvel/compat/CTypedPtrArray.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/SPtrArray.h"
 

@@ -25,7 +25,7 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CObject.h"
+#include "karvel/compat/CObject.h"
 
 namespace karvel {
 

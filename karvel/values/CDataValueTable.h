@@ -17,7 +17,7 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/compat/CTypedPtrArray.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
 #include "karvel/text/SPtrArray.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "karvel/base/Settings.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileSystem.h"

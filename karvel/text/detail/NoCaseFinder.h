@@ -32,24 +32,24 @@ class NoCaseFinder {
  public:
   static constexpr std::size_t npos = std::string_view::npos;
 
-  NoCaseFinder(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {
-    if (needle_.empty() || needle_.size() > text_.size()) return;
-    last_ = text_.size() - needle_.size();
-    lower_.ch = static_cast<unsigned char>(FoldLower(needle_[0]));
-    upper_.ch = static_cast<unsigned char>(FoldUpper(needle_[0]));
+  NoCaseFinder(std::string_view text, std::string_view needle) : m_text(text), m_needle(needle) {
+    if (m_needle.empty() || m_needle.size() > m_text.size()) return;
+    m_last = m_text.size() - m_needle.size();
+    m_lower.ch = static_cast<unsigned char>(FoldLower(m_needle[0]));
+    m_upper.ch = static_cast<unsigned char>(FoldUpper(m_needle[0]));
   }
 
   // Position of the first match that starts at or after `from`, or npos. An
   // empty needle is found at `from` when `from` is within the text (its end
   // included).
   std::size_t Find(std::size_t from) {
-    if (from > text_.size()) return npos;
-    if (needle_.empty()) return from;
-    if (last_ == npos) return npos;
-    while (from <= last_) {
-      std::size_t at = Next(lower_, from);
-      if (upper_.ch != lower_.ch) {
-        const std::size_t up = Next(upper_, from);
+    if (from > m_text.size()) return npos;
+    if (m_needle.empty()) return from;
+    if (m_last == npos) return npos;
+    while (from <= m_last) {
+      std::size_t at = Next(m_lower, from);
+      if (m_upper.ch != m_lower.ch) {
+        const std::size_t up = Next(m_upper, from);
         if (up < at) at = up;
       }
       if (at == npos) return npos;
@@ -63,30 +63,30 @@ class NoCaseFinder {
   struct Cursor {
     unsigned char ch = 0;
     std::size_t scannedFrom = npos;  // start of the last memchr
-    std::size_t hit = npos;          // its result: next occurrence, or npos up to last_
+    std::size_t hit = npos;          // its result: next occurrence, or npos up to m_last
   };
 
   std::size_t Next(Cursor& c, std::size_t from) const {
     const bool valid = c.scannedFrom != npos && from >= c.scannedFrom && (c.hit == npos || c.hit >= from);
     if (valid) return c.hit;
-    const void* p = std::memchr(text_.data() + from, c.ch, last_ - from + 1);
+    const void* p = std::memchr(m_text.data() + from, c.ch, m_last - from + 1);
     c.scannedFrom = from;
-    c.hit = p ? static_cast<std::size_t>(static_cast<const char*>(p) - text_.data()) : npos;
+    c.hit = p ? static_cast<std::size_t>(static_cast<const char*>(p) - m_text.data()) : npos;
     return c.hit;
   }
 
   bool RestMatches(std::size_t at) const {
-    const char* p = text_.data() + at;
-    for (std::size_t i = 1; i < needle_.size(); ++i)
-      if (FoldUpper(p[i]) != FoldUpper(needle_[i])) return false;
+    const char* p = m_text.data() + at;
+    for (std::size_t i = 1; i < m_needle.size(); ++i)
+      if (FoldUpper(p[i]) != FoldUpper(m_needle[i])) return false;
     return true;
   }
 
-  std::string_view text_;
-  std::string_view needle_;
-  std::size_t last_ = npos;  // last position a match can start at
-  Cursor lower_;
-  Cursor upper_;
+  std::string_view m_text;
+  std::string_view m_needle;
+  std::size_t m_last = npos;  // last position a match can start at
+  Cursor m_lower;
+  Cursor m_upper;
 };
 
 }  // namespace karvel

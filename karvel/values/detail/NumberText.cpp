@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace karvel::values {
+namespace karvel::detail {
 namespace {
 
 template <class... Args>
@@ -41,4 +41,4 @@ void AppendInt(std::string& out, std::int32_t v) { AppendChars(out, v); }
 void AppendUnsigned(std::string& out, std::uint32_t v) { AppendChars(out, v); }
 void AppendInt64(std::string& out, std::int64_t v) { AppendChars(out, v); }
 
-}  // namespace karvel::values
+}  // namespace karvel::detail

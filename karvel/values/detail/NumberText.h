@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace karvel::values {
+namespace karvel::detail {
 
 // "%.*f" of `v` (a negative number of decimals gives six, as in printf; at
 // most 60); "nan", "-nan" never: a NaN is
@@ -23,4 +23,4 @@ void AppendInt(std::string& out, std::int32_t v);
 void AppendUnsigned(std::string& out, std::uint32_t v);
 void AppendInt64(std::string& out, std::int64_t v);
 
-}  // namespace karvel::values
+}  // namespace karvel::detail

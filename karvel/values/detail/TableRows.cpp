@@ -10,7 +10,7 @@
 #include "karvel/values/CDataValueSet.h"
 #include "karvel/values/detail/NumberText.h"
 
-namespace karvel::values {
+namespace karvel::detail {
 namespace {
 
 constexpr float kNoValue = CDataValue::kNoValue;
@@ -142,4 +142,4 @@ void AppendTableRow(std::string& out, const std::vector<TableColumn>& columns, c
   out += "\r\n";
 }
 
-}  // namespace karvel::values
+}  // namespace karvel::detail

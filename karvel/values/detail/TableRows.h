@@ -30,7 +30,7 @@ namespace karvel {
 
 class CDataValueSet;
 
-namespace values {
+namespace detail {
 
 struct TableColumn {
   std::string name;
@@ -48,5 +48,5 @@ void AppendTableHeader(std::string& out, const std::vector<TableColumn>& columns
 // One line for `set`: cell f from value f of the set; CR LF.
 void AppendTableRow(std::string& out, const std::vector<TableColumn>& columns, const CDataValueSet& set);
 
-}  // namespace values
+}  // namespace detail
 }  // namespace karvel

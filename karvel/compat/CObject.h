@@ -11,9 +11,9 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CArchive.h"
-#include "karvel/framework/CDumpContext.h"
-#include "karvel/framework/CRuntimeClass.h"
+#include "karvel/compat/CArchive.h"
+#include "karvel/compat/CDumpContext.h"
+#include "karvel/compat/CRuntimeClass.h"
 
 #define KARVEL_RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 

@@ -1,4 +1,4 @@
-#include "karvel/framework/CStringArray.h"
+#include "karvel/compat/CStringArray.h"
 
 namespace karvel {
 

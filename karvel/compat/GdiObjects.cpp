@@ -1,4 +1,4 @@
-#include "karvel/framework/GdiObjects.h"
+#include "karvel/compat/GdiObjects.h"
 
 #include <cstring>
 

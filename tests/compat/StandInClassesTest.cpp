@@ -3,11 +3,11 @@
 #include <string>
 #include <type_traits>
 
-#include "karvel/framework/CObject.h"
-#include "karvel/framework/CPtrArray.h"
-#include "karvel/framework/CString.h"
-#include "karvel/framework/CStringArray.h"
-#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/compat/CObject.h"
+#include "karvel/compat/CPtrArray.h"
+#include "karvel/compat/CString.h"
+#include "karvel/compat/CStringArray.h"
+#include "karvel/compat/CTypedPtrArray.h"
 #include "karvel/text/SPtrArray.h"
 
 namespace karvel {
@@ -17,7 +17,7 @@ struct Item {
   int n;
 };
 
-TEST(MfcObject, RuntimeClassChain) {
+TEST(StandInObject, RuntimeClassChain) {
   CPtrArray ptrs;
   CStringArray strs;
   EXPECT_STREQ(ptrs.GetRuntimeClass()->m_lpszClassName, "CPtrArray");
@@ -39,7 +39,7 @@ TEST(MfcObject, RuntimeClassChain) {
   static_assert(!std::is_copy_constructible_v<CStringArray>);
 }
 
-TEST(MfcTypedPtrArray, CastsOverEitherBase) {
+TEST(StandInTypedPtrArray, CastsOverEitherBase) {
   Item a{1}, b{2}, c{3};
   CTypedPtrArray<SPtrArray, Item*> s;
   CTypedPtrArray<CPtrArray, Item*> p;
@@ -68,7 +68,7 @@ TEST(MfcTypedPtrArray, CastsOverEitherBase) {
   EXPECT_EQ(s.GetSize(), 0);
 }
 
-TEST(MfcPtrArray, SetSizeSetsTheCount) {
+TEST(StandInPtrArray, SetSizeSetsTheCount) {
   CPtrArray a;
   int x = 0;
   a.SetAtGrow(2, &x);
@@ -89,7 +89,7 @@ TEST(MfcPtrArray, SetSizeSetsTheCount) {
   EXPECT_EQ(a[3], &x);
 }
 
-TEST(MfcStringArray, AddSetRemove) {
+TEST(StandInStringArray, AddSetRemove) {
   CStringArray arr;
   EXPECT_EQ(arr.Add("one"), 0);
   EXPECT_EQ(arr.Add(CString("two")), 1);
@@ -109,7 +109,7 @@ TEST(MfcStringArray, AddSetRemove) {
   EXPECT_EQ(arr.GetSize(), 0);
 }
 
-TEST(MfcString, ValueOperations) {
+TEST(StandInString, ValueOperations) {
   CString s("Kar");
   const CString copy = s;
   s += "vel";
@@ -134,7 +134,7 @@ TEST(MfcString, ValueOperations) {
   EXPECT_EQ(s, "elf");
 }
 
-TEST(MfcString, SubstringsAndSearch) {
+TEST(StandInString, SubstringsAndSearch) {
   const CString s("Hello, world");
   const struct {
     CString got;
@@ -154,7 +154,7 @@ TEST(MfcString, SubstringsAndSearch) {
   EXPECT_EQ(s.ReverseFind('o'), 8);
 }
 
-TEST(MfcString, CaseTrimCompare) {
+TEST(StandInString, CaseTrimCompare) {
   CString s("  M\xE4rz Abc \t\n");
   s.TrimLeft();
   s.TrimRight();
@@ -179,7 +179,7 @@ TEST(MfcString, CaseTrimCompare) {
   EXPECT_EQ(CString("").Compare(nullptr), 0);
 }
 
-TEST(MfcString, BufferAndFormat) {
+TEST(StandInString, BufferAndFormat) {
   CString s("ab");
   char* buf = s.GetBuffer(10);
   std::snprintf(buf, 11, "%s", "0123456789");

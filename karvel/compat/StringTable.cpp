@@ -1,4 +1,4 @@
-#include "karvel/framework/StringTable.h"
+#include "karvel/compat/StringTable.h"
 
 #include <map>
 #include <string>

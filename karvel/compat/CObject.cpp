@@ -1,4 +1,4 @@
-#include "karvel/framework/CObject.h"
+#include "karvel/compat/CObject.h"
 
 namespace karvel {
 

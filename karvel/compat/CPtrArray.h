@@ -5,7 +5,7 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CArray.h"
+#include "karvel/compat/CArray.h"
 
 namespace karvel {
 

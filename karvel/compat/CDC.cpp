@@ -1,4 +1,4 @@
-#include "karvel/framework/CDC.h"
+#include "karvel/compat/CDC.h"
 
 namespace karvel {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CGeometry.h"
+#include "karvel/compat/CGeometry.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "karvel/framework/CMenu.h"
+#include "karvel/compat/CMenu.h"
 
 namespace karvel {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/GdiObjects.h"
+#include "karvel/compat/GdiObjects.h"
 
 namespace karvel {
 

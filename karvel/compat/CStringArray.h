@@ -3,8 +3,8 @@
 #pragma once
 
 #include "karvel/Export.h"
-#include "karvel/framework/CArray.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CArray.h"
+#include "karvel/compat/CString.h"
 
 namespace karvel {
 

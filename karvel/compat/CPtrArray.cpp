@@ -1,4 +1,4 @@
-#include "karvel/framework/CPtrArray.h"
+#include "karvel/compat/CPtrArray.h"
 
 namespace karvel {
 

@@ -1,4 +1,4 @@
-#include "karvel/framework/CFont.h"
+#include "karvel/compat/CFont.h"
 
 namespace karvel {
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "karvel/Export.h"
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/compat/FormatCheck.h"
 
 namespace karvel {
 

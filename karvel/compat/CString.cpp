@@ -1,4 +1,4 @@
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "karvel/framework/CObject.h"
+#include "karvel/compat/CObject.h"
 
 namespace karvel {
 
