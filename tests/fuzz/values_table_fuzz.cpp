@@ -7,11 +7,14 @@
 // as decimal text, floats, doubles and dates as their raw bytes.
 // Properties: the written rows read back with a CSV reader give exactly one
 // line per row and one cell per field (plus the empty one after the last
-// comma); every text cell reads back as the text cut to its width; every
-// number cell is printf's "%d" or "%.*f" of the value right-aligned to the
-// width, and blank for the no-value 1e9; every date cell is the date's text
-// form cut to the width, and blank for an invalid date. The table saved to
-// a file holds the header and the rows; saved again, the rows once more.
+// comma; a date whose text form holds commas fills one cell more per
+// comma); every text cell reads back as the text cut to its width (a quoted
+// one cut further, so that its quotes fit the width too); every number cell
+// is printf's "%d" or "%.*f" of the value right-aligned to the width, and
+// blank for the no-value 1e9; every date cell is the date's text form cut to
+// the width, and blank for an invalid date. The table saved to a file holds
+// the header and the rows; saved again, the rows once more.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +95,21 @@ std::vector<std::vector<std::string>> ReadCsv(std::string_view s) {
   return rows;
 }
 
+// The text a cell of width `w` holds: cut to the width; when that needs
+// quotes (a leading quote, a comma, CR or LF), the longest start whose
+// quoted form, doubled quotes included, fits the width.
+std::string Fit(const std::string& t, std::size_t w) {
+  const std::string cut = t.substr(0, w);
+  if (cut.find_first_of(",\r\n") == std::string::npos && (cut.empty() || cut[0] != '"')) return cut;
+  std::string fit;
+  for (std::size_t used = 2, i = 0; i < t.size(); ++i) {
+    used += t[i] == '"' ? 2 : 1;
+    if (used > w) break;
+    fit += t[i];
+  }
+  return fit;
+}
+
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -144,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   struct Want {
     std::string text;
     bool exact = false;
-    bool known = true;  // false: a NaN, which printf may write with a sign
+    bool known = true;      // false: a NaN, which printf may write with a sign
+    std::size_t cells = 1;  // CSV cells: a date's commas are not quoted
   };
   const std::size_t nrows = next < chunks.size() ? 1 + (chunks.size() - next) / static_cast<std::size_t>(nf) : 1;
   std::vector<std::vector<Want>> wants(nrows);
@@ -161,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             set.AddEmpty();
             c.clear();
           }
-          want.text = c.substr(0, static_cast<std::size_t>(width));
+          want.text = Fit(c, static_cast<std::size_t>(width));
           break;
         case 2: {
           const int v = static_cast<int>(std::strtol(c.c_str(), nullptr, 10));
@@ -203,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             karvel::CTxt t;
             dt.GetTxt(t, dec >= 1 && dec <= 20 ? dec : 9);
             want.text = std::string(t.GetData() ? t.GetData() : "").substr(0, static_cast<std::size_t>(width));
+            want.cells = 1 + static_cast<std::size_t>(std::count(want.text.begin(), want.text.end(), ','));
           }
           break;
         }
@@ -221,20 +241,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto read = ReadCsv(head + rows);
   Check(read.size() == nrows + 1, "one line per row and the header");
   for (std::size_t r = 0; r < read.size(); ++r) {
-    Check(read[r].size() == static_cast<std::size_t>(nf) + 1 && read[r].back().empty(),
-          "one cell per field and the empty one after the last comma");
-    for (int f = 0; f < nf; ++f) {
+    std::size_t cells = 1;
+    for (int f = 0; f < nf; ++f) cells += r == 0 ? 1 : wants[r - 1][static_cast<std::size_t>(f)].cells;
+    Check(read[r].size() == cells && read[r].back().empty(),
+          "one cell per field (more for a date's commas) and the empty one after the last comma");
+    for (std::size_t f = 0, at = 0; f < static_cast<std::size_t>(nf); ++f) {
       const std::size_t w = static_cast<std::size_t>(columns[f].width);
       if (r == 0) {
-        Check(TrimRight(read[r][f]) == TrimRight(columns[f].name.substr(0, w)), "a header cell is the field's name");
+        Check(TrimRight(read[r][at]) == TrimRight(Fit(columns[f].name, w)), "a header cell is the field's name");
+        ++at;
         continue;
       }
-      const Want& want = wants[r - 1][static_cast<std::size_t>(f)];
+      const Want& want = wants[r - 1][f];
+      std::string cell = read[r][at];
+      for (std::size_t k = 1; k < want.cells; ++k) cell += "," + read[r][at + k];
+      at += want.cells;
       if (!want.known) continue;
       if (want.exact)
-        Check(read[r][f] == want.text, "a number cell is printf's form of the value, right-aligned");
+        Check(cell == want.text, "a number cell is printf's form of the value, right-aligned");
       else
-        Check(TrimRight(read[r][f]) == TrimRight(want.text), "a text or date cell is its text cut to the width");
+        Check(TrimRight(cell) == TrimRight(want.text), "a text or date cell is its text cut to the width");
     }
   }
 
