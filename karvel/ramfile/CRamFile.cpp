@@ -121,6 +121,10 @@ int CRamFile::ReadRF(const char* path, CTxt& err, int maxSize) {
   ForgetWindow();
   m_nCurrOffset = 0;
   if (maxSize <= 0) maxSize = kDefaultSize;
+  if (path && platform::GetFileStatus(path).isFolder) {
+    err.Format("Cannot read %s: it is a folder", path);
+    return -1;
+  }
   const std::int64_t size = GetFileSizeByHandle(path);
   if (size <= 0) {
     err.Format("File empty or missing %s (Size=%lld)", path ? path : "", static_cast<long long>(size));
@@ -367,6 +371,12 @@ void CRamFile::Reset() {
 
 int CRamFile::IsOpen() const { return m_pRam && (m_nWriteSize > 0 || m_nRamSize > 0) ? 1 : 0; }
 
-std::int64_t CRamFile::IncrOffset(std::int64_t n) { return m_nCurrOffset += n; }
+std::int64_t CRamFile::IncrOffset(std::int64_t n) {
+  const std::lock_guard<std::mutex> hold(m_cs);
+  const std::int64_t limit = Writing() ? m_nWriteSize : Reading() ? m_nSizeAll : 0;
+  // Compared without forming the sum, which could overflow.
+  if (n < -m_nCurrOffset || n > limit - m_nCurrOffset) return m_nCurrOffset;
+  return m_nCurrOffset += n;
+}
 
 }  // namespace karvel

@@ -10,6 +10,9 @@
 //  - Buffers come from the process-wide task allocator; two texts never
 //    share one. Pointers from GetData or const char* stay valid until the
 //    next operation that changes or destroys the text.
+//  - Every member that takes a text may be handed this text's own
+//    characters (all of them or a tail): the result is built before the
+//    buffer is changed, grown or freed.
 // Allocation failures throw std::bad_alloc and leave the text unchanged;
 // so does a text that would grow past the 32-bit length.
 #pragma once
@@ -89,7 +92,7 @@ class KARVEL_API CTxt {
 
   // --- Formatting (the text is replaced by the result) -------------------
   // printf rules through a 100,001-byte scratch buffer: results longer than
-  // 100,000 characters are cut there. The text may be among the arguments.
+  // 100,000 characters are cut there (the cut is said once, see LogCut). The text may be among the arguments.
   // A format the C runtime rejects leaves an empty text.
   void Format(const char* fmt, ...) KARVEL_PRINTF(2, 3);
   // Format string `nID` of the module's string table; a number without a

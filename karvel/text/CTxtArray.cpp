@@ -216,8 +216,10 @@ int CTxtArray::FindValue(const char* key, CTxt& value, int report) const {
 }
 
 int CTxtArray::FindValueReset(const char* key, CTxt& value, int report) const {
+  // Copied first: `key` may be `value`'s own text, which emptying frees.
+  const std::string own(key ? key : "");
   value.Empty();
-  return FindValue(key, value, report);
+  return FindValue(key ? own.c_str() : nullptr, value, report);
 }
 
 int CTxtArray::FindValueInt(const char* key) const {

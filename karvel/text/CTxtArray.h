@@ -7,7 +7,9 @@
 // an unset text: both read as "no text" (GetAtTxt gives null, searches never
 // match them, sorting treats them as empty texts and turns them into empty
 // texts). Pointers from GetAt and GetAtTxt stay valid until the line is
-// removed, changed or sorted.
+// removed, changed or sorted. Every member that takes a text may be handed
+// one of the array's own lines (GetAtTxt), even one it replaces or deletes:
+// the text is read or copied first.
 //
 // Texts equal ignoring case are equal after upper-casing ASCII letters; the
 // sort orders by lower-cased bytes, so '_' sorts before letters. The array
