@@ -148,7 +148,7 @@ std::optional<std::vector<BarColumn>> NumberColumns(std::size_t n) {
   }
 }
 
-// The separator that splits the sample lines into the same number (2 or
+// The separator that splits most sample lines into the same number (2 or
 // more) of fields, trying semicolon, tab, comma; 0 for none.
 char GuessSeparator(const std::vector<std::string_view>& lines) {
   std::vector<std::string_view> fields;
@@ -159,8 +159,8 @@ char GuessSeparator(const std::vector<std::string_view>& lines) {
       ++counts[fields.size()];
     }
     const auto best = std::ranges::max_element(counts, {}, [](const auto& kv) { return kv.second; });
-    // The header line, or a bad line or two, may differ.
-    if (best->first >= 2 && best->second * 10 >= lines.size() * 8) return sep;
+    // The header line and bad lines may differ: most lines decide.
+    if (best->first >= 2 && best->second * 2 > lines.size()) return sep;
   }
   return 0;
 }
@@ -205,7 +205,10 @@ struct LineReader {
 
   // 0, or the column of the fault with `reason` set.
   int Read(std::string_view line, const char*& reason) {
-    SplitFields(line, layout.separator, fields);
+    if (const int open = SplitFields(line, layout.separator, fields); open != 0) {
+      reason = "quote not closed";
+      return open;
+    }
     if (fields.size() < needed) {
       reason = "missing field";
       return static_cast<int>(fields.size()) + 1;

@@ -40,8 +40,9 @@ inline std::string_view TrimBlanks(std::string_view s) {
 
 // Splits `line` at `sep` into `fields` (replaced), blanks around a field
 // trimmed; a field in double quotes runs to its closing quote (a doubled
-// quote inside it stays as it is) and is given without them.
-inline void SplitFields(std::string_view line, char sep, std::vector<std::string_view>& fields) {
+// quote inside it stays as it is) and is given without them. Returns 0, or
+// the number (from 1) of a field whose quote is not closed: the last one.
+inline int SplitFields(std::string_view line, char sep, std::vector<std::string_view>& fields) {
   fields.clear();
   std::size_t pos = 0;
   while (true) {
@@ -61,14 +62,18 @@ inline void SplitFields(std::string_view line, char sep, std::vector<std::string
         }
         ++close;
       }
-      field = line.substr(start + 1, std::min(close, line.size()) - start - 1);
-      end = line.find(sep, std::min(close, line.size()));
+      if (close >= line.size()) {
+        fields.push_back(line.substr(start + 1));
+        return static_cast<int>(fields.size());
+      }
+      field = line.substr(start + 1, close - start - 1);
+      end = line.find(sep, close);
     } else {
       end = line.find(sep, start);
       field = TrimBlanks(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     }
     fields.push_back(field);
-    if (end == std::string_view::npos) return;
+    if (end == std::string_view::npos) return 0;
     pos = end + 1;
   }
 }
