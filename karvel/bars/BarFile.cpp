@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -423,6 +427,33 @@ int LoadBarFile(const char* path, CBarSet& bars, BarLoadReport& report, const Ba
   }
   bytes.resize(have);
   return ReadBarText(bytes, bars, report, layout, order);
+}
+
+std::string BarFileText(const CBarSet& bars) {
+  std::string text = "Date,Time,Open,High,Low,Close,Volume,OpenInterest\n";
+  text.reserve(bars.Count() * 64 + text.size());
+  char buffer[32];
+  for (std::size_t i = 0; i < bars.Count(); ++i) {
+    const CNVXDateTime& t = bars.Time(i);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d,%02d:%02d:%02d", t.GetYear(), t.m_nMonth, t.m_nDay, t.m_nHour,
+                  t.m_nMin, t.m_nSec);
+    text += buffer;
+    for (std::size_t f = 0; f < kBarFieldCount; ++f) {
+      const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, bars.Value(static_cast<BarField>(f), i));
+      text += ',';
+      text.append(buffer, ec == std::errc() ? end : buffer);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+int SaveBarFile(const char* path, const CBarSet& bars, std::string& error) {
+  if (platform::WriteFileAtomic(path, BarFileText(bars)) != 0) {
+    error = std::string("cannot write ") + (path ? path : "(null)") + " (" + std::strerror(errno) + ")";
+    return -1;
+  }
+  return 0;
 }
 
 std::string BarLayoutText(const BarLayout& layout) {

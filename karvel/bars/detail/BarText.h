@@ -134,6 +134,21 @@ inline long long SecondsOf(const CNVXDateTime& t) {
   return days * 86400 + t.m_nHour * 3600 + t.m_nMin * 60 + t.m_nSec;
 }
 
+// The date-time of SecondsOf's `seconds` (a day of 1900 to 2155).
+inline CNVXDateTime FromSeconds(long long seconds) {
+  const long long days = calendar::FloorDiv(seconds, 86400);
+  const long long rest = seconds - days * 86400;
+  const calendar::CivilDate d = calendar::CivilFromDays(days);
+  CNVXDateTime t;
+  t.m_nYear = static_cast<std::uint8_t>(d.year - 1900);
+  t.m_nMonth = static_cast<std::uint8_t>(d.month);
+  t.m_nDay = static_cast<std::uint8_t>(d.day);
+  t.m_nHour = static_cast<std::uint8_t>(rest / 3600);
+  t.m_nMin = static_cast<std::uint8_t>(rest / 60 % 60);
+  t.m_nSec = static_cast<std::uint8_t>(rest % 60);
+  return t;
+}
+
 // Sets the date of `dt`: false (unchanged) unless it is a real day of 1900 to 2155.
 inline bool StoreDate(int year, int month, int day, CNVXDateTime& dt) {
   if (year < 1900 || year > 2155 || day < 1 || day > calendar::DaysInMonth(year, month)) return false;
