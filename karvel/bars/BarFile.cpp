@@ -13,6 +13,7 @@
 
 #include "karvel/bars/BarTypes.h"
 #include "karvel/bars/detail/BarText.h"
+#include "karvel/bars/detail/ReadBytes.h"
 #include "karvel/platform/FileSystem.h"
 
 namespace karvel {
@@ -404,45 +405,19 @@ int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, con
 
 int LoadBarFile(const char* path, CBarSet& bars, BarLoadReport& report, const BarLayout* layout, BarOrder order) {
   std::string bytes;
-  const int fd = platform::OpenForRead(path);
-  if (fd < 0) {
+  if (const int rc = bardetail::ReadBytes(path, bytes); rc != 0) {
     report = BarLoadReport();
-    return Fail(bars, report, kBarLoadNoFile, std::string("cannot open ") + (path ? path : "(null)"));
+    return Fail(bars, report, kBarLoadNoFile, std::string(rc == -1 ? "cannot open " : "cannot read ") + (path ? path : "(null)"));
   }
-  const platform::FileStatus status = platform::GetFileStatus(path);
-  bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(status.size, 0)));
-  std::size_t have = 0;
-  while (true) {
-    if (have == bytes.size()) bytes.resize(std::max<std::size_t>(bytes.size() * 2, 65536));
-    const long long n = platform::ReadFd(fd, bytes.data() + have, bytes.size() - have);
-    if (n <= 0) {
-      platform::CloseFd(fd);
-      if (n < 0) {
-        report = BarLoadReport();
-        return Fail(bars, report, kBarLoadNoFile, std::string("cannot read ") + path);
-      }
-      break;
-    }
-    have += static_cast<std::size_t>(n);
-  }
-  bytes.resize(have);
   return ReadBarText(bytes, bars, report, layout, order);
 }
 
 std::string BarFileText(const CBarSet& bars) {
   std::string text = "Date,Time,Open,High,Low,Close,Volume,OpenInterest\n";
   text.reserve(bars.Count() * 64 + text.size());
-  char buffer[32];
   for (std::size_t i = 0; i < bars.Count(); ++i) {
-    const CNVXDateTime& t = bars.Time(i);
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d,%02d:%02d:%02d", t.GetYear(), t.m_nMonth, t.m_nDay, t.m_nHour,
-                  t.m_nMin, t.m_nSec);
-    text += buffer;
-    for (std::size_t f = 0; f < kBarFieldCount; ++f) {
-      const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, bars.Value(static_cast<BarField>(f), i));
-      text += ',';
-      text.append(buffer, ec == std::errc() ? end : buffer);
-    }
+    bardetail::AppendDateTime(text, bars.Time(i), ',');
+    for (std::size_t f = 0; f < kBarFieldCount; ++f) bardetail::AppendNumber(text, ',', bars.Value(static_cast<BarField>(f), i));
     text += '\n';
   }
   return text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -65,6 +66,16 @@ class Book {
   double m_realized = 0;
   CNVXDateTime m_entryTime;
 };
+
+// The decimal number `v` stands for: the shortest one that reads back as
+// `v` (90.81, not 90.80999755859375).
+double DecimalOf(float v) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  double d = v;
+  if (ec == std::errc()) std::from_chars(buffer, end, d);
+  return d;
+}
 
 // Why the order makes no sense; null when it does.
 const char* Nonsense(const KarvelOrder& o) {
@@ -161,10 +172,11 @@ int RunStrategy(const CBarSet& bars, const KarvelStrategyCalls& calls, const Har
     last = i;
     const KarvelBar bar = BarOf(bars, i);
     for (int k = 0; k < pending; ++k) {
-      const double price = FillPrice(orders[static_cast<std::size_t>(k)], bar.open, bar.high, bar.low, options.slippage);
+      const double price = FillPrice(orders[static_cast<std::size_t>(k)], DecimalOf(bar.open), DecimalOf(bar.high),
+                                     DecimalOf(bar.low), options.slippage);
       if (!std::isnan(price)) book.Fill(orders[static_cast<std::size_t>(k)].size, price, bars.Time(i));
     }
-    const KarvelPosition position = book.Position(bar.close);
+    const KarvelPosition position = book.Position(DecimalOf(bar.close));
     result.equity.push_back(HarnessPoint{bars.Time(i), position.equity, position.size});
     orders = {};
     pending = calls.onBar(self.get(), &bar, &position, orders.data(), kOrderCapacity);
@@ -185,14 +197,15 @@ int RunStrategy(const CBarSet& bars, const KarvelStrategyCalls& calls, const Har
       break;
     }
   }
+  const double lastClose = DecimalOf(bars.Value(BarField::Close, last));
   if (result.status == kHarnessOk) {
-    const KarvelPosition position = book.Position(bars.Value(BarField::Close, last));
+    const KarvelPosition position = book.Position(lastClose);
     calls.onEnd(self.get(), &position);
   }
   if (book.Size() != 0) {
-    book.CloseAll(bars.Value(BarField::Close, last), bars.Time(last));
+    book.CloseAll(lastClose, bars.Time(last));
     // The last point holds the equity with the cost of that close.
-    result.equity.back().equity = book.Position(bars.Value(BarField::Close, last)).equity;
+    result.equity.back().equity = book.Position(lastClose).equity;
     result.equity.back().position = 0;
   }
   result.summary = Summarize(result.trades, result.equity);

@@ -8,7 +8,9 @@
 // whole (each close is one trade) and, when larger, opens the other way. The
 // fixed cost is taken once from every trade's result. A position still open
 // after the last bar is closed at the last close (without slippage) as a
-// trade. Prices are floats as the bars hold them; money is double.
+// trade. Prices are the decimal numbers the bars' floats stand for (the
+// shortest decimal that reads back as the float: 90.81, not
+// 90.80999755859375); prices and money are doubles.
 //
 // The equity after each bar is the sum of closed trades' results and the
 // open position valued at the close. The largest drawdown is the largest

@@ -2,7 +2,10 @@
 // Internal: included by bars/*.cpp only, never installed.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -147,6 +150,24 @@ inline CNVXDateTime FromSeconds(long long seconds) {
   t.m_nMin = static_cast<std::uint8_t>(rest / 60 % 60);
   t.m_nSec = static_cast<std::uint8_t>(rest % 60);
   return t;
+}
+
+// "YYYY-MM-DD" `between` "HH:MM:SS" appended to `out`.
+inline void AppendDateTime(std::string& out, const CNVXDateTime& t, char between) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d%c%02d:%02d:%02d", t.GetYear() % 10000,
+                              t.m_nMonth % 100, t.m_nDay % 100, between, t.m_nHour % 100, t.m_nMin % 100,
+                              t.m_nSec % 100);
+  out.append(buffer, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+// `sep` and the shortest text that reads back as `v`, appended to `out`.
+template <typename Number>
+void AppendNumber(std::string& out, char sep, Number v) {
+  char buffer[40];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out += sep;
+  out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
 // Sets the date of `dt`: false (unchanged) unless it is a real day of 1900 to 2155.
