@@ -12,12 +12,12 @@ namespace karvel::test {
 
 namespace {
 constexpr const char* kPython = "/usr/bin/python3";
-std::string Script() { return std::string(KARVEL_SOURCE_DIR) + "/tests/bars/pandas_oracle.py"; }
 }  // namespace
 
-std::string RunPandas(const std::vector<std::string>& args, const std::string& outPath, std::string& error) {
+std::string RunBarsScript(const std::string& script, const std::vector<std::string>& args, const std::string& outPath,
+                          std::string& error) {
   TempDir dir;
-  std::vector<std::string> argv{kPython, Script()};
+  std::vector<std::string> argv{kPython, std::string(KARVEL_SOURCE_DIR) + "/tests/bars/" + script};
   argv.insert(argv.end(), args.begin(), args.end());
   ServerProcess child(argv, {}, dir.Sub("python.log"));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
@@ -25,7 +25,7 @@ std::string RunPandas(const std::vector<std::string>& args, const std::string& o
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::string out = ReadAll(outPath);
   if (out.empty()) {
-    error = "pandas child gave no result (" + ReadAll(dir.Sub("python.log")) + "); check " + kPython +
+    error = script + " gave no result (" + ReadAll(dir.Sub("python.log")) + "); check " + kPython +
             " and python3-pandas";
   }
   return out;
@@ -46,7 +46,7 @@ CBarSet PandasResample(const CBarSet& bars, const std::string& rule, int session
   TempDir dir;
   const std::string in = dir.Write("bars.csv", BarFileText(bars));
   const std::string out = dir.Sub("resampled.txt");
-  const std::string text = RunPandas({"resample", in, out, rule, std::to_string(sessionStart)}, out, error);
+  const std::string text = RunBarsScript("pandas_oracle.py", {"resample", in, out, rule, std::to_string(sessionStart)}, out, error);
   CBarSet result;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
