@@ -49,14 +49,12 @@ struct HarnessTrade {
   double exitPrice = 0;
   double size = 0;  // above 0 long, below 0 short
   double result = 0;
-  friend bool operator==(const HarnessTrade&, const HarnessTrade&) = default;
 };
 
 struct HarnessPoint {
   CNVXDateTime time;
   double equity = 0;
   double position = 0;
-  friend bool operator==(const HarnessPoint&, const HarnessPoint&) = default;
 };
 
 struct HarnessSummary {

@@ -1,5 +1,6 @@
 #include "karvel/bars/StrategyResultFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -40,7 +41,12 @@ std::string HarnessResultText(const HarnessResult& result) {
   text += "\nstatus";
   AppendNumber(text, '\t', result.status);
   text += '\t';
-  for (const char c : result.message) text += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c == '"' ? '\'' : c;
+  // One field on one line: control characters become blanks, quotes
+  // apostrophes, and blanks at the ends go.
+  std::string message = result.message;
+  std::ranges::replace_if(message, [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+  std::ranges::replace(message, '"', '\'');
+  text += bardetail::TrimBlanks(message);
   text += '\n';
   for (const HarnessTrade& t : result.trades) {
     text += "trade";
