@@ -7,8 +7,6 @@
 // fitting time, measured inside the child process without its start-up).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
