@@ -10,7 +10,7 @@
 #include "bench/PriceWalk.h"
 #include "karvel/bars/BarFile.h"
 #include "support/TempDir.h"
-#include "tests/bars/PandasOracle.h"
+#include "support/PandasOracle.h"
 
 namespace {
 

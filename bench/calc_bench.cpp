@@ -12,7 +12,7 @@
 
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcPackRegr.h"
-#include "tests/calc/PolyfitOracle.h"
+#include "support/PolyfitOracle.h"
 #include "tests/calc/PriceSeries.h"
 #include "tests/calc/TaLibOracle.h"
 

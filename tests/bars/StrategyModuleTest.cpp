@@ -10,7 +10,7 @@
 #include "support/Platform.h"
 #include "support/TempDir.h"
 #include "tests/bars/BarWalk.h"
-#include "tests/bars/PandasOracle.h"
+#include "support/PandasOracle.h"
 #include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {

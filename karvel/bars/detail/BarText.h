@@ -17,7 +17,7 @@
 #include "karvel/core/Calendar.h"
 #include "karvel/datetime/CNVXDateTime.h"
 
-namespace karvel::bardetail {
+namespace karvel::detail {
 
 // The bytes after a UTF-8 byte-order mark.
 inline std::string_view SkipByteOrderMark(std::string_view text) {
@@ -270,4 +270,4 @@ inline std::optional<BarDateForm> DateFormOf(std::string_view s) {
   return std::nullopt;
 }
 
-}  // namespace karvel::bardetail
+}  // namespace karvel::detail
