@@ -41,9 +41,9 @@ struct Options {
 };
 
 const std::vector<std::string> kFlags = {"--header", "--no-header", "--refuse-disorder", "--child"};
-const std::vector<std::string> kValued = {"--to",     "-o",          "--session", "--cost",   "--slippage",
-                                          "--params", "--time-limit", "--trades",  "--equity", "--sep",
-                                          "--decimal", "--columns",   "--date-form"};
+const std::vector<std::string> kValued = {"--to",      "-o",           "--session",  "--cost",   "--slippage",
+                                          "--params",  "--time-limit", "--trades",   "--equity", "--sep",
+                                          "--decimal", "--columns",    "--date-form"};
 
 Options ParseOptions(const std::vector<std::string>& args, std::size_t from) {
   Options o;
@@ -94,13 +94,15 @@ std::optional<BarLayout> LayoutOption(const Options& o) {
     return std::nullopt;
   }
   static const std::map<std::string, BarColumn> kNames = {
-      {"skip", BarColumn::Skip}, {"date", BarColumn::Date},   {"time", BarColumn::Time},
-      {"datetime", BarColumn::DateTime}, {"open", BarColumn::Open}, {"high", BarColumn::High},
-      {"low", BarColumn::Low},   {"close", BarColumn::Close}, {"volume", BarColumn::Volume},
+      {"skip", BarColumn::Skip},         {"date", BarColumn::Date},   {"time", BarColumn::Time},
+      {"datetime", BarColumn::DateTime}, {"open", BarColumn::Open},   {"high", BarColumn::High},
+      {"low", BarColumn::Low},           {"close", BarColumn::Close}, {"volume", BarColumn::Volume},
       {"oi", BarColumn::OpenInterest}};
-  static const std::map<std::string, BarDateForm> kForms = {
-      {"YYYYMMDD", BarDateForm::Compact},   {"YYYY-MM-DD", BarDateForm::Dash}, {"DD.MM.YYYY", BarDateForm::DotDMY},
-      {"MM/DD/YYYY", BarDateForm::SlashMDY}, {"YYYY.MM.DD", BarDateForm::DotYMD}};
+  static const std::map<std::string, BarDateForm> kForms = {{"YYYYMMDD", BarDateForm::Compact},
+                                                            {"YYYY-MM-DD", BarDateForm::Dash},
+                                                            {"DD.MM.YYYY", BarDateForm::DotDMY},
+                                                            {"MM/DD/YYYY", BarDateForm::SlashMDY},
+                                                            {"YYYY.MM.DD", BarDateForm::DotYMD}};
   BarLayout layout;
   std::size_t start = 0;
   while (start <= columns->size()) {
@@ -203,10 +205,9 @@ int Convert(const Options& o, BarsToolIo& io) {
   BarLoadReport report;
   if (!Load(o.operands[0], o, bars, report, io)) return kBarsExitInput;
   CBarSet out;
-  static const std::map<int, const char*> kWhy = {
-      {kResampleFiner, "is not coarser than the file's"},
-      {kResampleNoMultiple, "is not a whole multiple of the file's"},
-      {kResampleUnsorted, "needs bars in time order"}};
+  static const std::map<int, const char*> kWhy = {{kResampleFiner, "is not coarser than the file's"},
+                                                  {kResampleNoMultiple, "is not a whole multiple of the file's"},
+                                                  {kResampleUnsorted, "needs bars in time order"}};
   if (const int rc = ResampleBars(bars, type, out, session); rc != kResampleOk) {
     const auto it = kWhy.find(rc);
     io.err += "karvel-bars: bar type " + BarTypeText(type) + " " + (it == kWhy.end() ? "cannot be made" : it->second) +
@@ -260,7 +261,8 @@ int Test(const Options& o, BarsToolIo& io) {
     io.err += "karvel-bars: " + result.message + "\n";
     exit = kBarsExitStrategy;
   }
-  for (const auto& [path, text] : {std::pair{trades, TradesFileText(result)}, std::pair{equity, EquityFileText(result)}}) {
+  for (const auto& [path, text] :
+       {std::pair{trades, TradesFileText(result)}, std::pair{equity, EquityFileText(result)}}) {
     if (platform::WriteFileAtomic(path.c_str(), text) != 0) {
       io.err += "karvel-bars: cannot write " + path + "\n";
       return kBarsExitOutput;
