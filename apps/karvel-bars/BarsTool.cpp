@@ -22,6 +22,8 @@ namespace karvel {
 namespace {
 
 constexpr std::size_t kGapsShown = 5;
+// Seconds a strategy in a child process may run without --time-limit.
+constexpr double kDefaultTimeLimit = 300;
 
 struct UsageError {
   std::string what;
@@ -230,8 +232,8 @@ int Test(const Options& o, BarsToolIo& io) {
   options.cost = NumberOption(o, "--cost", 0);
   options.slippage = NumberOption(o, "--slippage", 0);
   options.params = o.Value("--params").value_or("");
-  const double limit = NumberOption(o, "--time-limit", 0);
-  if (limit > 0 && !o.Flag("--child")) throw UsageError{"--time-limit goes with --child"};
+  if (o.Flag("--time-limit") && !o.Flag("--child")) throw UsageError{"--time-limit goes with --child"};
+  const double limit = NumberOption(o, "--time-limit", kDefaultTimeLimit);
   options.timeLimitMs = static_cast<int>(std::min(limit * 1000, 2e9));
   const std::string trades = o.Value("--trades").value_or("trades.csv");
   const std::string equity = o.Value("--equity").value_or("equity.csv");
@@ -286,7 +288,8 @@ std::string BarsToolHelp() {
          "      --slippage X                 price moved against market and stop fills (default 0)\n"
          "      --params TEXT                given to the strategy's create\n"
          "      --child                      runs the strategy in a child process\n"
-         "      --time-limit SECONDS         with --child: ends a strategy that runs longer\n"
+         "      --time-limit SECONDS         with --child: ends a strategy that runs longer (default 300,\n"
+         "                                   0 no limit)\n"
          "      --trades OUT                 trades file (default trades.csv)\n"
          "      --equity OUT                 equity file (default equity.csv)\n"
          "\n"
