@@ -8,7 +8,6 @@
 #include "karvel/bars/StrategyResultFile.h"
 #include "karvel/platform/DynLib.h"
 #include "support/PandasOracle.h"
-#include "support/Platform.h"
 #include "support/TempDir.h"
 #include "tests/bars/BarWalk.h"
 #include "tests/datetime/MakeDateTime.h"
@@ -111,7 +110,6 @@ class StrategyChild : public testing::TestWithParam<ChildCase> {};
 
 TEST_P(StrategyChild, EndsTheRunCleanly) {
   const ChildCase& c = GetParam();
-  if (std::string(c.mode) == "crash") KARVEL_POSIX_ONLY("a crash under Wine starts its debugger");
   test::TempDir dir;
   HarnessOptions options;
   options.params = c.mode;
