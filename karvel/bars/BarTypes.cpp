@@ -38,7 +38,7 @@ constexpr std::array<UnitName, 17> kUnitNames = {{
 }  // namespace
 
 std::string BarTypeText(BarType type) {
-  const std::string n = std::to_string(type.count);
+  std::string n = std::to_string(type.count);
   switch (type.unit) {
     case BarUnit::Tick: return "tick";
     case BarUnit::Second: return n + "s";

@@ -70,8 +70,9 @@ typedef struct KarvelStrategyCalls {
   void (*destroy)(void* self);
 } KarvelStrategyCalls;
 
-/* The type of the exported entry point. */
-typedef const KarvelStrategyCalls* (*KarvelStrategyEntry)(void);
+/* The type of the exported entry point ("(void)": in C an empty list would
+ * leave the arguments unsaid). */
+typedef const KarvelStrategyCalls* (*KarvelStrategyEntry)(void);  // NOLINT(modernize-redundant-void-arg)
 
 #ifdef __cplusplus
 }

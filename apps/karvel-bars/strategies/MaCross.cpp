@@ -74,4 +74,6 @@ constexpr KarvelStrategyCalls kCalls = {KARVEL_STRATEGY_VERSION, Create, OnBar, 
 
 }  // namespace
 
+// The entry point's name is the one the C interface fixes.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" KARVEL_STRATEGY_EXPORT const KarvelStrategyCalls* karvel_strategy(void) { return &kCalls; }

@@ -135,7 +135,7 @@ inline bool TakeChar(std::string_view& s, char c) {
 // Seconds since 1970-01-01 00:00:00 of a date-time (no zone).
 inline long long SecondsOf(const CNVXDateTime& t) {
   const long long days = calendar::DaysFromCivil(t.GetYear(), t.m_nMonth, t.m_nDay);
-  return days * 86400 + t.m_nHour * 3600 + t.m_nMin * 60 + t.m_nSec;
+  return days * 86400 + t.m_nHour * 3600LL + t.m_nMin * 60LL + t.m_nSec;
 }
 
 // The date-time of SecondsOf's `seconds` (a day of 1900 to 2155).
