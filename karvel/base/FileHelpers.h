@@ -23,9 +23,11 @@ KARVEL_API int MakeDirs(const char* path, int parentsOnly);
 // trailing separators go, though a text of separators alone keeps its first.
 KARVEL_API void MakePathSlash(char* path);
 
-// Copies the bytes of `src` to `dst`. 0 on success (also when both name the
-// same file); -1 no source; -2 the destination cannot be removed; -3 no copy
-// buffer; -4 the source cannot be opened or read; -5 the destination cannot
+// Copies the bytes of `src` to `dst` by a save (platform/ReplacementFile.h):
+// `dst` holds its old contents until the copy is whole, a link there stays
+// a link, a device there is written. 0 on success (also when both name the
+// same file); -1 no source; -2 a folder or a read-only file is where the
+// destination goes; -3 no copy buffer; -4 the source cannot be opened or read; -5 the destination cannot
 // be opened; -6 a write (or closing the destination) failed; -7 the
 // destination is missing afterwards.
 KARVEL_API int CopyFileData(const char* src, const char* dst);

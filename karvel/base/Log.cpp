@@ -11,6 +11,7 @@
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/core/PathParts.h"
+#include "karvel/platform/AppendFile.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/ExePath.h"
 #include "karvel/platform/FileSystem.h"
@@ -70,6 +71,13 @@ int OpenLog(LogState& s, const char* path, int level) {
     s.linesSinceCommit = 0;
     s.lastCommit = 0;
     return -1;
+  }
+  // Appending: a last line torn by a process killed while it wrote is cut
+  // off first (an append of nothing), so the file never holds a broken line
+  // before the good ones. Every line is then one write at the end.
+  if (path && level != 1) {
+    std::string torn;
+    platform::AppendFile::Append(path, {}, {{}, true}, torn);
   }
   s.fd = path ? platform::OpenForAppend(path, level == 1) : -1;
   if (s.fd < 0) {

@@ -22,6 +22,7 @@
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Host.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/ReplacementFile.h"
 
 namespace karvel {
 
@@ -104,7 +105,9 @@ CachedFile& Load(const char* file) {
   if (now.exists && now == c.stamp) return c;
   c.stamp = now;
   std::string text;
-  if (now.exists && !now.isFolder) {
+  // Only a regular file is read: a device or FIFO may never end, or wait
+  // for a writer; one is written in place all the same.
+  if (now.exists && platform::FindWriteTarget(path.c_str()).kind == platform::FileKind::kRegular) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -118,7 +121,8 @@ std::string PathOf(const char* file) { return platform::NativePath(file ? file :
 
 int Store(CachedFile& c, const char* file) {
   const std::string path = PathOf(file);
-  if (platform::WriteFileAtomic(path.c_str(), c.ini.Text()) != 0) {
+  std::string failure;
+  if (platform::ReplacementFile::Save(path.c_str(), c.ini.Text(), failure) != 0) {
     c.stamp = {};  // re-read at the next access: the file is as it was
     return kIniWriteFailed;
   }

@@ -18,6 +18,9 @@
 //    dropped), the tag, a new attribute's name, the name, or the value.
 // Texts are collected per node and assigned once; pairing keeps a stack of
 // unpaired nodes per tag name, so the whole read is linear in the text.
+// The nesting depth of a tag is the number of paired elements (opening tag
+// before it, its closing tag after it) around it: unpaired tags such as
+// "<br>" nest nothing.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -34,6 +37,8 @@
 
 #include "karvel/base/TextHelpers.h"
 #include "karvel/nodes/RootPlainNode.h"
+#include "karvel/nodes/detail/NewText.h"
+#include "karvel/nodes/detail/ReadLimits.h"
 #include "karvel/platform/Memory.h"
 
 namespace karvel {
@@ -79,24 +84,6 @@ const StopTables& Stops() {
 }
 
 enum State { kText, kTag, kBetween, kName, kAfterEquals, kQuoted };
-
-// The unset text of a new node or attribute becomes `s`, which holds no zero
-// byte: a buffer of the task allocator of exactly its length + 2, as
-// ReadFromRam makes it. Nothing for an empty `s`.
-void SetText(CTxt& text, std::string_view s) {
-  if (s.empty()) return;
-  if (s.size() > static_cast<std::size_t>(INT_MAX - 2)) {
-    text.ReadFromRam(s.data(), static_cast<int>(s.size()));
-    return;
-  }
-  auto* buf = static_cast<char*>(platform::TaskAlloc(s.size() + 2));
-  if (!buf) throw std::bad_alloc();
-  std::memcpy(buf, s.data(), s.size());
-  buf[s.size()] = '\0';
-  text.m_pData = buf;
-  text.m_nLength = static_cast<int>(s.size());
-  text.m_nAlloc = static_cast<int>(s.size()) + 2;
-}
 
 // The number of '<' in `text`, counted in runs short enough for byte-sized
 // counters, which the compiler turns into wide compares.
@@ -147,7 +134,7 @@ class TagScanner {
  public:
   TagScanner(RootPlainNode& tree, const char* text, std::size_t size) : tree_(tree), text_(text), size_(size) {}
 
-  // The number of nodes, or -2 when too many elements are open.
+  // The number of nodes, or -2 when elements nest deeper than the bound.
   int Run(CTxt& msg) {
     const StopTables& stops = Stops();
     const auto* p = reinterpret_cast<const unsigned char*>(text_);
@@ -177,7 +164,7 @@ class TagScanner {
           break;
         case '<':
           if (state == kText) {
-            if (!StartNode(reinterpret_cast<const char*>(p - 1) - text_)) return Refuse(msg, p - 1);
+            StartNode(reinterpret_cast<const char*>(p - 1) - text_);
             state = kTag;
           }
           break;
@@ -194,15 +181,16 @@ class TagScanner {
         default: break;
       }
     }
-    if (!FinishNode()) return Refuse(msg, p);
+    FinishNode();
+    if (const std::size_t at = TooDeep(); at != kNotTooDeep) {
+      tree_.ReleaseAllNodes();
+      return detail::RefuseDepth(msg, static_cast<long long>(at));
+    }
     return tree_.GetNumNode();
   }
 
  private:
-  struct Entry {
-    std::uint32_t id;
-    bool counted;
-  };
+  static constexpr std::size_t kNotTooDeep = static_cast<std::size_t>(-1);
 
   // One text of a node, gathered from the runs the scanner finds. A text of
   // one run (the usual case) stays where it is in the markup; a second run
@@ -253,12 +241,11 @@ class TagScanner {
     }
   }
 
-  bool StartNode(std::ptrdiff_t offset) {
-    if (!FinishNode()) return false;
+  void StartNode(std::ptrdiff_t offset) {
+    FinishNode();
     node_ = tree_.AddNodeToRootList(0);
     if (!node_) throw std::bad_alloc();
     node_->m_dwDataItem = static_cast<std::uint32_t>(offset);
-    return true;
   }
 
   // Attributes are gathered for the node and created when it is finished.
@@ -276,71 +263,63 @@ class TagScanner {
     FinishAttr();
     const std::string_view tag = tag_.View();
     if (!node_ || tag.empty() || tag[0] != '/' || node_->m_nParentID != 0) return;
-    std::vector<Entry>* stack = Stack(tag.substr(1), false);
+    std::vector<std::uint32_t>* stack = Stack(tag.substr(1), false);
     if (!stack || stack->empty()) return;
-    const Entry partner = stack->back();
+    const std::uint32_t partner = stack->back();
     stack->pop_back();
-    if (partner.counted) --openElements_;
-    tree_.GetNode(partner.id)->m_nParentID = node_->m_nPlainID;
-    node_->m_nParentID = partner.id;
+    tree_.GetNode(partner)->m_nParentID = node_->m_nPlainID;
+    node_->m_nParentID = partner;
+    if (nest_.size() < node_->m_nPlainID) nest_.resize(static_cast<std::size_t>(tree_.GetNumNode()), 0);
+    nest_[partner - 1] = 1;
+    nest_[node_->m_nPlainID - 1] = -1;
+  }
+
+  // The offset of the first tag nested more than kMaxDepth elements deep,
+  // or kNotTooDeep.
+  std::size_t TooDeep() const {
+    long long depth = 0;
+    for (std::size_t i = 0; i < nest_.size(); ++i) {
+      depth += nest_[i];
+      if (depth > RootPlainNode::kMaxDepth) return tree_.GetNode(static_cast<unsigned long>(i) + 1)->m_dwDataItem;
+    }
+    return kNotTooDeep;
   }
 
   // Gives the current node its texts and, while unpaired, enters it in the
-  // stack of its tag. False when that opens one element too many.
-  bool FinishNode() {
-    if (!node_) return true;
+  // stack of its tag.
+  void FinishNode() {
+    if (!node_) return;
     FinishAttr();
-    SetText(node_->m_txtTag, tag_.View());
-    SetText(node_->m_txtContent, content_.View());
+    detail::SetNewText(node_->m_txtTag, tag_.View());
+    detail::SetNewText(node_->m_txtContent, content_.View());
     if (attrCount_ > 0) {
       node_->m_arrAttr.SetSize(static_cast<int>(attrCount_));
       for (std::size_t i = 0; i < attrCount_; ++i) {
         auto* attr = new PlainNodeAttr;
         node_->m_arrAttr.SetAt(static_cast<int>(i), attr);
-        SetText(attr->m_txtName, attrs_[i].name.View());
-        SetText(attr->m_txtValue, attrs_[i].value.View());
+        detail::SetNewText(attr->m_txtName, attrs_[i].name.View());
+        detail::SetNewText(attr->m_txtValue, attrs_[i].value.View());
       }
     }
-    bool ok = true;
-    if (node_->m_nParentID == 0) {
-      const bool counted = OpensElement();
-      Stack(tag_.View(), true)->push_back({node_->m_nPlainID, counted});
-      if (counted && ++openElements_ > RootPlainNode::kMaxOpenElements) ok = false;
-    }
+    if (node_->m_nParentID == 0) Stack(tag_.View(), true)->push_back(node_->m_nPlainID);
     tag_.Clear();
     content_.Clear();
     attrCount_ = 0;
     node_ = nullptr;
-    return ok;
   }
 
   // The stack of unpaired nodes of the tag `key`; made when `make`, else null
   // when there is none. The last one asked for is kept at hand.
-  std::vector<Entry>* Stack(std::string_view key, bool make) {
+  std::vector<std::uint32_t>* Stack(std::string_view key, bool make) {
     if (last_ && NoCaseEqual{}(lastKey_, key)) return last_;
     auto it = open_.find(key);
     if (it == open_.end()) {
       if (!make) return nullptr;
-      it = open_.emplace(std::string(key), std::vector<Entry>{}).first;
+      it = open_.emplace(std::string(key), std::vector<std::uint32_t>{}).first;
     }
     lastKey_.assign(key);
     last_ = &it->second;
     return last_;
-  }
-
-  // An opening tag that still waits for its closing tag: not a closing tag,
-  // comment or declaration, not self-closed ("x/" or an attribute "/").
-  bool OpensElement() const {
-    const std::string_view tag = tag_.View();
-    if (tag.empty() || tag[0] == '/' || tag[0] == '!' || tag[0] == '?' || tag.back() == '/') return false;
-    return attrCount_ == 0 || attrs_[attrCount_ - 1].name.View() != "/";
-  }
-
-  int Refuse(CTxt& msg, const unsigned char* at) {
-    tree_.ReleaseAllNodes();
-    msg.Format(":Markup nested more than %d elements deep at offset %lld; the text is not read (close its elements)",
-               RootPlainNode::kMaxOpenElements, static_cast<long long>(reinterpret_cast<const char*>(at) - text_));
-    return -2;
   }
 
   RootPlainNode& tree_;
@@ -353,9 +332,11 @@ class TagScanner {
   std::size_t current_ = kNoAttr;
   Field tag_, content_;
   std::string lastKey_;
-  std::vector<Entry>* last_ = nullptr;
-  std::unordered_map<std::string, std::vector<Entry>, NoCaseHash, NoCaseEqual> open_;
-  long long openElements_ = 0;
+  std::vector<std::uint32_t>* last_ = nullptr;
+  std::unordered_map<std::string, std::vector<std::uint32_t>, NoCaseHash, NoCaseEqual> open_;
+  // Per node: +1 for an opening tag that was paired, -1 for its closing
+  // tag; up to the last closing tag paired.
+  std::vector<signed char> nest_;
 };
 
 }  // namespace
@@ -364,22 +345,26 @@ int RootPlainNode::LoadHTM(const char* text, CTxt& msg) {
   ReleaseAllNodes();
   m_arrNodes.SetSizeInit(1000, 1000);
   if (!text || !*text) return 0;
-  // Room for every tag at once, so that the fixed grow step never copies the list.
+  // Room for every tag at once, so that the fixed grow step never copies the
+  // list and the nodes fill one block.
   const std::size_t size = std::strlen(text);
   const std::size_t tags = CountTags(text, size);
-  if (tags > 0 && tags < static_cast<std::size_t>(INT32_MAX)) m_arrNodes.SetSize(static_cast<int>(tags));
+  if (tags > static_cast<std::size_t>(kMaxNodes)) return detail::RefuseNodeCount(msg, static_cast<long long>(tags));
+  ReserveNodes(static_cast<int>(tags));
   TagScanner scanner(*this, text, size);
   return scanner.Run(msg);
 }
 
-int RootPlainNode::LoadFile(const char* path, CTxt& msg) {
+int RootPlainNode::LoadFileWith(const char* path, CTxt& msg, int (RootPlainNode::*read)(const char*, CTxt&)) {
   CTxt text;
   const int rc = text.LoadFromFile(path);
   if (rc < 0) {
     msg.Format(":Cannot read %s (%d)", path ? path : "", rc);
     return -1;
   }
-  return LoadHTM(text, msg);
+  return (this->*read)(text, msg);
 }
+
+int RootPlainNode::LoadFile(const char* path, CTxt& msg) { return LoadFileWith(path, msg, &RootPlainNode::LoadHTM); }
 
 }  // namespace karvel

@@ -107,9 +107,12 @@ class KARVEL_API CTxtArray {
   // zero-terminated texts (not null). The array's settings stay.
   void SortCust(int (*cmp)(const void*, const void*));
   // Writes the lines (at most `maxLines` when above 0), each followed by CR
-  // LF, appending when `append` is 1; otherwise the new contents replace the
-  // file only once complete, so a failure or a kill leaves the old file
-  // whole. 0 with `msg` "Saved %d lines to %s"
+  // LF, appending in place in one write when `append` is 1
+  // (platform/AppendFile.h: appenders take turns, and a last line without
+  // its line end, torn by a killed append, is cut off first, so a file
+  // that other writers end without a line end loses that part); otherwise the new contents
+  // replace the file only once complete (platform/ReplacementFile.h), so a
+  // failure or a kill leaves the old file whole. 0 with `msg` "Saved %d lines to %s"
   // (singular form for 0 or 1 line); -1 cannot open ("Cannot open %s
   // (%s)"); -2 not everything could be written ("Cannot write %s (%s)").
   int SaveToFile(const char* path, CTxt& msg, int maxLines, int append) const;

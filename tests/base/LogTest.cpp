@@ -172,6 +172,14 @@ TEST_F(LogTest, CommandWords) {
   EXPECT_EQ(ReadAll(dir.Sub("second.log")).find("====== Opening "), 38u);
 }
 
+TEST_F(LogTest, AppendingCutsALineTornByAKill) {
+  const std::string path = dir.Write("torn.log", "whole line\r\nhalf a li");
+  ASSERT_EQ(LogWrite("*OPENLOG", path.c_str(), 0), 1);
+  EXPECT_EQ(ReadAll(path).rfind("whole line\r\n", 0), 0u);
+  EXPECT_EQ(ReadAll(path).find("half"), std::string::npos);
+  EXPECT_EQ(ReadAll(path).find("====== Opening "), 12u + 38u) << "the next line follows the whole one";
+}
+
 TEST_F(LogTest, OverlongTextIsCutAndAnnounced) {
   const std::string big(12000, 'x');
   EXPECT_EQ(LogTrace("Cat", 1, "%s", big.c_str()), 0);

@@ -54,7 +54,7 @@ TEST_F(NodeMarkupTest, WritesTheMarkupByteForByte) {
                            "<ROOT a=\"1\">top text\r\n"
                            "   <empty q=\"say &quot;hi&quot;&#x09;now\"/>\r\n"
                            "   <mid>\r\n"
-                           "      <leaf>a&lt;b</leaf>\r\n"
+                           "      <leaf>a&lt;b&#x0D;&#x0A;second line</leaf>\r\n"
                            "      <x/>\r\n"
                            "   </mid>\r\n"
                            "   <both>text\r\n"
@@ -63,7 +63,7 @@ TEST_F(NodeMarkupTest, WritesTheMarkupByteForByte) {
                            "</ROOT>\r\n");
   EXPECT_EQ(result, 7);
   EXPECT_STREQ(tree.GetNode(7)->GetTag(), "NOTAG");
-  EXPECT_FALSE(std::filesystem::exists(dir.Sub("t.xml.saving")));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xml"}) << "no temporary file is left";
 }
 
 TEST_F(NodeMarkupTest, TopNodeAlone) {
@@ -321,12 +321,12 @@ TEST_F(NodeMarkupTest, AWriteFailureKeepsTheOldFile) {
     platform::SetWriteLimitSeam(-1);
     EXPECT_LT(result, 0) << limit;
     EXPECT_EQ(ReadAll(old), "old file") << limit;
-    EXPECT_FALSE(std::filesystem::exists(dir.Sub("t.xml.saving")));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xml"}) << limit << ": no temporary file is left";
     EXPECT_NE(message.find("t.xml"), std::string::npos) << message;
   }
   EXPECT_EQ(boxes.size(), 4u);
-  // Folder in the way of the temporary file: the file cannot be created.
-  std::filesystem::create_directories(dir.Sub("d.xml.saving"));
+  // A folder where the file should be: it cannot be opened.
+  std::filesystem::create_directories(dir.Sub("d.xml"));
   Save(top, nullptr, "d.xml");
   EXPECT_EQ(result, -2);
   EXPECT_EQ(message.rfind("Save: Cannot open file '", 0), 0u) << message;

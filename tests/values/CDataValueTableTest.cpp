@@ -186,21 +186,22 @@ TEST(DataValueTable, SaveFailures) {
   EXPECT_EQ(std::string(err).rfind("Cannot open " + folder + " (", 0), 0u) << err.GetData();
 
   // A disk that fills up part way: the save is a failure, and neither a new
-  // file nor one saved before (whose rows a save appends to) is touched.
+  // file (made empty by the append, no row in it) nor one saved before
+  // (whose rows a save appends to) gets a row of it.
   const std::string path = dir.Sub("short.csv");
   {
     const platform::ScopedWriteLimit full(1000);
     EXPECT_EQ(t.SaveToFile(path.c_str(), err), -2);
   }
   EXPECT_EQ(std::string(err).rfind("Cannot write " + path + " (", 0), 0u) << err.GetData();
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(test::ReadAll(path), "");
   ASSERT_EQ(t.SaveToFile(path.c_str(), err), 0) << err.GetData();
   const std::string saved = test::ReadAll(path);
-  // An append writes the old rows, then the new ones: a fault at either.
-  for (long nth = 1; nth <= 2; ++nth) {
-    const platform::ScopedWriteFault failing(nth);
-    EXPECT_EQ(t.SaveToFile(path.c_str(), err), -2) << "write " << nth;
-    EXPECT_TRUE(test::ReadAll(path) == saved) << "write " << nth;
+  // The append's one write fails at once, or after part of its rows.
+  for (const long long room : {0LL, 1000LL}) {
+    const platform::ScopedWriteLimit full(room);
+    EXPECT_EQ(t.SaveToFile(path.c_str(), err), -2) << room;
+    EXPECT_TRUE(test::ReadAll(path) == saved) << room;
   }
   ASSERT_EQ(t.SaveToFile(path.c_str(), err), 0);
   EXPECT_GT(test::ReadAll(path).size(), saved.size());

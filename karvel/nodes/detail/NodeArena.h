@@ -37,6 +37,13 @@ class NodeArena {
     next_ += sizeof(Slot);
     return slot;
   }
+  // On an arena without blocks, makes the first one with room for exactly
+  // `n` nodes (a reader that knows how many it will make wastes no room);
+  // nothing otherwise, nor when so large a block cannot be had (Take then
+  // makes blocks as usual).
+  void ReserveFirst(std::size_t n) {
+    if (blocks_.empty() && n > 0) AddBlock(n);
+  }
   // Whether `p` lies in a block of this arena.
   bool Holds(const void* p) const {
     const auto* at = static_cast<const char*>(p);
@@ -75,10 +82,14 @@ class NodeArena {
   static constexpr std::size_t kMaxSlots = 65536;
 
   void AddBlock() {
-    const std::size_t slots = std::clamp(capacity_, kFirstSlots, kMaxSlots);
+    if (!AddBlock(std::clamp(capacity_, kFirstSlots, kMaxSlots))) throw std::bad_alloc();
+  }
+  // False, with nothing changed, when the block cannot be had.
+  bool AddBlock(std::size_t slots) {
     blocks_.reserve(blocks_.size() + 1);
+    if (slots > static_cast<std::size_t>(-1) / sizeof(Slot)) return false;
     auto* begin = static_cast<char*>(platform::HeapAlloc(slots * sizeof(Slot)));
-    if (!begin) throw std::bad_alloc();
+    if (!begin) return false;
     const Block block{begin, begin + slots * sizeof(Slot)};
     blocks_.insert(
         std::upper_bound(blocks_.begin(), blocks_.end(), block,
@@ -87,6 +98,7 @@ class NodeArena {
     next_ = block.begin;
     limit_ = block.end;
     capacity_ += slots;
+    return true;
   }
 
   std::vector<Block> blocks_;  // in address order
