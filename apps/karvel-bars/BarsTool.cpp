@@ -13,7 +13,7 @@
 #include "karvel/bars/BarTypes.h"
 #include "karvel/bars/StrategyModule.h"
 #include "karvel/bars/StrategyResultFile.h"
-#include "karvel/platform/FileSystem.h"
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/Terminal.h"
 #include "karvel/version.h"
 
@@ -265,8 +265,8 @@ int Test(const Options& o, BarsToolIo& io) {
   }
   for (const auto& [path, text] :
        {std::pair{trades, TradesFileText(result)}, std::pair{equity, EquityFileText(result)}}) {
-    if (platform::WriteFileAtomic(path.c_str(), text) != 0) {
-      io.err += "karvel-bars: cannot write " + path + "\n";
+    if (std::string failure; platform::ReplacementFile::Save(path.c_str(), text, failure) != 0) {
+      io.err += "karvel-bars: cannot write " + path + " (" + failure + ")\n";
       return kBarsExitOutput;
     }
   }

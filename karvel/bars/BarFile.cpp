@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,7 +10,7 @@
 #include "karvel/bars/BarTypes.h"
 #include "karvel/bars/detail/BarText.h"
 #include "karvel/bars/detail/ReadBytes.h"
-#include "karvel/platform/FileSystem.h"
+#include "karvel/platform/ReplacementFile.h"
 
 namespace karvel {
 
@@ -415,8 +411,9 @@ std::string BarFileText(const CBarSet& bars) {
 }
 
 int SaveBarFile(const char* path, const CBarSet& bars, std::string& error) {
-  if (platform::WriteFileAtomic(path, BarFileText(bars)) != 0) {
-    error = std::string("cannot write ") + (path ? path : "(null)") + " (" + std::strerror(errno) + ")";
+  std::string failure;
+  if (platform::ReplacementFile::Save(path, BarFileText(bars), failure) != 0) {
+    error = std::string("cannot write ") + (path ? path : "(null)") + " (" + failure + ")";
     return -1;
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "karvel/platform/DynLib.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Process.h"
+#include "karvel/platform/ReplacementFile.h"
 
 namespace karvel {
 
@@ -103,7 +104,8 @@ int StrategyChildMain(const std::vector<std::string>& args) {
   } else {
     RunStrategyModule(bars, args[1].c_str(), options, result);
   }
-  return platform::WriteFileAtomic(args[2].c_str(), HarnessResultText(result)) == 0 ? 0 : 2;
+  std::string failure;
+  return platform::ReplacementFile::Save(args[2].c_str(), HarnessResultText(result), failure) == 0 ? 0 : 2;
 }
 
 }  // namespace karvel
