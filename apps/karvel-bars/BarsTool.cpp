@@ -266,7 +266,8 @@ int Test(const Options& o, BarsToolIo& io) {
   for (const auto& [path, text] :
        {std::pair{trades, TradesFileText(result)}, std::pair{equity, EquityFileText(result)}}) {
     if (std::string failure; platform::ReplacementFile::Save(path.c_str(), text, failure) != 0) {
-      io.err += "karvel-bars: cannot write " + path + " (" + failure + ")\n";
+      io.err += "karvel-bars: cannot write " + path;
+      io.err += " (" + failure + ")\n";
       return kBarsExitOutput;
     }
   }
