@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "karvel/base/Log.h"
 #include "karvel/compat/CString.h"
 #include "karvel/core/PathParts.h"
 #include "karvel/platform/FileSystem.h"
@@ -105,22 +106,29 @@ int CopyFileData(const char* src, const char* dst) {
 int ReadFileLine(char* out, int size, std::FILE* file) {
   if (!out || size <= 0 || !file) return -1;
   int stored = 0;
+  bool cut = false;
+  int result = -1;
   for (;;) {
     const int c = std::fgetc(file);
-    if (c == EOF) {
-      out[stored] = '\0';
-      return -1;
+    if (c == EOF) break;
+    if (c == '\n') {
+      result = stored;
+      break;
     }
-    if (c == '\n') break;
     if (c == '\r') {
       const int next = std::fgetc(file);
       if (next != '\n' && next != EOF) std::ungetc(next, file);
+      result = stored;
       break;
     }
-    if (stored < size - 1) out[stored++] = static_cast<char>(c);
+    if (stored < size - 1)
+      out[stored++] = static_cast<char>(c);
+    else
+      cut = true;
   }
   out[stored] = '\0';
-  return stored;
+  if (cut) LogCut("ReadFileLine", size - 1);
+  return result;
 }
 
 int ReadBlock(int fd, void* buf, int size) {

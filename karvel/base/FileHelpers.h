@@ -33,7 +33,8 @@ KARVEL_API void MakePathSlash(char* path);
 KARVEL_API int CopyFileData(const char* src, const char* dst);
 
 // Reads one line (LF, CR LF or a lone CR ends it) from `file` into `out`,
-// keeping at most `size` - 1 characters and dropping the rest of the line.
+// keeping at most `size` - 1 characters and dropping the rest of the line
+// (the cut is said once, see LogCut).
 // Its length; -1 at the end of the file or on an error, with a last line that
 // has no line end stored in `out`.
 KARVEL_API int ReadFileLine(char* out, int size, std::FILE* file);

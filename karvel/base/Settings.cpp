@@ -12,6 +12,7 @@
 #include <string>
 
 #include "karvel/base/CIniFile.h"
+#include "karvel/base/Log.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/compat/CString.h"
 #include "karvel/core/Calendar.h"
@@ -152,7 +153,10 @@ int WriteIniString(const char* section, const char* key, const char* value, cons
 
 int ReadIniText(const char* section, const char* key, const char* def, char* out, int size, const char* file) {
   const std::string* v = section && key ? Load(file).ini.Find(section, key) : nullptr;
-  return CopyOut(v ? *v : CIniFile::DefaultOf(def ? def : ""), out, size);
+  const std::string& value = v ? *v : CIniFile::DefaultOf(def ? def : "");
+  const int n = CopyOut(value, out, size);
+  if (out && size > 0 && static_cast<std::size_t>(n) < value.size()) LogCut("ReadIniText", size - 1);
+  return n;
 }
 
 int ReadIniString(const char* section, const char* key, const char* def, CString& out, const char* file) {

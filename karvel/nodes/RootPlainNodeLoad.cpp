@@ -352,14 +352,18 @@ int RootPlainNode::LoadHTM(const char* text, CTxt& msg) {
   if (tags > static_cast<std::size_t>(kMaxNodes)) return detail::RefuseNodeCount(msg, static_cast<long long>(tags));
   ReserveNodes(static_cast<int>(tags));
   TagScanner scanner(*this, text, size);
-  return scanner.Run(msg);
+  const int nodes = scanner.Run(msg);
+  if (nodes == 0)
+    msg.Format("LoadHTM: the text holds no markup (%llu bytes, no tag)", static_cast<unsigned long long>(size));
+  return nodes;
 }
 
 int RootPlainNode::LoadFileWith(const char* path, CTxt& msg, int (RootPlainNode::*read)(const char*, CTxt&)) {
   CTxt text;
   const int rc = text.LoadFromFile(path);
   if (rc < 0) {
-    msg.Format(":Cannot read %s (%d)", path ? path : "", rc);
+    // The text holds the reason, with the path and the system's words.
+    msg.Format(":%s", static_cast<const char*>(text));
     return -1;
   }
   return (this->*read)(text, msg);

@@ -121,6 +121,10 @@ int CRamFile::ReadRF(const char* path, CTxt& err, int maxSize) {
   ForgetWindow();
   m_nCurrOffset = 0;
   if (maxSize <= 0) maxSize = kDefaultSize;
+  if (path && platform::GetFileStatus(path).isFolder) {
+    err.Format("Cannot read %s: it is a folder", path);
+    return -1;
+  }
   const std::int64_t size = GetFileSizeByHandle(path);
   if (size <= 0) {
     err.Format("File empty or missing %s (Size=%lld)", path ? path : "", static_cast<long long>(size));

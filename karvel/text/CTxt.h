@@ -89,7 +89,7 @@ class KARVEL_API CTxt {
 
   // --- Formatting (the text is replaced by the result) -------------------
   // printf rules through a 100,001-byte scratch buffer: results longer than
-  // 100,000 characters are cut there. The text may be among the arguments.
+  // 100,000 characters are cut there (the cut is said once, see LogCut). The text may be among the arguments.
   // A format the C runtime rejects leaves an empty text.
   void Format(const char* fmt, ...) KARVEL_PRINTF(2, 3);
   // Format string `nID` of the module's string table; a number without a

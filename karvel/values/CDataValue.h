@@ -175,7 +175,8 @@ class KARVEL_API CDataValue {
   int IsEqual(double x) const;
   // Filled and exactly `x`: the stored float of a float, else GetFloatVal.
   int IsEqual(float x) const;
-  // Filled int whose 32 bits read unsigned equal `x`.
+  // Filled int whose 32 bits equal the low 32 bits of `x` (so a negative int
+  // passed as unsigned long is found on 32- and 64-bit builds alike).
   int IsEqual(unsigned long x) const;
   // Filled text equal to `text` as a whole, ignoring case.
   int IsEqual(const char* text) const;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -337,11 +338,12 @@ int CDataValueSet::GetMinMaxTime(CDataValueSet* out, CDataValue* minVal, CDataVa
 
 int CDataValueSet::CalcValueVariationsFltSort(CDataValueSet* out) const {
   if (!out) return -1;
-  float prev = 0.0f;
+  // The first value with a value is never a repeat, whatever it is.
+  std::optional<float> prev;
   for (int i = 0; i < m_nCount; ++i) {
     const float v = GetValFloat(static_cast<unsigned long>(i));
     if (v == kNoValue) continue;
-    if (i == 0 || v != prev) {
+    if (!prev || v != *prev) {
       out->AddFloatVal(v);
       prev = v;
     }
@@ -351,11 +353,11 @@ int CDataValueSet::CalcValueVariationsFltSort(CDataValueSet* out) const {
 
 int CDataValueSet::CalcValueVariationsFltNoSort(CDataValueSet* out) const {
   if (!out) return -1;
-  float prev = 0.0f;
+  std::optional<float> prev;
   for (int i = 0; i < m_nCount; ++i) {
     const float v = GetValFloat(static_cast<unsigned long>(i));
     if (v == kNoValue) continue;
-    if (i == 0 || v != prev) {
+    if (!prev || v != *prev) {
       prev = v;
       if (!out->FindValueByFloat(v)) out->AddFloatVal(v);
     }

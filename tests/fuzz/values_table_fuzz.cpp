@@ -7,7 +7,10 @@
 // as decimal text, floats, doubles and dates as their raw bytes.
 // Properties: the written rows read back with a CSV reader give exactly one
 // line per row and one cell per field (plus the empty one after the last
-// comma), and every text cell reads back as the text cut to its width.
+// comma; a date whose text form holds commas fills one cell more per
+// comma), and every text cell reads back as the text cut to its width (a
+// quoted one cut further, so that its quotes fit the width too).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/text/CTxt.h"
 #include "karvel/values/CDataValueSet.h"
 #include "karvel/values/detail/TableRows.h"
 
@@ -63,6 +67,21 @@ std::vector<std::vector<std::string>> ReadCsv(std::string_view s) {
   return rows;
 }
 
+// The text a cell of width `w` holds: cut to the width; when that needs
+// quotes (a leading quote, a comma, CR or LF), the longest start whose
+// quoted form, doubled quotes included, fits the width.
+std::string Fit(const std::string& t, std::size_t w) {
+  const std::string cut = t.substr(0, w);
+  if (cut.find_first_of(",\r\n") == std::string::npos && (cut.empty() || cut[0] != '"')) return cut;
+  std::string fit;
+  for (std::size_t used = 2, i = 0; i < t.size(); ++i) {
+    used += t[i] == '"' ? 2 : 1;
+    if (used > w) break;
+    fit += t[i];
+  }
+  return fit;
+}
+
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -106,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<karvel::CDataValueSet> sets(next < chunks.size() ? 1 + (chunks.size() - next) / nf : 1);
   std::vector<std::vector<std::string>> texts(sets.size());
+  std::vector<std::vector<std::size_t>> cellsOf(sets.size());  // CSV cells per field
   for (std::size_t r = 0; r < sets.size(); ++r) {
     for (int f = 0; f < nf; ++f) {
       std::string c = chunk();
@@ -135,6 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           karvel::CNVXDateTime dt;
           std::memcpy(&dt.m_nYear, (c + std::string(6, '\0')).data(), 6);
           set.AddDTVal(&dt);
+          if (dt.IsValid()) {
+            karvel::CTxt t;
+            const int form = specs[f].decimals;
+            dt.GetTxt(t, form >= 1 && form <= 20 ? form : 9);
+            const std::string written = std::string(t.GetData() ? t.GetData() : "").substr(0, columns[f].width);
+            cellsOf[r].push_back(1 + static_cast<std::size_t>(std::count(written.begin(), written.end(), ',')));
+          }
           break;
         }
         default:
@@ -142,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
       }
       if (specs[f].type != 1) texts[r].emplace_back();
+      if (cellsOf[r].size() < static_cast<std::size_t>(f) + 1) cellsOf[r].push_back(1);
     }
   }
 
@@ -152,11 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto rows = ReadCsv(out);
   Check(rows.size() == sets.size() + 1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    Check(rows[r].size() == static_cast<std::size_t>(nf) + 1 && rows[r].back().empty());
-    for (int f = 0; f < nf; ++f) {
+    std::size_t cells = 1;
+    for (int f = 0; f < nf; ++f) cells += r == 0 ? 1 : cellsOf[r - 1][static_cast<std::size_t>(f)];
+    Check(rows[r].size() == cells && rows[r].back().empty());
+    for (std::size_t f = 0, at = 0; f < static_cast<std::size_t>(nf); at += r == 0 ? 1 : cellsOf[r - 1][f], ++f) {
       const std::size_t w = static_cast<std::size_t>(columns[f].width);
       const std::string& want = r == 0 ? columns[f].name : texts[r - 1][f];
-      if (r == 0 || specs[f].type == 1) Check(TrimRight(rows[r][f]) == TrimRight(want.substr(0, w)));
+      if (r == 0 || specs[f].type == 1) Check(TrimRight(rows[r][at]) == TrimRight(Fit(want, w)));
     }
   }
   return 0;

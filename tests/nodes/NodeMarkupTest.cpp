@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -243,6 +244,7 @@ TEST_F(NodeMarkupTest, ReaderStateTable) {
     const char* text;
     // Per node: tag|content|name=value,name=value|parent
     std::vector<std::string> nodes;
+    std::string msg = "";
   } cases[] = {
       {"lead<A>x = \"y\" > z</a>", {"A|x  y  z||2", "/a|||1"}},
       {"<a k=\"v <>= w\" j = 'q'>", {"a||k=v <>= w,j='q'|0"}},
@@ -254,10 +256,12 @@ TEST_F(NodeMarkupTest, ReaderStateTable) {
       {"<a<b>c", {"ab|c||0"}},
       {"<>x</>", {"|x||2", "/|||1"}},
       {"<!--- D=\"1\" -->", {"!---||D=1,--=|0"}},
+      {"no tag > at all", {}, "LoadHTM: the text holds no markup (15 bytes, no tag)"},
   };
   for (const Case& c : cases) {
     CTxt msg;
     ASSERT_EQ(tree.LoadHTM(c.text, msg), static_cast<int>(c.nodes.size())) << c.text;
+    EXPECT_EQ(std::string(msg), c.msg) << c.text;
     for (unsigned long id = 1; id <= c.nodes.size(); ++id) {
       const PlainNode* n = tree.GetNode(id);
       std::string got = std::string(n->GetTag()) + "|" + n->GetContent() + "|";
@@ -284,7 +288,7 @@ TEST_F(NodeMarkupTest, EmptyAndMissingFiles) {
   EXPECT_EQ(tree.LoadHTM(nullptr, msg), 0);
   const std::string missing = dir.Sub("missing.xml");
   EXPECT_EQ(tree.LoadFile(missing.c_str(), msg), -1);
-  EXPECT_EQ(std::string(msg).rfind(":Cannot read " + missing + " (-1)", 0), 0u) << msg;
+  EXPECT_EQ(std::string(msg), ":Cannot open '" + missing + "' (" + std::strerror(ENOENT) + ")");
 }
 
 TEST_F(NodeMarkupTest, ContentAndValuesComeBackAfterSaveAndLoad) {

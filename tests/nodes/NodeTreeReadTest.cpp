@@ -3,6 +3,8 @@
 // break any walk that recurses.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,7 +135,7 @@ TEST_F(NodeTreeReadTest, TextThatTheWriterDidNotMakeIsRefused) {
   CTxt msg;
   const std::string missing = dir.Sub("missing.xml");
   EXPECT_EQ(tree.LoadTree(missing.c_str(), msg), -1);
-  EXPECT_EQ(std::string(msg).rfind(":Cannot read " + missing + " (-1)", 0), 0u) << msg;
+  EXPECT_EQ(std::string(msg), ":Cannot open '" + missing + "' (" + std::strerror(ENOENT) + ")");
   const std::string many = h + std::string(static_cast<std::size_t>(RootPlainNode::kMaxNodes) + 1, '<');
   EXPECT_EQ(tree.LoadTreeText(many.c_str(), msg), -2);
   EXPECT_NE(std::string(msg).find("of 20000001 nodes, more than the 20000000 nodes"), std::string::npos) << msg;

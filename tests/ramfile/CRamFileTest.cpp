@@ -98,6 +98,8 @@ TEST_F(RamFileTest, ReadFailures) {
   const std::string empty = dir.Write("empty.bin", "");
   EXPECT_EQ(f.ReadRF(empty.c_str(), err, 0), -1);
   EXPECT_EQ(std::string(err), "File empty or missing " + empty + " (Size=0)");
+  EXPECT_EQ(f.ReadRF(dir.path().generic_string().c_str(), err, 0), -1);
+  EXPECT_EQ(std::string(err), "Cannot read " + dir.path().generic_string() + ": it is a folder");
   EXPECT_EQ(ReadAt(f, 1, 0), "<-1>");  // nothing loaded
 
   const std::string path = dir.Write("ten.bin", "0123456789");

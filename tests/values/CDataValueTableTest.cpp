@@ -151,7 +151,9 @@ TEST(DataValueTable, CellsOfEveryKind) {
             "    123456789,A text cut,   nan,              ,          ,                   ,  ,   ,\r\n");
 }
 
-TEST(DataValueTable, TextsThatHoldTheSeparatorAreQuoted) {
+// Quotes count in the column width; a date form that holds a comma fills
+// two columns on purpose and is never quoted.
+TEST(DataValueTable, TextsThatHoldTheSeparatorAreQuotedWithinTheirWidth) {
   test::TempDir dir;
   CDataValueTable t;
   t.AddFld("a,b", DVT_TEXT, 12, 0);
@@ -166,11 +168,11 @@ TEST(DataValueTable, TextsThatHoldTheSeparatorAreQuoted) {
   CTxt err;
   ASSERT_EQ(t.SaveToFile(path.c_str(), err), 0);
   EXPECT_EQ(test::ReadAll(path),
-            "\"a,b\"         ,When                ,\r\n"
-            "\"one, two\"    ,\"3/5/2024,10:30:05\"   ,\r\n"
-            "\"line\r\nbreak\" ,\"3/5/2024,10:30:05\"   ,\r\n"
-            "\"\"\"quoted\"\" sta\",\"3/5/2024,10:30:05\"   ,\r\n"
-            "mid \"quote\" ,\"3/5/2024,10:30:05\"   ,\r\n");
+            "\"a,b\"       ,When                ,\r\n"
+            "\"one, two\"  ,3/5/2024,10:30:05   ,\r\n"
+            "\"line\r\nbrea\",3/5/2024,10:30:05   ,\r\n"
+            "\"\"\"quoted\"\"\",3/5/2024,10:30:05   ,\r\n"
+            "mid \"quote\" ,3/5/2024,10:30:05   ,\r\n");
 }
 
 TEST(DataValueTable, SaveFailures) {
@@ -289,7 +291,16 @@ TEST(DataValueTable, AnOutsideCsvReaderReadsTheSavedValues) {
     std::istringstream cellIn(lines[i + 1]);
     for (std::string c; std::getline(cellIn, c, '|');) cells.push_back(c);
     ASSERT_EQ(cells.size(), 4u) << lines[i + 1];
-    std::string name = std::string(rows[i].name).substr(0, 10);
+    // A quoted cell keeps its 10 columns: the quotes (and a doubled quote)
+    // take room from the text.
+    std::string name;
+    const std::string whole = rows[i].name;
+    const bool quoted = whole.substr(0, 10).find_first_of(",\r\n") != std::string::npos || whole[0] == '"';
+    for (std::size_t k = 0, used = quoted ? 2 : 0; k < whole.size(); ++k) {
+      used += quoted && whole[k] == '"' ? 2 : 1;
+      if (used > 10) break;
+      name += whole[k];
+    }
     for (std::size_t p; (p = name.find_first_of("\r\n")) != std::string::npos;)
       name.replace(p, 1, name[p] == '\r' ? "\\r" : "\\n");
     EXPECT_EQ(cells[0], name);
