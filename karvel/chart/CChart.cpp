@@ -9,7 +9,6 @@
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/calc/CalcNoValue.h"
-#include "karvel/graph/CNVXGraph.h"
 #include "karvel/platform/Canvas.h"
 
 namespace karvel {
@@ -419,6 +418,18 @@ void Painter::Run(ChartLayout& layout) {
 }
 
 }  // namespace
+
+void CChart::InitStyle(GraphColorSet set) {
+  CNVXGraph* graph = CNVXGraph::Instance();
+  if (!graph) return;
+  char first[1000];
+  if (ReadIniText("COLOR", "1", "", first, sizeof first) == 0) {
+    // The first definition written by hand: InitIniCharts asks no question then.
+    InitIniString("COLOR", "1", set == kGraphColorsWhite ? "Default|Black" : "Default|White", 1);
+  }
+  graph->InitIniCharts(set, 0);
+  graph->InitObjects(1);
+}
 
 int CChart::Draw(platform::Canvas& canvas, ChartLayout* layout) const {
   CNVXGraph* graph = CNVXGraph::Instance();

@@ -44,6 +44,7 @@
 #include "karvel/bars/CBarSet.h"
 #include "karvel/chart/ChartColumns.h"
 #include "karvel/chart/ChartScale.h"
+#include "karvel/graph/CNVXGraph.h"
 
 namespace karvel::platform {
 class Canvas;
@@ -137,6 +138,12 @@ class CChart {
   // when the file cannot be written, -2 when this system cannot make SVG
   // files, -3 when the graphic registry cannot be had; `error` says why.
   int Save(const char* path, int width, int height, std::string& error) const;
+
+  // Makes the graphic registry ready for charts without asking anything:
+  // when the settings hold no chart colours yet ("COLOR"/"1" empty), the
+  // chart defaults for `set`'s background are written; definitions already
+  // there are kept. Then the registry is built anew from the settings.
+  static void InitStyle(GraphColorSet set);
 
   ChartBarStyle m_nStyle = ChartBarStyle::Candles;
   std::string m_txtHeader;

@@ -115,8 +115,8 @@ TimeTicks ChooseTimeTicks(const std::vector<std::int64_t>& times, std::size_t fi
       if (i == 0 || Period(times[i], step) == Period(times[i - 1], step)) continue;
       TimeTick tick{i, xOf(i), 0, Label(times[i], step.unit)};
       tick.width = widthOf(tick.text);
-      const bool fits = tick.x >= end + gap && tick.x + tick.width <= right;
-      if (!fits) {
+      if (tick.x + tick.width > right) continue;  // no room left at the end of the axis
+      if (tick.x < end + gap) {
         if (!dropOverlaps) return false;
         continue;
       }

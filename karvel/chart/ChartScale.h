@@ -9,10 +9,10 @@
 // 2, 3, 6) or years (1, 2, 5, 10, 25, 50, 100), periods counted from
 // midnight, from the first day of 1970, from January and from the year 0.
 // Minutes and hours are tried only for bars within days (two bars on one
-// date). The first step from the finest whose labels, set left-aligned at
-// their bars, keep `gap` pixels apart and end inside the axis is chosen;
-// when none does, the longest, with each label that would overlap the one
-// before left out. Label texts: "HH:MM" (minutes, hours), "D Mon" (days),
+// date). Labels are set left-aligned at their bars; one that would end
+// past the axis is left out. The first step from the finest with a label
+// whose labels keep `gap` pixels apart is chosen; when none does, the
+// longest, with each label that would overlap the one before left out. Label texts: "HH:MM" (minutes, hours), "D Mon" (days),
 // "Mon YYYY" (months), "YYYY" (years).
 #pragma once
 

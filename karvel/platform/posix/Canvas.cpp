@@ -77,6 +77,7 @@ void Canvas::FillPolygon(void* brush, const std::vector<CanvasPoint>& points) {
   if (!object || points.size() < 3) return;
   cairo_t* cr = m_pImpl->cr;
   cairo_set_source(cr, object->source);
+  cairo_new_path(cr);
   for (const CanvasPoint& p : points) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
   cairo_close_path(cr);
   cairo_fill(cr);
@@ -95,6 +96,7 @@ void Canvas::Polyline(void* pen, const std::vector<CanvasPoint>& points) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   cairo_set_dash(cr, object->dashes.data(), static_cast<int>(object->dashes.size()), 0);
   if (!object->dashes.empty()) cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_new_path(cr);
   for (const CanvasPoint& p : points) cairo_line_to(cr, p.x + shift, p.y + shift);
   cairo_stroke(cr);
 }
@@ -107,6 +109,7 @@ void Canvas::Text(void* font, std::uint32_t colour, int x, int y, std::string_vi
   PangoLayout* layout = m_pImpl->Layout(*object, text);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
+  cairo_new_path(cr);
   g_object_unref(layout);
 }
 
