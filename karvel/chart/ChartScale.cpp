@@ -22,7 +22,7 @@ PriceTicks ChoosePriceTicks(double low, double high, int pixels, int spacing) {
   double step = 0;
   for (;; power *= 10) {
     for (const double m : {1.0, 2.0, 5.0}) {
-      if (m * power >= least) {
+      if (m * power >= least * (1 - 1e-9)) {  // a step that just fits, whatever the rounding
         step = m * power;
         break;
       }
@@ -75,7 +75,8 @@ std::int64_t Period(std::int64_t t, TimeStep step) {
   switch (step.unit) {
     case TimeUnit::Minute: return days * 1440 + (p.hour * 60 + p.minute) / step.count;
     case TimeUnit::Hour: return days * 24 + p.hour / step.count;
-    case TimeUnit::Day: return calendar::FloorDiv(days, step.count);
+    // Weeks from Mondays (1 January 1970 was a Thursday).
+    case TimeUnit::Day: return calendar::FloorDiv(step.count % 7 == 0 ? days + 3 : days, step.count);
     case TimeUnit::Month: return p.year * 12 + (p.month - 1) / step.count;
     case TimeUnit::Year: return p.year / step.count;
   }

@@ -7,7 +7,8 @@
 // Time labels mark the first bar of each new period of a step: minutes (1,
 // 2, 5, 10, 15, 30), hours (1, 2, 3, 6, 12), days (1, 2, 7, 14), months (1,
 // 2, 3, 6) or years (1, 2, 5, 10, 25, 50, 100), periods counted from
-// midnight, from the first day of 1970, from January and from the year 0.
+// midnight, from the first day of 1970 (weeks from Monday 29 December
+// 1969), from January and from the year 0.
 // Minutes and hours are tried only for bars within days (two bars on one
 // date). Labels are set left-aligned at their bars; one that would end
 // past the axis is left out. The first step from the finest with a label

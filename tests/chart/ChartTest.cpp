@@ -155,7 +155,9 @@ TEST_P(ChartReference, DrawsLikeTheReferencePicture) {
   }
   platform::Picture reference;
   ASSERT_EQ(platform::LoadPng(file.c_str(), reference, error), 0) << error;
-  EXPECT_LT(MismatchShare(canvas.Pixels(), reference, 48), 0.02) << "compared with " << file;
+  // The same chart drawn by the other system's font library differs in 0.4
+  // percent of the pixels; candles drawn as open-high-low-close bars in 1.9.
+  EXPECT_LT(MismatchShare(canvas.Pixels(), reference, 48), 0.008) << "compared with " << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, ChartReference,

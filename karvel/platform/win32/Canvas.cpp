@@ -1,7 +1,11 @@
 #include "karvel/platform/Canvas.h"
 
 #include <windows.h>
-// GDI+ after windows.h, which it needs.
+
+// GDI+ after windows.h and the COM declarations it needs (which
+// WIN32_LEAN_AND_MEAN leaves out of windows.h).
+#include <objidl.h>
+
 #include <gdiplus.h>
 
 #include <cstring>
