@@ -68,7 +68,8 @@ void AddPivots(const ChartStudies& s, const CBarSet& bars, ChartPane& pane) {
   }
   for (int k = 0; k < op.GetNumEnvPt(); ++k) {
     const CalcPackIdxPt* p = op.GetEnvPt(k);
-    if (!p || p->m_nPtIdx < 0 || static_cast<std::size_t>(p->m_nPtIdx) >= bars.Count()) continue;
+    // The first point is the operation's starting anchor, not a swing.
+    if (!p || p->m_nPtIdx < s.pivotLeft || static_cast<std::size_t>(p->m_nPtIdx) >= bars.Count()) continue;
     const auto i = static_cast<std::size_t>(p->m_nPtIdx);
     if (p->m_nPtFlg & CalcPackIdxPt::kPivMax) {
       pane.marks.push_back({i, bars.Value(BarField::High, i), ChartMarkShape::Down, "Negative"});
