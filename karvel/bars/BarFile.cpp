@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "karvel/bars/BarTypes.h"
 #include "karvel/bars/detail/BarText.h"
+#include "karvel/bars/detail/ReadBytes.h"
 #include "karvel/platform/FileSystem.h"
 
 namespace karvel {
@@ -148,7 +153,7 @@ std::optional<std::vector<BarColumn>> NumberColumns(std::size_t n) {
   }
 }
 
-// The separator that splits the sample lines into the same number (2 or
+// The separator that splits most sample lines into the same number (2 or
 // more) of fields, trying semicolon, tab, comma; 0 for none.
 char GuessSeparator(const std::vector<std::string_view>& lines) {
   std::vector<std::string_view> fields;
@@ -159,8 +164,8 @@ char GuessSeparator(const std::vector<std::string_view>& lines) {
       ++counts[fields.size()];
     }
     const auto best = std::ranges::max_element(counts, {}, [](const auto& kv) { return kv.second; });
-    // The header line, or a bad line or two, may differ.
-    if (best->first >= 2 && best->second * 10 >= lines.size() * 8) return sep;
+    // The header line and bad lines may differ: most lines decide.
+    if (best->first >= 2 && best->second * 2 > lines.size()) return sep;
   }
   return 0;
 }
@@ -205,7 +210,10 @@ struct LineReader {
 
   // 0, or the column of the fault with `reason` set.
   int Read(std::string_view line, const char*& reason) {
-    SplitFields(line, layout.separator, fields);
+    if (const int open = SplitFields(line, layout.separator, fields); open != 0) {
+      reason = "quote not closed";
+      return open;
+    }
     if (fields.size() < needed) {
       reason = "missing field";
       return static_cast<int>(fields.size()) + 1;
@@ -397,29 +405,30 @@ int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, con
 
 int LoadBarFile(const char* path, CBarSet& bars, BarLoadReport& report, const BarLayout* layout, BarOrder order) {
   std::string bytes;
-  const int fd = platform::OpenForRead(path);
-  if (fd < 0) {
+  if (const int rc = bardetail::ReadBytes(path, bytes); rc != 0) {
     report = BarLoadReport();
-    return Fail(bars, report, kBarLoadNoFile, std::string("cannot open ") + (path ? path : "(null)"));
+    return Fail(bars, report, kBarLoadNoFile, std::string(rc == -1 ? "cannot open " : "cannot read ") + (path ? path : "(null)"));
   }
-  const platform::FileStatus status = platform::GetFileStatus(path);
-  bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(status.size, 0)));
-  std::size_t have = 0;
-  while (true) {
-    if (have == bytes.size()) bytes.resize(std::max<std::size_t>(bytes.size() * 2, 65536));
-    const long long n = platform::ReadFd(fd, bytes.data() + have, bytes.size() - have);
-    if (n <= 0) {
-      platform::CloseFd(fd);
-      if (n < 0) {
-        report = BarLoadReport();
-        return Fail(bars, report, kBarLoadNoFile, std::string("cannot read ") + path);
-      }
-      break;
-    }
-    have += static_cast<std::size_t>(n);
-  }
-  bytes.resize(have);
   return ReadBarText(bytes, bars, report, layout, order);
+}
+
+std::string BarFileText(const CBarSet& bars) {
+  std::string text = "Date,Time,Open,High,Low,Close,Volume,OpenInterest\n";
+  text.reserve(bars.Count() * 64 + text.size());
+  for (std::size_t i = 0; i < bars.Count(); ++i) {
+    bardetail::AppendDateTime(text, bars.Time(i), ',');
+    for (std::size_t f = 0; f < kBarFieldCount; ++f) bardetail::AppendNumber(text, ',', bars.Value(static_cast<BarField>(f), i));
+    text += '\n';
+  }
+  return text;
+}
+
+int SaveBarFile(const char* path, const CBarSet& bars, std::string& error) {
+  if (platform::WriteFileAtomic(path, BarFileText(bars)) != 0) {
+    error = std::string("cannot write ") + (path ? path : "(null)") + " (" + std::strerror(errno) + ")";
+    return -1;
+  }
+  return 0;
 }
 
 std::string BarLayoutText(const BarLayout& layout) {

@@ -99,6 +99,14 @@ int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, con
 // The layout of the text's first lines: 0, or kBarLoadNoLayout with `why`.
 int GuessBarLayout(std::string_view text, BarLayout& layout, std::string& why);
 
+// The bars as a file this loader reads back as they are: the header line
+// "Date,Time,Open,High,Low,Close,Volume,OpenInterest", dates YYYY-MM-DD,
+// times HH:MM:SS, numbers in their shortest exact form, LF line ends.
+std::string BarFileText(const CBarSet& bars);
+// Writes BarFileText to `path` in one step (a temporary file renamed into
+// place): 0, or -1 with `error` set.
+int SaveBarFile(const char* path, const CBarSet& bars, std::string& error);
+
 // "comma, header, Date Time Open High Low Close Volume, dates YYYY-MM-DD":
 // the layout in words, for reports.
 std::string BarLayoutText(const BarLayout& layout);

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "karvel/bars/detail/BarText.h"
+#include "karvel/core/Calendar.h"
 
 namespace karvel {
 
@@ -83,6 +84,42 @@ BarType GuessBarType(const std::vector<CNVXDateTime>& times) {
   if (smallest % 60 == 0 && smallest < 86400) return BarType{BarUnit::Minute, static_cast<int>(smallest / 60)};
   if (smallest < 86400) return BarType{BarUnit::Second, static_cast<int>(smallest)};
   return BarType{BarUnit::Day, 1};
+}
+
+namespace {
+// True when bars `a` and `b` (b after a) of `type` leave a hole between them.
+bool IsGap(BarType type, const CNVXDateTime& a, const CNVXDateTime& b) {
+  const long long sa = bardetail::SecondsOf(a), sb = bardetail::SecondsOf(b);
+  const long long da = calendar::FloorDiv(sa, 86400), db = calendar::FloorDiv(sb, 86400);
+  switch (type.unit) {
+    case BarUnit::Tick:
+      return false;
+    case BarUnit::Second:
+    case BarUnit::Minute:
+      return da == db && sb - sa > BarSeconds(type);
+    case BarUnit::Day:
+      for (long long d = da + 1; d < db; ++d) {
+        const int weekDay = calendar::WeekDay(d);
+        if (weekDay != 0 && weekDay != 6) return true;
+      }
+      return false;
+    case BarUnit::Week:
+      return db - da > 7LL * type.count;
+    case BarUnit::Month:
+      return (b.GetYear() * 12 + b.m_nMonth) - (a.GetYear() * 12 + a.m_nMonth) > type.count;
+  }
+  return false;
+}
+}  // namespace
+
+BarGaps FindBarGaps(const CBarSet& bars, std::size_t keep) {
+  BarGaps gaps;
+  for (std::size_t i = 1; i < bars.Count(); ++i) {
+    if (!IsGap(bars.Type(), bars.Time(i - 1), bars.Time(i))) continue;
+    ++gaps.count;
+    if (gaps.first.size() < keep) gaps.first.push_back(BarGap{i - 1});
+  }
+  return gaps;
 }
 
 long long BarSeconds(BarType type) {

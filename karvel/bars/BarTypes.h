@@ -25,6 +25,20 @@ int ParseBarType(std::string_view text, BarType& type);
 // than two times.
 BarType GuessBarType(const std::vector<CNVXDateTime>& times);
 
+// Holes in a bar set of its own bar type: between bars of seconds or
+// minutes on the same day, a step longer than one bar; between days, a
+// weekday without a bar; between weeks, more than seven days; between
+// months, a month without a bar. Ticks have none.
+struct BarGap {
+  std::size_t after = 0;  // the bar before the hole (the next one follows it)
+  friend bool operator==(const BarGap&, const BarGap&) = default;
+};
+struct BarGaps {
+  std::size_t count = 0;
+  std::vector<BarGap> first;  // the first `keep` of them
+};
+BarGaps FindBarGaps(const CBarSet& bars, std::size_t keep);
+
 // Seconds of one bar of `type` for ticks, seconds and minutes; 0 for the others.
 long long BarSeconds(BarType type);
 

@@ -1,4 +1,4 @@
-#include "apps/chart/ChartCommand.h"
+#include "apps/karvel-chart/ChartCommand.h"
 
 #include <gtest/gtest.h>
 

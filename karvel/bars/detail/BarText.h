@@ -2,7 +2,10 @@
 // Internal: included by bars/*.cpp only, never installed.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,8 +43,9 @@ inline std::string_view TrimBlanks(std::string_view s) {
 
 // Splits `line` at `sep` into `fields` (replaced), blanks around a field
 // trimmed; a field in double quotes runs to its closing quote (a doubled
-// quote inside it stays as it is) and is given without them.
-inline void SplitFields(std::string_view line, char sep, std::vector<std::string_view>& fields) {
+// quote inside it stays as it is) and is given without them. Returns 0, or
+// the number (from 1) of a field whose quote is not closed: the last one.
+inline int SplitFields(std::string_view line, char sep, std::vector<std::string_view>& fields) {
   fields.clear();
   std::size_t pos = 0;
   while (true) {
@@ -61,14 +65,18 @@ inline void SplitFields(std::string_view line, char sep, std::vector<std::string
         }
         ++close;
       }
-      field = line.substr(start + 1, std::min(close, line.size()) - start - 1);
-      end = line.find(sep, std::min(close, line.size()));
+      if (close >= line.size()) {
+        fields.push_back(line.substr(start + 1));
+        return static_cast<int>(fields.size());
+      }
+      field = line.substr(start + 1, close - start - 1);
+      end = line.find(sep, close);
     } else {
       end = line.find(sep, start);
       field = TrimBlanks(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     }
     fields.push_back(field);
-    if (end == std::string_view::npos) return;
+    if (end == std::string_view::npos) return 0;
     pos = end + 1;
   }
 }
@@ -127,6 +135,39 @@ inline bool TakeChar(std::string_view& s, char c) {
 inline long long SecondsOf(const CNVXDateTime& t) {
   const long long days = calendar::DaysFromCivil(t.GetYear(), t.m_nMonth, t.m_nDay);
   return days * 86400 + t.m_nHour * 3600 + t.m_nMin * 60 + t.m_nSec;
+}
+
+// The date-time of SecondsOf's `seconds` (a day of 1900 to 2155).
+inline CNVXDateTime FromSeconds(long long seconds) {
+  const long long days = calendar::FloorDiv(seconds, 86400);
+  const long long rest = seconds - days * 86400;
+  const calendar::CivilDate d = calendar::CivilFromDays(days);
+  CNVXDateTime t;
+  t.m_nYear = static_cast<std::uint8_t>(d.year - 1900);
+  t.m_nMonth = static_cast<std::uint8_t>(d.month);
+  t.m_nDay = static_cast<std::uint8_t>(d.day);
+  t.m_nHour = static_cast<std::uint8_t>(rest / 3600);
+  t.m_nMin = static_cast<std::uint8_t>(rest / 60 % 60);
+  t.m_nSec = static_cast<std::uint8_t>(rest % 60);
+  return t;
+}
+
+// "YYYY-MM-DD" `between` "HH:MM:SS" appended to `out`.
+inline void AppendDateTime(std::string& out, const CNVXDateTime& t, char between) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d%c%02d:%02d:%02d", t.GetYear() % 10000,
+                              t.m_nMonth % 100, t.m_nDay % 100, between, t.m_nHour % 100, t.m_nMin % 100,
+                              t.m_nSec % 100);
+  out.append(buffer, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+// `sep` and the shortest text that reads back as `v`, appended to `out`.
+template <typename Number>
+void AppendNumber(std::string& out, char sep, Number v) {
+  char buffer[40];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out += sep;
+  out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
 // Sets the date of `dt`: false (unchanged) unless it is a real day of 1900 to 2155.

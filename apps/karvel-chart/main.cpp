@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "apps/chart/ChartCommand.h"
+#include "apps/karvel-chart/ChartCommand.h"
 
 int main(int argc, char** argv) {
   karvel::ChartRequest request;

@@ -1,11 +1,11 @@
-#include "apps/chart/ChartCommand.h"
+#include "apps/karvel-chart/ChartCommand.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
 
-#include "apps/chart/TradeMarks.h"
+#include "apps/karvel-chart/TradeMarks.h"
 #include "karvel/bars/BarFile.h"
 #include "karvel/calc/CalcPack.h"
 #include "karvel/services/DateText.h"

@@ -1,4 +1,4 @@
-#include "apps/chart/TradeMarks.h"
+#include "apps/karvel-chart/TradeMarks.h"
 
 int karvel::AddTradeMarks(const char* path, const CBarSet&, ChartPane&, std::string& error) {
   error = std::string(path) + ": trades files are not read yet";

@@ -1,4 +1,4 @@
-#include "apps/chart/ChartStudies.h"
+#include "apps/karvel-chart/ChartStudies.h"
 
 #include <array>
 #include <cstdio>

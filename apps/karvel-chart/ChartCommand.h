@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "apps/chart/ChartStudies.h"
+#include "apps/karvel-chart/ChartStudies.h"
 #include "karvel/chart/CChart.h"
 
 namespace karvel {

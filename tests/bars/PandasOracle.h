@@ -1,0 +1,24 @@
+// pandas as the reference of the bar tests and the loading benchmark: the
+// host's /usr/bin/python3 runs tests/bars/pandas_oracle.py as a child
+// process (on the host side under Wine as well).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "karvel/bars/CBarSet.h"
+
+namespace karvel::test {
+
+// Empty when pandas can be used; otherwise why not (the tests skip with it).
+std::string PandasMissing();
+
+// Runs the script with `args` (its command first) and `outPath` as its
+// output file; the output's text, or "" with `error` set.
+std::string RunPandas(const std::vector<std::string>& args, const std::string& outPath, std::string& error);
+
+// pandas' resampling of `bars` with `rule` and the session start: one bar
+// per period. `error` says what went wrong when the child failed.
+CBarSet PandasResample(const CBarSet& bars, const std::string& rule, int sessionStart, std::string& error);
+
+}  // namespace karvel::test
