@@ -107,7 +107,8 @@ int ParseChartArgs(int argc, const char* const* argv, ChartRequest& r, std::stri
     } else if (arg == "--ma") {
       for (const std::string_view f : fields) {
         int n = 0;
-        if (!ParseInt(f, n) || n < 1 || n > CalcPack::kMaxLength) return fail(bad + " (bar counts from 1, comma-separated)");
+        if (!ParseInt(f, n) || n < 1 || n > CalcPack::kMaxLength)
+          return fail(bad + " (bar counts from 1, comma-separated)");
         r.studies.movingAverages.push_back(n);
       }
     } else if (arg == "--bb") {
@@ -117,9 +118,9 @@ int ParseChartArgs(int argc, const char* const* argv, ChartRequest& r, std::stri
         return fail(bad + " (N,K: at least 2 bars and a positive width)");
       }
     } else if (arg == "--pivots") {
-      if (fields.size() != 2 || !ParseInt(fields[0], r.studies.pivotLeft) || !ParseInt(fields[1], r.studies.pivotRight) ||
-          r.studies.pivotLeft < 1 || r.studies.pivotRight < 1 || r.studies.pivotLeft > 1000 ||
-          r.studies.pivotRight > 1000) {
+      if (fields.size() != 2 || !ParseInt(fields[0], r.studies.pivotLeft) ||
+          !ParseInt(fields[1], r.studies.pivotRight) || r.studies.pivotLeft < 1 || r.studies.pivotRight < 1 ||
+          r.studies.pivotLeft > 1000 || r.studies.pivotRight > 1000) {
         return fail(bad + " (L,R: bars from 1 to 1000)");
       }
     } else if (arg == "--envelope") {

@@ -41,8 +41,7 @@ void Average(const std::vector<float>& series, int n, float width, std::vector<f
 }
 
 // A line operation of `definition` fed with `series`.
-bool FeedLineOp(CalcPackLineOp& op, const char* definition, float left, float right,
-                const std::vector<float>& series) {
+bool FeedLineOp(CalcPackLineOp& op, const char* definition, float left, float right, const std::vector<float>& series) {
   float par[5] = {left, right, 0, 0, 0};
   CString err;
   if (op.InitLineOp(definition, par, definition, 1, 0, definition, err) != 0) return false;
@@ -85,7 +84,8 @@ void AddEnvelope(const ChartStudies& s, const CBarSet& bars, int first, int last
     BarField field;
     const char* name;
     const char* pen;
-  } sides[] = {{"Line/High", BarField::High, "Envelope", "PositiveThin"}, {"Line/Low", BarField::Low, "", "NegativeThin"}};
+  } sides[] = {{"Line/High", BarField::High, "Envelope", "PositiveThin"},
+               {"Line/Low", BarField::Low, "", "NegativeThin"}};
   for (const Side& side : sides) {
     CalcPackLineOp op;
     if (!FeedLineOp(op, side.definition, 0, 0, bars.Series(side.field))) continue;

@@ -100,7 +100,8 @@ int ReadTradesText(std::string_view text, std::vector<ChartTrade>& trades, std::
     if (line.empty()) continue;
     if (!header) {
       if (line.size() != kHeader.size() || CompareText(std::string(line).c_str(), kHeader.data(), 1) != 0) {
-        error = "line " + std::to_string(lineNo) + ": no trades file (its first line is not " + std::string(kHeader) + ")";
+        error =
+            "line " + std::to_string(lineNo) + ": no trades file (its first line is not " + std::string(kHeader) + ")";
         return -1;
       }
       header = true;

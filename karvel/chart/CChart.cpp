@@ -183,8 +183,7 @@ class Painter {
   void DrawPaneFrame(const ChartPane& pane, ChartPaneLayout& pl, int right);
   void DrawBars(const ChartPaneLayout& pl, const std::vector<ChartColumns::Bar>& columns, double slot);
   void DrawVolume(const ChartPaneLayout& pl, const std::vector<ChartColumns::Bar>& columns, double slot);
-  void DrawLine(const ChartPaneLayout& pl, const ChartColumns& columns, const std::vector<float>& values,
-                void* pen);
+  void DrawLine(const ChartPaneLayout& pl, const ChartColumns& columns, const std::vector<float>& values, void* pen);
   void DrawMarks(const ChartPane& pane, const ChartPaneLayout& pl, const ChartColumns& columns);
   void DrawTimeAxis(ChartLayout& layout, int bottom);
 
@@ -245,8 +244,8 @@ void Painter::DrawBars(const ChartPaneLayout& pl, const std::vector<ChartColumns
       case ChartBarStyle::Candles:
         m_canvas.Line(half >= 1 ? m_style.wick : (up ? m_style.upBar : m_style.downBar), c.x, yHigh, c.x, yLow);
         if (half >= 1) {
-          m_canvas.FillRect(up ? m_style.upBody : m_style.downBody, c.x - half, std::min(yOpen, yClose),
-                            c.x + half + 1, std::max(yOpen, yClose) + 1);
+          m_canvas.FillRect(up ? m_style.upBody : m_style.downBody, c.x - half, std::min(yOpen, yClose), c.x + half + 1,
+                            std::max(yOpen, yClose) + 1);
         }
         break;
       case ChartBarStyle::OhlcBars: {
@@ -412,8 +411,8 @@ void Painter::Run(ChartLayout& layout) {
     DrawMarks(pane, pl, layout.columns);
     m_canvas.ClearClip();
     const ChartBox& b = pl.box;
-    m_canvas.Polyline(m_style.axisLine, {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom},
-                                         {b.left, b.top}});
+    m_canvas.Polyline(m_style.axisLine,
+                      {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}, {b.left, b.top}});
   }
 }
 

@@ -56,7 +56,7 @@ enum class ChartBarStyle { Candles, OhlcBars, Line };
 enum class ChartMarkShape { Dot, Up, Down };
 
 struct ChartLine {
-  std::string name;  // shown in the legend; "" for none
+  std::string name;           // shown in the legend; "" for none
   std::vector<float> values;  // one per bar; 1e9 for none
   std::string pen;
 };

@@ -33,9 +33,8 @@ class ChartColumns {
     double volume = 0;
   };
   // From the bars' series (each at least last + 1 long; `volume` may be empty).
-  std::vector<Bar> Bars(const std::vector<float>& open, const std::vector<float>& high,
-                        const std::vector<float>& low, const std::vector<float>& close,
-                        const std::vector<float>& volume) const;
+  std::vector<Bar> Bars(const std::vector<float>& open, const std::vector<float>& high, const std::vector<float>& low,
+                        const std::vector<float>& close, const std::vector<float>& volume) const;
 
   struct Value {
     int x = 0;

@@ -48,12 +48,12 @@ std::string PriceLabel(double value, int decimals) {
 namespace {
 
 constexpr std::array<TimeStep, 25> kSteps = {{
-    {TimeUnit::Minute, 1}, {TimeUnit::Minute, 2}, {TimeUnit::Minute, 5}, {TimeUnit::Minute, 10},
-    {TimeUnit::Minute, 15}, {TimeUnit::Minute, 30}, {TimeUnit::Hour, 1},  {TimeUnit::Hour, 2},
-    {TimeUnit::Hour, 3},   {TimeUnit::Hour, 6},   {TimeUnit::Hour, 12},  {TimeUnit::Day, 1},
-    {TimeUnit::Day, 2},    {TimeUnit::Day, 7},    {TimeUnit::Day, 14},   {TimeUnit::Month, 1},
-    {TimeUnit::Month, 2},  {TimeUnit::Month, 3},  {TimeUnit::Month, 6},  {TimeUnit::Year, 1},
-    {TimeUnit::Year, 2},   {TimeUnit::Year, 5},   {TimeUnit::Year, 10},  {TimeUnit::Year, 25},
+    {TimeUnit::Minute, 1},  {TimeUnit::Minute, 2},  {TimeUnit::Minute, 5}, {TimeUnit::Minute, 10},
+    {TimeUnit::Minute, 15}, {TimeUnit::Minute, 30}, {TimeUnit::Hour, 1},   {TimeUnit::Hour, 2},
+    {TimeUnit::Hour, 3},    {TimeUnit::Hour, 6},    {TimeUnit::Hour, 12},  {TimeUnit::Day, 1},
+    {TimeUnit::Day, 2},     {TimeUnit::Day, 7},     {TimeUnit::Day, 14},   {TimeUnit::Month, 1},
+    {TimeUnit::Month, 2},   {TimeUnit::Month, 3},   {TimeUnit::Month, 6},  {TimeUnit::Year, 1},
+    {TimeUnit::Year, 2},    {TimeUnit::Year, 5},    {TimeUnit::Year, 10},  {TimeUnit::Year, 25},
     {TimeUnit::Year, 50},
 }};
 

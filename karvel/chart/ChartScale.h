@@ -13,8 +13,8 @@
 // date). Labels are set left-aligned at their bars; one that would end
 // past the axis is left out. The first step from the finest with a label
 // whose labels keep `gap` pixels apart is chosen; when none does, the
-// longest, with each label that would overlap the one before left out. Label texts: "HH:MM" (minutes, hours), "D Mon" (days),
-// "Mon YYYY" (months), "YYYY" (years).
+// longest, with each label that would overlap the one before left out. Label texts: "HH:MM" (minutes, hours), "D Mon"
+// (days), "Mon YYYY" (months), "YYYY" (years).
 #pragma once
 
 #include <cstddef>

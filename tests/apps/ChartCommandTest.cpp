@@ -22,11 +22,12 @@ int Parse(std::vector<const char*> args, ChartRequest& request, std::string& err
 TEST(ChartCommandArgs, ReadsEveryOption) {
   ChartRequest r;
   std::string error;
-  ASSERT_EQ(Parse({"prices.csv", "-o", "out.svg", "--from", "2026-01-05", "--to", "20260630", "--ma", "20,50",
-                   "--bb", "20,2.5", "--pivots", "5,3", "--envelope", "1.5", "--triangles", "--patterns", "p.def",
-                   "--trades", "t.csv", "--size", "800x500", "--style", "ohlc", "--black"},
-                  r, error),
-            kChartOk)
+  ASSERT_EQ(
+      Parse({"prices.csv", "-o",     "out.svg",  "--from",  "2026-01-05", "--to", "20260630",    "--ma",       "20,50",
+             "--bb",       "20,2.5", "--pivots", "5,3",     "--envelope", "1.5",  "--triangles", "--patterns", "p.def",
+             "--trades",   "t.csv",  "--size",   "800x500", "--style",    "ohlc", "--black"},
+            r, error),
+      kChartOk)
       << error;
   EXPECT_EQ(r.input, "prices.csv");
   EXPECT_EQ(r.output, "out.svg");

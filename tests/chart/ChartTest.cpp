@@ -68,8 +68,8 @@ void AddTracks(CChart& chart, const CBarSet& bars) {
   price.marks.push_back({12, bars.Series(BarField::High)[12], ChartMarkShape::Down, "Negative"});
   price.marks.push_back({30, bars.Series(BarField::Low)[30], ChartMarkShape::Up, "Positive"});
   price.marks.push_back({45, bars.Series(BarField::Close)[45], ChartMarkShape::Dot, "Neutral"});
-  price.segments.push_back({30, bars.Series(BarField::Close)[30], 45, bars.Series(BarField::Close)[45],
-                            "PositiveThin"});
+  price.segments.push_back(
+      {30, bars.Series(BarField::Close)[30], 45, bars.Series(BarField::Close)[45], "PositiveThin"});
   chart.AddPane(1).volume = true;
   std::vector<float> oscillator(bars.Count());
   for (std::size_t i = 0; i < oscillator.size(); ++i) oscillator[i] = 50.0f + 40.0f * std::sin(i * 0.4f);
@@ -224,7 +224,8 @@ TEST_F(ChartTest, LabelsDoNotOverlapAtAnySize) {
       ASSERT_EQ(chart.Draw(canvas, &layout), 0);
       std::vector<ChartBox> labels = layout.timeLabels;
       EXPECT_FALSE(labels.empty()) << s.width << "x" << s.height;
-      for (const ChartPaneLayout& pane : layout.panes) labels.insert(labels.end(), pane.labels.begin(), pane.labels.end());
+      for (const ChartPaneLayout& pane : layout.panes)
+        labels.insert(labels.end(), pane.labels.begin(), pane.labels.end());
       for (std::size_t a = 0; a < labels.size(); ++a) {
         EXPECT_GE(labels[a].left, 0);
         EXPECT_LE(labels[a].right, s.width) << labels[a].text;

@@ -20,8 +20,10 @@ std::string Written(const std::vector<karvel::ChartTrade>& trades) {
   karvel::HarnessResult result;
   for (const karvel::ChartTrade& t : trades) {
     karvel::HarnessTrade h;
-    h.entryTime.SetDT(static_cast<std::uint32_t>(t.entryTime / 1000000), static_cast<std::uint32_t>(t.entryTime % 1000000));
-    h.exitTime.SetDT(static_cast<std::uint32_t>(t.exitTime / 1000000), static_cast<std::uint32_t>(t.exitTime % 1000000));
+    h.entryTime.SetDT(static_cast<std::uint32_t>(t.entryTime / 1000000),
+                      static_cast<std::uint32_t>(t.entryTime % 1000000));
+    h.exitTime.SetDT(static_cast<std::uint32_t>(t.exitTime / 1000000),
+                     static_cast<std::uint32_t>(t.exitTime % 1000000));
     h.entryPrice = t.entryPrice;
     h.exitPrice = t.exitPrice;
     h.size = t.size;

@@ -26,8 +26,8 @@ struct GraphicObject {
   int style = 0;
   int width = 0;
   FontSpec font;
-  cairo_pattern_t* source = nullptr;          // brushes and pens: the colour
-  std::vector<double> dashes;                 // pens: the dash pattern, empty when solid
+  cairo_pattern_t* source = nullptr;            // brushes and pens: the colour
+  std::vector<double> dashes;                   // pens: the dash pattern, empty when solid
   PangoFontDescription* description = nullptr;  // fonts
 };
 

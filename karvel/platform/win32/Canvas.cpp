@@ -204,8 +204,9 @@ int LoadPng(const char* path, Picture& out, std::string& error) {
   data.Stride = static_cast<INT>(width * 4);
   data.PixelFormat = PixelFormat32bppRGB;
   data.Scan0 = out.pixels.data();
-  const bool read = gp::GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                                           PixelFormat32bppRGB, &data) == Gdiplus::Ok;
+  const bool read =
+      gp::GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                             PixelFormat32bppRGB, &data) == Gdiplus::Ok;
   if (read) gp::GdipBitmapUnlockBits(bitmap, &data);
   gp::GdipDisposeImage(bitmap);
   if (!read) {
