@@ -151,7 +151,7 @@ Picture ReadImage(cairo_surface_t* image) {
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
       std::uint32_t argb = 0;
-      std::memcpy(&argb, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+      std::memcpy(&argb, data + (static_cast<std::ptrdiff_t>(y) * stride) + (static_cast<std::ptrdiff_t>(x) * 4), 4);
       if (format == CAIRO_FORMAT_ARGB32) {
         // Premultiplied: drawn over white, as a viewer shows it.
         const std::uint32_t a = argb >> 24;
