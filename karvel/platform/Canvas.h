@@ -3,8 +3,9 @@
 //
 // On Windows the picture is a GDI bitmap (32 bits a pixel) drawn through a
 // memory device context and saved as PNG by GDI+; SVG files cannot be made
-// there. Elsewhere the drawing is recorded with Cairo and replayed into the
-// file's format when it is saved (PNG or SVG), text set with Pango.
+// there. Elsewhere the drawing is kept as a list of steps and replayed with
+// Cairo onto the surface of the file's format when it is saved (PNG or SVG,
+// whose lines and text stay lines and text), text set with Pango.
 //
 // Coordinates are pixels from the top left corner. Rectangles include their
 // left and top edges and exclude the right and bottom ones. Lines and shapes

@@ -34,6 +34,12 @@ struct GraphicObject {
 // The object behind `handle` when it is one of kind `kind`, else null.
 const GraphicObject* FindGraphicObject(void* handle, GraphicObject::Kind kind);
 
+// Makes sure that the font libraries' process-wide caches (Pango's font
+// map, Cairo's font and glyph caches, fontconfig's configuration) are
+// released when the process ends, so that nothing drawn is left behind
+// then. Called before the first use of those libraries.
+void ReleaseFontCachesAtExit();
+
 // Pango's description of `font`: the face (a sans-serif face when empty),
 // |height| pixels as the character height (12 when 0), the weight, italic.
 PangoFontDescription* DescribeFont(const FontSpec& font);

@@ -1,5 +1,6 @@
 #include "karvel/platform/Graphics.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -55,6 +56,19 @@ std::vector<double> Dashes(int style, int width) {
 }
 
 }  // namespace
+
+void ReleaseFontCachesAtExit() {
+  struct Caches {
+    Caches() = default;
+    Caches(const Caches&) = delete;
+    Caches& operator=(const Caches&) = delete;
+    ~Caches() {
+      pango_cairo_font_map_set_default(nullptr);
+      FcFini();
+    }
+  };
+  static const Caches caches;
+}
 
 GraphicObject::~GraphicObject() {
   if (source) cairo_pattern_destroy(source);
@@ -118,6 +132,7 @@ void DeleteGraphicObject(void* object) {
 bool MeasureFont(void* font, FontMetrics& out) {
   const GraphicObject* object = FindGraphicObject(font, GraphicObject::Kind::kFont);
   if (!object) return false;
+  ReleaseFontCachesAtExit();
   PangoFontMap* map = pango_cairo_font_map_get_default();
   PangoContext* context = pango_font_map_create_context(map);
   PangoFont* loaded = pango_font_map_load_font(map, context, object->description);
