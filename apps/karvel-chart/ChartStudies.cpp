@@ -139,12 +139,14 @@ int AddPatterns(const ChartStudies& s, const CBarSet& bars, ChartPane& pane, std
   }
   const std::vector<float>& close = bars.Series(BarField::Close);
   const std::vector<float>& volume = bars.Series(BarField::Volume);
+  bool hitBefore = false;
   for (std::size_t i = 0; i < bars.Count(); ++i) {
     CNVXDateTime t = bars.Time(i);
     float out = 0;
     pattern.CalcPat(static_cast<float>(i), close[i], volume[i], &t, &out);
     const bool hit = setsOutput ? out > 0 : static_cast<int>(out) >= lastLine && lastLine > 0;
-    if (hit) pane.marks.push_back({i, bars.Value(BarField::High, i), ChartMarkShape::Down, "Neutral"});
+    if (hit && !hitBefore) pane.marks.push_back({i, bars.Value(BarField::High, i), ChartMarkShape::Down, "Neutral"});
+    hitBefore = hit;
   }
   return 0;
 }

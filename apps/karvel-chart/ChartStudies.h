@@ -21,7 +21,8 @@
 //                      points: bar number, close, volume); each bar whose run
 //                      passes every step (its output the line of the last
 //                      step, or a positive value of a SetOutput step) is a
-//                      hit, marked above the bar (colour Neutral).
+//                      hit; the first bar of each run of hits is marked
+//                      above the bar (colour Neutral).
 #pragma once
 
 #include <string>

@@ -182,6 +182,28 @@ TEST_F(ChartCommandRun, StudiesBecomeTracks) {
   CNVXGraph::Instance()->Release(1);
 }
 
+TEST_F(ChartCommandRun, PatternHitsAreMarkedWhereTheyBegin) {
+  CBarSet bars;
+  BarLoadReport load;
+  ASSERT_EQ(LoadBarFile(Prices().c_str(), bars, load), kBarLoadOk) << load.error;
+  CChart chart(bars);
+  ChartStudies s;
+  s.patternFile = dir.Write("above.def", "Check Value GT 58\n");
+  std::string error;
+  ASSERT_EQ(AddChartStudies(s, bars, chart, error), 0) << error;
+  // The wave rises above 58 once in each of its periods (about 21 bars).
+  const std::vector<float>& close = bars.Series(BarField::Close);
+  std::vector<std::size_t> expected;
+  for (std::size_t i = 0; i < close.size(); ++i) {
+    if (close[i] > 58 && (i == 0 || close[i - 1] <= 58)) expected.push_back(i);
+  }
+  std::vector<std::size_t> marked;
+  for (const ChartMark& m : chart.Pane(0).marks) marked.push_back(m.index);
+  EXPECT_EQ(marked, expected);
+  EXPECT_GE(expected.size(), 3u);
+  CNVXGraph::Instance()->Release(1);
+}
+
 TEST_F(ChartCommandRun, FailuresSayWhatCouldNotBeDone) {
   const std::string prices = Prices();
   struct Case {
