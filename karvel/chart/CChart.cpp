@@ -211,7 +211,6 @@ void Painter::DrawHeader(ChartLayout& layout, int left) {
 void Painter::DrawPaneFrame(const ChartPane& pane, ChartPaneLayout& pl, int right) {
   const ChartBox& b = pl.box;
   const int line = Style::LineOf(m_style.axis);
-  int lastBottom = std::numeric_limits<int>::min();
   for (const double v : pl.ticks.values) {
     const int y = pl.YOf(v);
     if (y < b.top || y >= b.bottom) continue;
@@ -224,10 +223,8 @@ void Painter::DrawPaneFrame(const ChartPane& pane, ChartPaneLayout& pl, int righ
     label.top = std::clamp(y - line / 2, b.top, b.bottom - line);
     label.bottom = label.top + line;
     // Clamped at the pane's edges, a label may come close to its neighbour.
-    if (label.bottom > lastBottom && label.top < lastBottom) continue;
     if (!pl.labels.empty() && label.Overlaps(pl.labels.back())) continue;
     m_canvas.Text(Style::FontOf(m_style.axis), m_style.labelColour, label.left, label.top, label.text);
-    lastBottom = label.bottom;
     pl.labels.push_back(std::move(label));
   }
 }
