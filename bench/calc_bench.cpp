@@ -7,29 +7,14 @@
 // fitting time, measured inside the child process without its start-up).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcPackRegr.h"
-#include "tests/calc/PolyfitOracle.h"
+#include "support/PolyfitOracle.h"
 #include "tests/calc/PriceSeries.h"
 #include "tests/calc/TaLibOracle.h"
-
-namespace karvel::test {
-// The folder the numpy child's files go to (the tests' TempDir lives under it).
-const std::filesystem::path& TestRoot() {
-  static const std::filesystem::path root = [] {
-    std::random_device rd;
-    auto p = std::filesystem::temp_directory_path() / ("karvel-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return root;
-}
-}  // namespace karvel::test
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "apps/karvel-chart/TradeMarks.h"
 #include "karvel/bars/BarFile.h"
 #include "karvel/calc/CalcPack.h"
-#include "karvel/services/DateText.h"
+#include "karvel/datetime/DateText.h"
 
 namespace karvel {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "karvel/base/TextHelpers.h"
-#include "karvel/services/DateText.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {

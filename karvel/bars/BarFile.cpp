@@ -18,10 +18,10 @@
 
 namespace karvel {
 
-using bardetail::DateFormOf;
-using bardetail::NextLine;
-using bardetail::ParseNumber;
-using bardetail::SplitFields;
+using detail::DateFormOf;
+using detail::NextLine;
+using detail::ParseNumber;
+using detail::SplitFields;
 
 namespace {
 
@@ -120,14 +120,14 @@ void Look(ColumnLook& look, std::string_view f) {
   look.seen = true;
   const auto form = DateFormOf(f);
   CNVXDateTime dt;
-  if (!form || (look.form && *look.form != *form && !bardetail::ReadDateTime(f, *look.form, dt))) {
+  if (!form || (look.form && *look.form != *form && !detail::ReadDateTime(f, *look.form, dt))) {
     look.allDates = false;
   } else {
     if (!look.form) look.form = form;
     look.someDateTime = look.someDateTime || f.find_first_of(" T", 1) != std::string_view::npos;
   }
   const bool digits = !f.empty() && std::ranges::all_of(f, [](char c) { return c >= '0' && c <= '9'; });
-  if (!bardetail::ReadTime(f, dt) || (!digits && f.find(':') == std::string_view::npos)) look.allTimes = false;
+  if (!detail::ReadTime(f, dt) || (!digits && f.find(':') == std::string_view::npos)) look.allTimes = false;
   look.colonTimes = look.colonTimes || f.find(':') != std::string_view::npos;
   const bool comma = f.find(',') != std::string_view::npos;
   if (!ParseNumber(f, comma ? ',' : '.')) look.allNumbers = false;
@@ -228,13 +228,13 @@ struct LineReader {
         case BarColumn::Skip:
           break;
         case BarColumn::Date:
-          if (!bardetail::ReadDate(f, layout.dateForm, time)) return reason = "date not read", column;
+          if (!detail::ReadDate(f, layout.dateForm, time)) return reason = "date not read", column;
           break;
         case BarColumn::DateTime:
-          if (!bardetail::ReadDateTime(f, layout.dateForm, time)) return reason = "date and time not read", column;
+          if (!detail::ReadDateTime(f, layout.dateForm, time)) return reason = "date and time not read", column;
           break;
         case BarColumn::Time:
-          if (!bardetail::ReadTime(f, time)) return reason = "time not read", column;
+          if (!detail::ReadTime(f, time)) return reason = "time not read", column;
           break;
         default: {
           const auto v = ParseNumber(f, layout.decimal);
@@ -266,11 +266,11 @@ int Fail(CBarSet& bars, BarLoadReport& report, int code, std::string why) {
 }  // namespace
 
 int GuessBarLayout(std::string_view text, BarLayout& layout, std::string& why) {
-  text = bardetail::SkipByteOrderMark(text);
+  text = detail::SkipByteOrderMark(text);
   std::vector<std::string_view> lines;
   std::string_view line;
   for (std::size_t pos = 0; lines.size() < kSampleLines && NextLine(text, pos, line);) {
-    if (!bardetail::TrimBlanks(line).empty()) lines.push_back(line);
+    if (!detail::TrimBlanks(line).empty()) lines.push_back(line);
   }
   if (lines.empty()) return why = "no lines", kBarLoadNoLayout;
   BarLayout found;
@@ -359,7 +359,7 @@ int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, con
       !NeedsColumn(used, BarColumn::Close)) {
     return Fail(bars, report, kBarLoadNoLayout, "layout: a date and a close column are needed");
   }
-  text = bardetail::SkipByteOrderMark(text);
+  text = detail::SkipByteOrderMark(text);
   bars.Reserve(static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1);
   LineReader reader(used);
   std::string_view line;
@@ -368,7 +368,7 @@ int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, con
   std::int64_t previous = 0;
   for (std::size_t pos = 0; NextLine(text, pos, line);) {
     ++number;
-    if (bardetail::TrimBlanks(line).empty()) continue;
+    if (detail::TrimBlanks(line).empty()) continue;
     if (!headerDone) {
       headerDone = true;
       continue;
@@ -405,7 +405,7 @@ int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, con
 
 int LoadBarFile(const char* path, CBarSet& bars, BarLoadReport& report, const BarLayout* layout, BarOrder order) {
   std::string bytes;
-  if (const int rc = bardetail::ReadBytes(path, bytes); rc != 0) {
+  if (const int rc = detail::ReadBytes(path, bytes); rc != 0) {
     report = BarLoadReport();
     return Fail(bars, report, kBarLoadNoFile, std::string(rc == -1 ? "cannot open " : "cannot read ") + (path ? path : "(null)"));
   }
@@ -416,8 +416,8 @@ std::string BarFileText(const CBarSet& bars) {
   std::string text = "Date,Time,Open,High,Low,Close,Volume,OpenInterest\n";
   text.reserve(bars.Count() * 64 + text.size());
   for (std::size_t i = 0; i < bars.Count(); ++i) {
-    bardetail::AppendDateTime(text, bars.Time(i), ',');
-    for (std::size_t f = 0; f < kBarFieldCount; ++f) bardetail::AppendNumber(text, ',', bars.Value(static_cast<BarField>(f), i));
+    detail::AppendDateTime(text, bars.Time(i), ',');
+    for (std::size_t f = 0; f < kBarFieldCount; ++f) detail::AppendNumber(text, ',', bars.Value(static_cast<BarField>(f), i));
     text += '\n';
   }
   return text;

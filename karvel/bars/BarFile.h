@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/bars/CBarSet.h"
 
 namespace karvel {
@@ -90,25 +91,25 @@ enum : int {
 // Reads the file at `path` into `bars` (replacing what it held). One of the
 // results above; `report` says what was found and, on failure, why. On
 // failure `bars` is empty.
-int LoadBarFile(const char* path, CBarSet& bars, BarLoadReport& report, const BarLayout* layout = nullptr,
+KARVEL_API int LoadBarFile(const char* path, CBarSet& bars, BarLoadReport& report, const BarLayout* layout = nullptr,
                 BarOrder order = BarOrder::Sort);
 // The same from the file's bytes.
-int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, const BarLayout* layout = nullptr,
+KARVEL_API int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, const BarLayout* layout = nullptr,
                 BarOrder order = BarOrder::Sort);
 
 // The layout of the text's first lines: 0, or kBarLoadNoLayout with `why`.
-int GuessBarLayout(std::string_view text, BarLayout& layout, std::string& why);
+KARVEL_API int GuessBarLayout(std::string_view text, BarLayout& layout, std::string& why);
 
 // The bars as a file this loader reads back as they are: the header line
 // "Date,Time,Open,High,Low,Close,Volume,OpenInterest", dates YYYY-MM-DD,
 // times HH:MM:SS, numbers in their shortest exact form, LF line ends.
-std::string BarFileText(const CBarSet& bars);
+KARVEL_API std::string BarFileText(const CBarSet& bars);
 // Writes BarFileText to `path` in one step (a temporary file renamed into
 // place): 0, or -1 with `error` set.
-int SaveBarFile(const char* path, const CBarSet& bars, std::string& error);
+KARVEL_API int SaveBarFile(const char* path, const CBarSet& bars, std::string& error);
 
 // "comma, header, Date Time Open High Low Close Volume, dates YYYY-MM-DD":
 // the layout in words, for reports.
-std::string BarLayoutText(const BarLayout& layout);
+KARVEL_API std::string BarLayoutText(const BarLayout& layout);
 
 }  // namespace karvel

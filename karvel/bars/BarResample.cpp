@@ -10,8 +10,8 @@ namespace karvel {
 
 namespace {
 
-using bardetail::FromSeconds;
-using bardetail::SecondsOf;
+using detail::FromSeconds;
+using detail::SecondsOf;
 
 constexpr long long kDay = 86400;
 constexpr long long kMonday = 4;  // 1970-01-05, the first Monday, is day 4

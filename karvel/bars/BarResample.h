@@ -15,6 +15,7 @@
 // of the year 0 for months. A bar is labelled with the start of its period.
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/bars/CBarSet.h"
 
 namespace karvel {
@@ -31,6 +32,6 @@ enum : int {
 // `out` = the bars of `in` in periods of `to` (its type set to `to`). One of
 // the results above; `out` is empty on failure. `sessionStart` is the
 // session's start in seconds after midnight.
-int ResampleBars(const CBarSet& in, BarType to, CBarSet& out, int sessionStart = 0);
+KARVEL_API int ResampleBars(const CBarSet& in, BarType to, CBarSet& out, int sessionStart = 0);
 
 }  // namespace karvel

@@ -66,7 +66,7 @@ BarType GuessBarType(const std::vector<CNVXDateTime>& times) {
   bool midnight = true;
   for (std::size_t i = 0; i < times.size(); ++i) {
     midnight = midnight && times[i].GetTime() == 0;
-    if (i > 0) steps.push_back(bardetail::SecondsOf(times[i]) - bardetail::SecondsOf(times[i - 1]));
+    if (i > 0) steps.push_back(detail::SecondsOf(times[i]) - detail::SecondsOf(times[i - 1]));
   }
   const auto zero = std::ranges::count(steps, 0LL);
   if (static_cast<std::size_t>(zero) * 2 > steps.size()) return BarType{BarUnit::Tick, 1};
@@ -89,7 +89,7 @@ BarType GuessBarType(const std::vector<CNVXDateTime>& times) {
 namespace {
 // True when bars `a` and `b` (b after a) of `type` leave a hole between them.
 bool IsGap(BarType type, const CNVXDateTime& a, const CNVXDateTime& b) {
-  const long long sa = bardetail::SecondsOf(a), sb = bardetail::SecondsOf(b);
+  const long long sa = detail::SecondsOf(a), sb = detail::SecondsOf(b);
   const long long da = calendar::FloorDiv(sa, 86400), db = calendar::FloorDiv(sb, 86400);
   switch (type.unit) {
     case BarUnit::Tick:

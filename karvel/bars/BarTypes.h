@@ -9,21 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/bars/CBarSet.h"
 
 namespace karvel {
 
 // "tick", "30s", "5min", "1h" (a whole number of hours), "1d", "1w", "1mo".
-std::string BarTypeText(BarType type);
+KARVEL_API std::string BarTypeText(BarType type);
 // The bar type of `text`: 0, or -1 for a text that names none (a count
 // below 1 too), `type` unchanged.
-int ParseBarType(std::string_view text, BarType& type);
+KARVEL_API int ParseBarType(std::string_view text, BarType& type);
 
 // The bar type that times in order suggest: days, weeks or months for times
 // all at midnight (by the usual step between them); else the smallest step
 // as seconds or minutes; ticks when most steps are zero. Days for fewer
 // than two times.
-BarType GuessBarType(const std::vector<CNVXDateTime>& times);
+KARVEL_API BarType GuessBarType(const std::vector<CNVXDateTime>& times);
 
 // Holes in a bar set of its own bar type: between bars of seconds or
 // minutes on the same day, a step longer than one bar; between days, a
@@ -37,9 +38,9 @@ struct BarGaps {
   std::size_t count = 0;
   std::vector<BarGap> first;  // the first `keep` of them
 };
-BarGaps FindBarGaps(const CBarSet& bars, std::size_t keep);
+KARVEL_API BarGaps FindBarGaps(const CBarSet& bars, std::size_t keep);
 
 // Seconds of one bar of `type` for ticks, seconds and minutes; 0 for the others.
-long long BarSeconds(BarType type);
+KARVEL_API long long BarSeconds(BarType type);
 
 }  // namespace karvel

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/datetime/CNVXDateTime.h"
 
 namespace karvel {
@@ -25,7 +26,7 @@ enum class BarField { Open, High, Low, Close, Volume, OpenInterest };
 inline constexpr std::size_t kBarFieldCount = 6;
 // Field names, in the order of BarField: "Open", "High", "Low", "Close",
 // "Volume", "OpenInterest".
-const char* BarFieldName(BarField f);
+KARVEL_API const char* BarFieldName(BarField f);
 
 enum class BarUnit { Tick, Second, Minute, Day, Week, Month };
 struct BarType {
@@ -34,18 +35,18 @@ struct BarType {
   friend bool operator==(const BarType&, const BarType&) = default;
 };
 
-class CBarSet {
+class KARVEL_API CBarSet {
  public:
   BarType Type() const { return m_type; }
   void SetType(BarType type) { m_type = type; }
 
-  std::size_t Count() const { return m_arrTime.size(); }
-  bool Empty() const { return m_arrTime.empty(); }
+  std::size_t Count() const { return m_times.size(); }
+  bool Empty() const { return m_times.empty(); }
   // Time of bar `i` (i < Count()).
-  const CNVXDateTime& Time(std::size_t i) const { return m_arrTime[i]; }
-  const std::vector<CNVXDateTime>& Times() const { return m_arrTime; }
+  const CNVXDateTime& Time(std::size_t i) const { return m_times[i]; }
+  const std::vector<CNVXDateTime>& Times() const { return m_times; }
   // One float per bar.
-  const std::vector<float>& Series(BarField f) const { return m_arrSeries[static_cast<std::size_t>(f)]; }
+  const std::vector<float>& Series(BarField f) const { return m_series[static_cast<std::size_t>(f)]; }
   // Field `f` of bar `i` (i < Count()).
   float Value(BarField f, std::size_t i) const { return Series(f)[i]; }
 
@@ -67,8 +68,8 @@ class CBarSet {
 
  private:
   BarType m_type;
-  std::vector<CNVXDateTime> m_arrTime;
-  std::array<std::vector<float>, kBarFieldCount> m_arrSeries;
+  std::vector<CNVXDateTime> m_times;
+  std::array<std::vector<float>, kBarFieldCount> m_series;
 };
 
 }  // namespace karvel

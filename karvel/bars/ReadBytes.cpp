@@ -5,7 +5,7 @@
 
 #include "karvel/platform/FileSystem.h"
 
-namespace karvel::bardetail {
+namespace karvel::detail {
 
 int ReadBytes(const char* path, std::string& bytes) {
   bytes.clear();
@@ -24,4 +24,4 @@ int ReadBytes(const char* path, std::string& bytes) {
   return n < 0 ? -2 : 0;
 }
 
-}  // namespace karvel::bardetail
+}  // namespace karvel::detail

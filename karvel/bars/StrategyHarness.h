@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/bars/CBarSet.h"
 #include "karvel/bars/StrategyApi.h"
 
@@ -49,14 +50,12 @@ struct HarnessTrade {
   double exitPrice = 0;
   double size = 0;  // above 0 long, below 0 short
   double result = 0;
-  friend bool operator==(const HarnessTrade&, const HarnessTrade&) = default;
 };
 
 struct HarnessPoint {
   CNVXDateTime time;
   double equity = 0;
   double position = 0;
-  friend bool operator==(const HarnessPoint&, const HarnessPoint&) = default;
 };
 
 struct HarnessSummary {
@@ -81,7 +80,7 @@ enum : int {
   kHarnessNoBars = -8,      // no bars to run over (or the bar file not read)
 };
 
-struct HarnessResult {
+struct KARVEL_API HarnessResult {
   int status = kHarnessOk;
   std::string message;  // what happened when the status is not kHarnessOk
   std::vector<HarnessTrade> trades;
@@ -95,10 +94,10 @@ struct HarnessResult {
 };
 
 // Runs `calls` over `bars`; the status (also in `result`).
-int RunStrategy(const CBarSet& bars, const KarvelStrategyCalls& calls, const HarnessOptions& options,
+KARVEL_API int RunStrategy(const CBarSet& bars, const KarvelStrategyCalls& calls, const HarnessOptions& options,
                 HarnessResult& result);
 
 // The summary of `trades` and the equity curve.
-HarnessSummary Summarize(const std::vector<HarnessTrade>& trades, const std::vector<HarnessPoint>& equity);
+KARVEL_API HarnessSummary Summarize(const std::vector<HarnessTrade>& trades, const std::vector<HarnessPoint>& equity);
 
 }  // namespace karvel

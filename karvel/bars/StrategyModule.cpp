@@ -17,7 +17,7 @@ namespace {
 
 std::string NumberText(double v) {
   std::string text;
-  bardetail::AppendNumber(text, ' ', v);
+  detail::AppendNumber(text, ' ', v);
   return text.substr(1);
 }
 
@@ -69,7 +69,7 @@ int RunStrategyInChild(const std::vector<std::string>& program, const CBarSet& b
   bool timedOut = false;
   const int rc = platform::LaunchWait(spec, options.timeLimitMs, exitCode, timedOut);
   std::string text;
-  bardetail::ReadBytes(resultFile.c_str(), text);
+  detail::ReadBytes(resultFile.c_str(), text);
   platform::RemoveFileIfPresent(barFile.c_str());
   platform::RemoveFileIfPresent(resultFile.c_str());
   if (rc != 0) {

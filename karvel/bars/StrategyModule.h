@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/bars/CBarSet.h"
 #include "karvel/bars/StrategyHarness.h"
 
@@ -24,16 +25,16 @@ inline constexpr const char* kStrategyChildCommand = "strategy-child";
 // Loads the module at `modulePath` (an absolute path) and runs it over
 // `bars`; the status, as RunStrategy gives it, or kHarnessNoStrategy when the
 // module cannot be loaded or lacks KARVEL_STRATEGY_ENTRY.
-int RunStrategyModule(const CBarSet& bars, const char* modulePath, const HarnessOptions& options,
+KARVEL_API int RunStrategyModule(const CBarSet& bars, const char* modulePath, const HarnessOptions& options,
                       HarnessResult& result);
 
 // The same in a child process of `program`; the status.
-int RunStrategyInChild(const std::vector<std::string>& program, const CBarSet& bars, const char* modulePath,
+KARVEL_API int RunStrategyInChild(const std::vector<std::string>& program, const CBarSet& bars, const char* modulePath,
                        const HarnessOptions& options, const std::string& workFolder, HarnessResult& result);
 
 // The child's side, given the arguments after kStrategyChildCommand: bar
 // file, module, result file, cost, slippage, parameters. Writes the result
 // file; returns the exit code: 0 when the result file was written, else 2.
-int StrategyChildMain(const std::vector<std::string>& args);
+KARVEL_API int StrategyChildMain(const std::vector<std::string>& args);
 
 }  // namespace karvel

@@ -1,5 +1,6 @@
 #include "karvel/bars/StrategyResultFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -10,8 +11,8 @@ namespace karvel {
 
 namespace {
 
-using bardetail::AppendDateTime;
-using bardetail::AppendNumber;
+using detail::AppendDateTime;
+using detail::AppendNumber;
 
 constexpr std::string_view kFirstLine = "result\t1";
 
@@ -26,7 +27,7 @@ bool ReadTime(std::string_view s, CNVXDateTime& t) {
   if (s.size() != 14 || !ReadNumber(s, v)) return false;
   t = CNVXDateTime();
   const auto date = static_cast<std::uint32_t>(v / 1000000), time = static_cast<std::uint32_t>(v % 1000000);
-  if (!bardetail::StoreDate(static_cast<int>(date / 10000), static_cast<int>(date / 100 % 100),
+  if (!detail::StoreDate(static_cast<int>(date / 10000), static_cast<int>(date / 100 % 100),
                             static_cast<int>(date % 100), t))
     return false;
   t.SetTimeHMS(static_cast<int>(time));
@@ -40,7 +41,12 @@ std::string HarnessResultText(const HarnessResult& result) {
   text += "\nstatus";
   AppendNumber(text, '\t', result.status);
   text += '\t';
-  for (const char c : result.message) text += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c == '"' ? '\'' : c;
+  // One field on one line: control characters become blanks, quotes
+  // apostrophes, and blanks at the ends go.
+  std::string message = result.message;
+  std::ranges::replace_if(message, [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+  std::ranges::replace(message, '"', '\'');
+  text += detail::TrimBlanks(message);
   text += '\n';
   for (const HarnessTrade& t : result.trades) {
     text += "trade";
@@ -69,13 +75,13 @@ int ReadHarnessResult(std::string_view text, HarnessResult& result, std::string&
     error = "result line " + std::to_string(number) + ": " + why;
     return -1;
   };
-  while (bardetail::NextLine(text, pos, line)) {
+  while (detail::NextLine(text, pos, line)) {
     ++number;
     if (number == 1) {
       if (line != kFirstLine) return fail("not a result file");
       continue;
     }
-    bardetail::SplitFields(line, '\t', f);
+    detail::SplitFields(line, '\t', f);
     if (f[0] == "end") {
       result.summary = Summarize(result.trades, result.equity);
       return 0;

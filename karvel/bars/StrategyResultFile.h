@@ -13,19 +13,20 @@
 #include <string>
 #include <string_view>
 
+#include "karvel/Export.h"
 #include "karvel/bars/StrategyHarness.h"
 
 namespace karvel {
 
-std::string HarnessResultText(const HarnessResult& result);
+KARVEL_API std::string HarnessResultText(const HarnessResult& result);
 // Reads HarnessResultText's form: 0, or -1 with `error` saying what is
 // wrong (`result` then holds what was read before it).
-int ReadHarnessResult(std::string_view text, HarnessResult& result, std::string& error);
+KARVEL_API int ReadHarnessResult(std::string_view text, HarnessResult& result, std::string& error);
 
 // "EntryTime,EntryPrice,ExitTime,ExitPrice,Size,Result", one line per
 // trade, times "YYYY-MM-DD HH:MM:SS", numbers to ten significant digits.
-std::string TradesFileText(const HarnessResult& result);
+KARVEL_API std::string TradesFileText(const HarnessResult& result);
 // "Date,Equity,Position", one line per point.
-std::string EquityFileText(const HarnessResult& result);
+KARVEL_API std::string EquityFileText(const HarnessResult& result);
 
 }  // namespace karvel

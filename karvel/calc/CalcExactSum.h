@@ -16,9 +16,11 @@
 
 #include <cstdint>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CalcExactSum {
+class KARVEL_API CalcExactSum {
  public:
   // Invalid; no window (call SetLength before Start).
   CalcExactSum() = default;

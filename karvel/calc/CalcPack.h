@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "karvel/Export.h"
 #include "karvel/calc/CalcExactSum.h"
 #include "karvel/calc/CalcExtremeTrack.h"
 #include "karvel/calc/CalcNoValue.h"
@@ -55,7 +56,7 @@
 
 namespace karvel {
 
-class CalcPack {
+class KARVEL_API CalcPack {
  public:
   // At most this many slots (Init refuses more); Reset and SetWrap take a
   // 16-bit length, so through them at most 65,535.

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/bars/CBarSet.h"
 #include "karvel/chart/ChartColumns.h"
 #include "karvel/chart/ChartScale.h"
@@ -93,7 +94,7 @@ struct ChartBox {
   }
 };
 
-struct ChartPaneLayout {
+struct KARVEL_API ChartPaneLayout {
   ChartBox box;  // the pane's plot area
   double low = 0, high = 1;
   PriceTicks ticks;
@@ -111,7 +112,7 @@ struct ChartLayout {
   std::vector<ChartBox> timeLabels;
 };
 
-class CChart {
+class KARVEL_API CChart {
  public:
   // The chart keeps a reference to `bars`, which must outlive it. All bars
   // are shown; a price pane (weight 3) with the bars as candles is there.

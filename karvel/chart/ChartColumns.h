@@ -14,9 +14,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class ChartColumns {
+class KARVEL_API ChartColumns {
  public:
   // With first > last (or width < 1) no bar has a column.
   ChartColumns(std::size_t first = 1, std::size_t last = 0, int left = 0, int width = 0);

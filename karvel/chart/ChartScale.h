@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 struct PriceTicks {
@@ -33,9 +35,9 @@ struct PriceTicks {
 
 // The ticks of a scale from `low` to `high` drawn over `pixels` pixels.
 // With no room (pixels < 1) or no range (high <= low) one tick at `low`.
-PriceTicks ChoosePriceTicks(double low, double high, int pixels, int spacing);
+KARVEL_API PriceTicks ChoosePriceTicks(double low, double high, int pixels, int spacing);
 // `value` with `decimals` digits after the point.
-std::string PriceLabel(double value, int decimals);
+KARVEL_API std::string PriceLabel(double value, int decimals);
 
 enum class TimeUnit { Minute, Hour, Day, Month, Year };
 struct TimeStep {
@@ -59,8 +61,8 @@ struct TimeTicks {
 // Bars' times as YYYYMMDDHHMMSS numbers; `xOf` gives the pixel of a bar,
 // `widthOf` the width of a label's text; the axis ends at pixel `right`.
 // Ticks for bars `first` to `last` (inclusive; none when first > last).
-TimeTicks ChooseTimeTicks(const std::vector<std::int64_t>& times, std::size_t first, std::size_t last,
-                          const std::function<int(std::size_t)>& xOf,
-                          const std::function<int(const std::string&)>& widthOf, int right, int gap);
+KARVEL_API TimeTicks ChooseTimeTicks(const std::vector<std::int64_t>& times, std::size_t first, std::size_t last,
+                                     const std::function<int(std::size_t)>& xOf,
+                                     const std::function<int(const std::string&)>& widthOf, int right, int gap);
 
 }  // namespace karvel

@@ -3,7 +3,7 @@
 #include "karvel/bars/BarResample.h"
 #include "karvel/bars/BarTypes.h"
 #include "tests/bars/BarWalk.h"
-#include "tests/bars/PandasOracle.h"
+#include "support/PandasOracle.h"
 #include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <cstddef>
@@ -16,7 +17,7 @@
 #include "karvel/core/Calendar.h"
 #include "karvel/datetime/CNVXDateTime.h"
 
-namespace karvel::bardetail {
+namespace karvel::detail {
 
 // The bytes after a UTF-8 byte-order mark.
 inline std::string_view SkipByteOrderMark(std::string_view text) {
@@ -81,8 +82,8 @@ inline int SplitFields(std::string_view line, char sep, std::vector<std::string_
   }
 }
 
-// A number in `s` with `decimal` as its decimal mark (and no thousands
-// marks); nothing for anything else.
+// A finite number in `s` with `decimal` as its decimal mark (and no
+// thousands marks); nothing for anything else (infinities and NaN too).
 inline std::optional<float> ParseNumber(std::string_view s, char decimal) {
   if (s.empty()) return std::nullopt;
   char buffer[64];
@@ -98,7 +99,7 @@ inline std::optional<float> ParseNumber(std::string_view s, char decimal) {
   if (s.front() == '+') s.remove_prefix(1);
   float value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -269,4 +270,4 @@ inline std::optional<BarDateForm> DateFormOf(std::string_view s) {
   return std::nullopt;
 }
 
-}  // namespace karvel::bardetail
+}  // namespace karvel::detail

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace karvel::bardetail {
+namespace karvel::detail {
 
 // 0 with `bytes` the file's contents; -1 when it cannot be opened, -2 when
 // it cannot be read (`bytes` then empty).
 int ReadBytes(const char* path, std::string& bytes);
 
-}  // namespace karvel::bardetail
+}  // namespace karvel::detail
