@@ -303,11 +303,16 @@ void Painter::DrawMarks(const ChartPane& pane, const ChartPaneLayout& pl, const 
     void* brush = m_style.graph.GetColor(m.colour.c_str());
     const int x = columns.XOf(m.index);
     const int y = pl.YOf(m.value);
-    constexpr int s = kMarkSize;
+    const int half = kMarkSize / 2;
+    const int side = 2 * kMarkSize;  // a triangle's height
     switch (m.shape) {
-      case ChartMarkShape::Dot: m_canvas.FillRect(brush, x - s / 2, y - s / 2, x + s / 2 + 1, y + s / 2 + 1); break;
-      case ChartMarkShape::Up: m_canvas.FillPolygon(brush, {{x, y}, {x - s, y + 2 * s}, {x + s, y + 2 * s}}); break;
-      case ChartMarkShape::Down: m_canvas.FillPolygon(brush, {{x, y}, {x - s, y - 2 * s}, {x + s, y - 2 * s}}); break;
+      case ChartMarkShape::Dot: m_canvas.FillRect(brush, x - half, y - half, x + half + 1, y + half + 1); break;
+      case ChartMarkShape::Up:
+        m_canvas.FillPolygon(brush, {{x, y}, {x - kMarkSize, y + side}, {x + kMarkSize, y + side}});
+        break;
+      case ChartMarkShape::Down:
+        m_canvas.FillPolygon(brush, {{x, y}, {x - kMarkSize, y - side}, {x + kMarkSize, y - side}});
+        break;
     }
   }
 }

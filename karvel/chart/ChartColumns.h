@@ -21,7 +21,7 @@ namespace karvel {
 class KARVEL_API ChartColumns {
  public:
   // With first > last (or width < 1) no bar has a column.
-  ChartColumns(std::size_t first = 1, std::size_t last = 0, int left = 0, int width = 0);
+  explicit ChartColumns(std::size_t first = 1, std::size_t last = 0, int left = 0, int width = 0);
 
   double Slot() const { return m_fSlot; }
   // The pixel of bar `i`'s middle.
