@@ -171,7 +171,7 @@ int AddChartStudies(const ChartStudies& s, const CBarSet& bars, CChart& chart, s
     price.lines.push_back(std::move(lower));
   }
   if (s.pivotLeft > 0) AddPivots(s, bars, price);
-  if (chart.First() <= chart.Last()) {
+  if (chart.Shown() > 0) {
     const int first = static_cast<int>(chart.First());
     const int last = static_cast<int>(chart.Last());
     if (s.envelopePercent >= 0) AddEnvelope(s, bars, first, last, price);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numeric>
 
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
@@ -31,8 +30,12 @@ void CChart::SetRange(std::size_t first, std::size_t last) {
 
 std::size_t CChart::Last() const {
   const std::size_t count = m_rBars.Count();
-  if (count == 0) return static_cast<std::size_t>(-1);
-  return std::min(m_nLast, count - 1);
+  return count == 0 ? 0 : std::min(m_nLast, count - 1);
+}
+
+std::size_t CChart::Shown() const {
+  if (m_rBars.Count() == 0 || m_nFirst > Last()) return 0;
+  return Last() - m_nFirst + 1;
 }
 
 ChartPane& CChart::AddPane(int weight) {
@@ -167,8 +170,13 @@ void PaneRange(const ChartPane& pane, bool price, std::size_t first, std::size_t
 
 class Painter {
  public:
+  // Without bars shown the range is empty (first > last).
   Painter(const CChart& chart, platform::Canvas& canvas, const Style& style)
-      : m_chart(chart), m_canvas(canvas), m_style(style) {}
+      : m_chart(chart),
+        m_canvas(canvas),
+        m_style(style),
+        m_first(chart.Shown() > 0 ? chart.First() : 1),
+        m_last(chart.Shown() > 0 ? chart.Last() : 0) {}
 
   void Run(ChartLayout& layout);
 
@@ -190,6 +198,8 @@ class Painter {
   const CChart& m_chart;
   platform::Canvas& m_canvas;
   const Style& m_style;
+  std::size_t m_first;
+  std::size_t m_last;
 };
 
 void Painter::DrawHeader(ChartLayout& layout, int left) {
@@ -291,8 +301,8 @@ void Painter::DrawLine(const ChartPaneLayout& pl, const ChartColumns& columns, c
 }
 
 void Painter::DrawMarks(const ChartPane& pane, const ChartPaneLayout& pl, const ChartColumns& columns) {
-  const std::size_t first = m_chart.First();
-  const std::size_t last = m_chart.Last();
+  const std::size_t first = m_first;
+  const std::size_t last = m_last;
   for (const ChartSegment& s : pane.segments) {
     if (s.to < first || s.from > last) continue;
     m_canvas.Line(m_style.graph.GetPen(s.pen.c_str()), columns.XOf(s.from), pl.YOf(s.fromValue), columns.XOf(s.to),
@@ -319,8 +329,8 @@ void Painter::DrawMarks(const ChartPane& pane, const ChartPaneLayout& pl, const 
 
 void Painter::DrawTimeAxis(ChartLayout& layout, int bottom) {
   const CBarSet& bars = m_chart.Bars();
-  const std::size_t first = m_chart.First();
-  const std::size_t last = m_chart.Last();
+  const std::size_t first = m_first;
+  const std::size_t last = m_last;
   if (first > last || layout.panes.empty()) return;
   std::vector<std::int64_t> times(last + 1, 0);
   for (std::size_t i = first > 0 ? first - 1 : 0; i <= last; ++i) times[i] = bars.Time(i).GetDT();
@@ -343,8 +353,8 @@ void Painter::Run(ChartLayout& layout) {
   const int width = m_canvas.Width();
   const int height = m_canvas.Height();
   const CBarSet& bars = m_chart.Bars();
-  const std::size_t first = m_chart.First();
-  const std::size_t last = m_chart.Last();
+  const std::size_t first = m_first;
+  const std::size_t last = m_last;
   m_canvas.FillRect(m_style.background, 0, 0, width, height);
 
   const int axisLine = Style::LineOf(m_style.axis);

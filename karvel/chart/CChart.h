@@ -121,9 +121,11 @@ class KARVEL_API CChart {
   const CBarSet& Bars() const { return m_rBars; }
   // Shows bars `first` to `last`, cut to the bars there are.
   void SetRange(std::size_t first, std::size_t last);
+  // The first and last bar shown, when Shown() is not 0.
   std::size_t First() const { return m_nFirst; }
-  // The last bar shown; with no bars First() > Last().
   std::size_t Last() const;
+  // How many bars are shown: 0 without bars, or with a range past the last bar.
+  std::size_t Shown() const;
 
   ChartPane& Pane(std::size_t i) { return m_arrPanes[i]; }
   const ChartPane& Pane(std::size_t i) const { return m_arrPanes[i]; }

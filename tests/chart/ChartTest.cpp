@@ -238,6 +238,25 @@ TEST_F(ChartTest, LabelsDoNotOverlapAtAnySize) {
   }
 }
 
+TEST_F(ChartTest, NoBarsToShowDrawAnEmptyChart) {
+  const CBarSet none;
+  CChart empty(none);
+  EXPECT_EQ(empty.Shown(), 0u);
+  CChart pastTheEnd(bars);
+  pastTheEnd.SetRange(100, 200);
+  EXPECT_EQ(pastTheEnd.Shown(), 0u);
+  pastTheEnd.Pane(0).marks.push_back({150, 100, ChartMarkShape::Dot, "Neutral"});
+  for (const CChart* chart : {&empty, &pastTheEnd}) {
+    platform::Canvas canvas(300, 200);
+    ChartLayout layout;
+    ASSERT_EQ(chart->Draw(canvas, &layout), 0);
+    EXPECT_TRUE(layout.timeLabels.empty());
+  }
+  CChart some(bars);
+  some.SetRange(55, 1000);
+  EXPECT_EQ(some.Shown(), 5u);
+}
+
 TEST_F(ChartTest, SvgOutputIsWellFormedXml) {
   CChart chart(bars);
   AddTracks(chart, bars);
