@@ -9,8 +9,8 @@
 
 #include "bench/PriceWalk.h"
 #include "karvel/bars/BarFile.h"
-#include "support/TempDir.h"
 #include "support/PandasOracle.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -22,6 +22,8 @@ namespace karvel {
 namespace {
 
 constexpr std::size_t kGapsShown = 5;
+// Seconds a strategy in a child process may run without --time-limit.
+constexpr double kDefaultTimeLimit = 300;
 
 struct UsageError {
   std::string what;
@@ -41,9 +43,9 @@ struct Options {
 };
 
 const std::vector<std::string> kFlags = {"--header", "--no-header", "--refuse-disorder", "--child"};
-const std::vector<std::string> kValued = {"--to",     "-o",          "--session", "--cost",   "--slippage",
-                                          "--params", "--time-limit", "--trades",  "--equity", "--sep",
-                                          "--decimal", "--columns",   "--date-form"};
+const std::vector<std::string> kValued = {"--to",      "-o",           "--session",  "--cost",   "--slippage",
+                                          "--params",  "--time-limit", "--trades",   "--equity", "--sep",
+                                          "--decimal", "--columns",    "--date-form"};
 
 Options ParseOptions(const std::vector<std::string>& args, std::size_t from) {
   Options o;
@@ -94,13 +96,15 @@ std::optional<BarLayout> LayoutOption(const Options& o) {
     return std::nullopt;
   }
   static const std::map<std::string, BarColumn> kNames = {
-      {"skip", BarColumn::Skip}, {"date", BarColumn::Date},   {"time", BarColumn::Time},
-      {"datetime", BarColumn::DateTime}, {"open", BarColumn::Open}, {"high", BarColumn::High},
-      {"low", BarColumn::Low},   {"close", BarColumn::Close}, {"volume", BarColumn::Volume},
+      {"skip", BarColumn::Skip},         {"date", BarColumn::Date},   {"time", BarColumn::Time},
+      {"datetime", BarColumn::DateTime}, {"open", BarColumn::Open},   {"high", BarColumn::High},
+      {"low", BarColumn::Low},           {"close", BarColumn::Close}, {"volume", BarColumn::Volume},
       {"oi", BarColumn::OpenInterest}};
-  static const std::map<std::string, BarDateForm> kForms = {
-      {"YYYYMMDD", BarDateForm::Compact},   {"YYYY-MM-DD", BarDateForm::Dash}, {"DD.MM.YYYY", BarDateForm::DotDMY},
-      {"MM/DD/YYYY", BarDateForm::SlashMDY}, {"YYYY.MM.DD", BarDateForm::DotYMD}};
+  static const std::map<std::string, BarDateForm> kForms = {{"YYYYMMDD", BarDateForm::Compact},
+                                                            {"YYYY-MM-DD", BarDateForm::Dash},
+                                                            {"DD.MM.YYYY", BarDateForm::DotDMY},
+                                                            {"MM/DD/YYYY", BarDateForm::SlashMDY},
+                                                            {"YYYY.MM.DD", BarDateForm::DotYMD}};
   BarLayout layout;
   std::size_t start = 0;
   while (start <= columns->size()) {
@@ -203,10 +207,9 @@ int Convert(const Options& o, BarsToolIo& io) {
   BarLoadReport report;
   if (!Load(o.operands[0], o, bars, report, io)) return kBarsExitInput;
   CBarSet out;
-  static const std::map<int, const char*> kWhy = {
-      {kResampleFiner, "is not coarser than the file's"},
-      {kResampleNoMultiple, "is not a whole multiple of the file's"},
-      {kResampleUnsorted, "needs bars in time order"}};
+  static const std::map<int, const char*> kWhy = {{kResampleFiner, "is not coarser than the file's"},
+                                                  {kResampleNoMultiple, "is not a whole multiple of the file's"},
+                                                  {kResampleUnsorted, "needs bars in time order"}};
   if (const int rc = ResampleBars(bars, type, out, session); rc != kResampleOk) {
     const auto it = kWhy.find(rc);
     io.err += "karvel-bars: bar type " + BarTypeText(type) + " " + (it == kWhy.end() ? "cannot be made" : it->second) +
@@ -229,8 +232,8 @@ int Test(const Options& o, BarsToolIo& io) {
   options.cost = NumberOption(o, "--cost", 0);
   options.slippage = NumberOption(o, "--slippage", 0);
   options.params = o.Value("--params").value_or("");
-  const double limit = NumberOption(o, "--time-limit", 0);
-  if (limit > 0 && !o.Flag("--child")) throw UsageError{"--time-limit goes with --child"};
+  if (o.Flag("--time-limit") && !o.Flag("--child")) throw UsageError{"--time-limit goes with --child"};
+  const double limit = NumberOption(o, "--time-limit", kDefaultTimeLimit);
   options.timeLimitMs = static_cast<int>(std::min(limit * 1000, 2e9));
   const std::string trades = o.Value("--trades").value_or("trades.csv");
   const std::string equity = o.Value("--equity").value_or("equity.csv");
@@ -260,7 +263,8 @@ int Test(const Options& o, BarsToolIo& io) {
     io.err += "karvel-bars: " + result.message + "\n";
     exit = kBarsExitStrategy;
   }
-  for (const auto& [path, text] : {std::pair{trades, TradesFileText(result)}, std::pair{equity, EquityFileText(result)}}) {
+  for (const auto& [path, text] :
+       {std::pair{trades, TradesFileText(result)}, std::pair{equity, EquityFileText(result)}}) {
     if (platform::WriteFileAtomic(path.c_str(), text) != 0) {
       io.err += "karvel-bars: cannot write " + path + "\n";
       return kBarsExitOutput;
@@ -284,7 +288,8 @@ std::string BarsToolHelp() {
          "      --slippage X                 price moved against market and stop fills (default 0)\n"
          "      --params TEXT                given to the strategy's create\n"
          "      --child                      runs the strategy in a child process\n"
-         "      --time-limit SECONDS         with --child: ends a strategy that runs longer\n"
+         "      --time-limit SECONDS         with --child: ends a strategy that runs longer (default 300,\n"
+         "                                   0 no limit)\n"
          "      --trades OUT                 trades file (default trades.csv)\n"
          "      --equity OUT                 equity file (default equity.csv)\n"
          "\n"

@@ -77,15 +77,16 @@ constexpr std::array<ColumnName, 42> kColumnNames = {{
     {"openint", BarColumn::OpenInterest},
 }};
 
-constexpr std::array<std::string_view, 10> kColumnWords = {"-",    "Date", "Time",   "DateTime", "Open",
-                                                           "High", "Low",  "Close",  "Volume",   "OpenInterest"};
+constexpr std::array<std::string_view, 10> kColumnWords = {"-",    "Date", "Time",  "DateTime", "Open",
+                                                           "High", "Low",  "Close", "Volume",   "OpenInterest"};
 constexpr std::array<std::string_view, 5> kDateFormWords = {"YYYYMMDD", "YYYY-MM-DD", "DD.MM.YYYY", "MM/DD/YYYY",
                                                             "YYYY.MM.DD"};
 
 std::string NameKey(std::string_view field) {
   std::string key;
   for (const char c : field) {
-    if (std::isalnum(static_cast<unsigned char>(c))) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return key;
 }
@@ -102,7 +103,7 @@ bool HasLetter(std::string_view s) {
 
 // What the sample fields of one column look like.
 struct ColumnLook {
-  bool allDates = true;      // a date at the start of every field
+  bool allDates = true;       // a date at the start of every field
   bool someDateTime = false;  // ... followed by a time in some
   bool allTimes = true;
   bool colonTimes = false;
@@ -138,18 +139,12 @@ void Look(ColumnLook& look, std::string_view f) {
 std::optional<std::vector<BarColumn>> NumberColumns(std::size_t n) {
   using C = BarColumn;
   switch (n) {
-    case 1:
-      return std::vector{C::Close};
-    case 2:
-      return std::vector{C::Close, C::Volume};
-    case 4:
-      return std::vector{C::Open, C::High, C::Low, C::Close};
-    case 5:
-      return std::vector{C::Open, C::High, C::Low, C::Close, C::Volume};
-    case 6:
-      return std::vector{C::Open, C::High, C::Low, C::Close, C::Volume, C::OpenInterest};
-    default:
-      return std::nullopt;
+    case 1: return std::vector{C::Close};
+    case 2: return std::vector{C::Close, C::Volume};
+    case 4: return std::vector{C::Open, C::High, C::Low, C::Close};
+    case 5: return std::vector{C::Open, C::High, C::Low, C::Close, C::Volume};
+    case 6: return std::vector{C::Open, C::High, C::Low, C::Close, C::Volume, C::OpenInterest};
+    default: return std::nullopt;
   }
 }
 
@@ -170,7 +165,9 @@ char GuessSeparator(const std::vector<std::string_view>& lines) {
   return 0;
 }
 
-bool NeedsColumn(const BarLayout& layout, BarColumn c) { return std::ranges::find(layout.columns, c) != layout.columns.end(); }
+bool NeedsColumn(const BarLayout& layout, BarColumn c) {
+  return std::ranges::find(layout.columns, c) != layout.columns.end();
+}
 
 // One line's bar; the column (from 1) and the reason when it cannot be read.
 struct LineReader {
@@ -191,20 +188,13 @@ struct LineReader {
 
   static std::optional<BarField> FieldOf(BarColumn c) {
     switch (c) {
-      case BarColumn::Open:
-        return BarField::Open;
-      case BarColumn::High:
-        return BarField::High;
-      case BarColumn::Low:
-        return BarField::Low;
-      case BarColumn::Close:
-        return BarField::Close;
-      case BarColumn::Volume:
-        return BarField::Volume;
-      case BarColumn::OpenInterest:
-        return BarField::OpenInterest;
-      default:
-        return std::nullopt;
+      case BarColumn::Open: return BarField::Open;
+      case BarColumn::High: return BarField::High;
+      case BarColumn::Low: return BarField::Low;
+      case BarColumn::Close: return BarField::Close;
+      case BarColumn::Volume: return BarField::Volume;
+      case BarColumn::OpenInterest: return BarField::OpenInterest;
+      default: return std::nullopt;
     }
   }
 
@@ -225,8 +215,7 @@ struct LineReader {
       const BarColumn c = layout.columns[i];
       const int column = static_cast<int>(i) + 1;
       switch (c) {
-        case BarColumn::Skip:
-          break;
+        case BarColumn::Skip: break;
         case BarColumn::Date:
           if (!detail::ReadDate(f, layout.dateForm, time)) return reason = "date not read", column;
           break;
@@ -275,7 +264,8 @@ int GuessBarLayout(std::string_view text, BarLayout& layout, std::string& why) {
   if (lines.empty()) return why = "no lines", kBarLoadNoLayout;
   BarLayout found;
   found.separator = GuessSeparator(lines);
-  if (found.separator == 0) return why = "no separator (comma, semicolon or tab) splits the lines alike", kBarLoadNoLayout;
+  if (found.separator == 0)
+    return why = "no separator (comma, semicolon or tab) splits the lines alike", kBarLoadNoLayout;
 
   std::vector<std::string_view> fields;
   SplitFields(lines.front(), found.separator, fields);
@@ -331,9 +321,8 @@ int GuessBarLayout(std::string_view text, BarLayout& layout, std::string& why) {
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) found.columns[numbers[i]] = (*kinds)[i];
   }
-  const auto dateColumn = std::ranges::find_if(found.columns, [](BarColumn c) {
-    return c == BarColumn::Date || c == BarColumn::DateTime;
-  });
+  const auto dateColumn =
+      std::ranges::find_if(found.columns, [](BarColumn c) { return c == BarColumn::Date || c == BarColumn::DateTime; });
   if (dateColumn == found.columns.end()) return why = "no date column", kBarLoadNoLayout;
   if (!NeedsColumn(found, BarColumn::Close)) return why = "no close column", kBarLoadNoLayout;
   const auto& look = looks[static_cast<std::size_t>(dateColumn - found.columns.begin())];
@@ -343,8 +332,7 @@ int GuessBarLayout(std::string_view text, BarLayout& layout, std::string& why) {
   return 0;
 }
 
-int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, const BarLayout* layout,
-                BarOrder order) {
+int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, const BarLayout* layout, BarOrder order) {
   report = BarLoadReport();
   bars.Clear();
   if (layout) {
@@ -355,7 +343,8 @@ int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, con
     report.guessed = true;
   }
   const BarLayout& used = report.layout;
-  if (!std::ranges::any_of(used.columns, [](BarColumn c) { return c == BarColumn::Date || c == BarColumn::DateTime; }) ||
+  if (!std::ranges::any_of(used.columns,
+                           [](BarColumn c) { return c == BarColumn::Date || c == BarColumn::DateTime; }) ||
       !NeedsColumn(used, BarColumn::Close)) {
     return Fail(bars, report, kBarLoadNoLayout, "layout: a date and a close column are needed");
   }
@@ -407,7 +396,8 @@ int LoadBarFile(const char* path, CBarSet& bars, BarLoadReport& report, const Ba
   std::string bytes;
   if (const int rc = detail::ReadBytes(path, bytes); rc != 0) {
     report = BarLoadReport();
-    return Fail(bars, report, kBarLoadNoFile, std::string(rc == -1 ? "cannot open " : "cannot read ") + (path ? path : "(null)"));
+    return Fail(bars, report, kBarLoadNoFile,
+                std::string(rc == -1 ? "cannot open " : "cannot read ") + (path ? path : "(null)"));
   }
   return ReadBarText(bytes, bars, report, layout, order);
 }
@@ -417,7 +407,8 @@ std::string BarFileText(const CBarSet& bars) {
   text.reserve(bars.Count() * 64 + text.size());
   for (std::size_t i = 0; i < bars.Count(); ++i) {
     detail::AppendDateTime(text, bars.Time(i), ',');
-    for (std::size_t f = 0; f < kBarFieldCount; ++f) detail::AppendNumber(text, ',', bars.Value(static_cast<BarField>(f), i));
+    for (std::size_t f = 0; f < kBarFieldCount; ++f)
+      detail::AppendNumber(text, ',', bars.Value(static_cast<BarField>(f), i));
     text += '\n';
   }
   return text;
@@ -432,9 +423,10 @@ int SaveBarFile(const char* path, const CBarSet& bars, std::string& error) {
 }
 
 std::string BarLayoutText(const BarLayout& layout) {
-  std::string text = layout.separator == ',' ? "comma" : layout.separator == ';' ? "semicolon"
-                     : layout.separator == '\t'                          ? "tab"
-                                                                         : std::string("'") + layout.separator + "'";
+  std::string text = layout.separator == ','    ? "comma"
+                     : layout.separator == ';'  ? "semicolon"
+                     : layout.separator == '\t' ? "tab"
+                                                : std::string("'") + layout.separator + "'";
   if (layout.decimal != '.') text += ", decimal comma";
   text += layout.header ? ", header," : ", no header,";
   for (const BarColumn c : layout.columns) text += " " + std::string(kColumnWords[static_cast<std::size_t>(c)]);

@@ -72,9 +72,9 @@ struct BarLoadReport {
   bool guessed = false;   // found by reading the file
   std::size_t lines = 0;  // lines read as bars (header and blank lines not counted)
   std::size_t badLines = 0;
-  std::size_t outOfOrder = 0;  // bars whose time lies before the previous bar's
-  std::size_t repeated = 0;    // bars with the time of the previous bar
-  bool sorted = false;         // the bars were put into time order
+  std::size_t outOfOrder = 0;        // bars whose time lies before the previous bar's
+  std::size_t repeated = 0;          // bars with the time of the previous bar
+  bool sorted = false;               // the bars were put into time order
   std::vector<BarLineFault> faults;  // the first kMaxFaults bad lines
   std::string error;                 // why the load failed; "" when it did not
 };
@@ -92,10 +92,10 @@ enum : int {
 // results above; `report` says what was found and, on failure, why. On
 // failure `bars` is empty.
 KARVEL_API int LoadBarFile(const char* path, CBarSet& bars, BarLoadReport& report, const BarLayout* layout = nullptr,
-                BarOrder order = BarOrder::Sort);
+                           BarOrder order = BarOrder::Sort);
 // The same from the file's bytes.
-KARVEL_API int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report, const BarLayout* layout = nullptr,
-                BarOrder order = BarOrder::Sort);
+KARVEL_API int ReadBarText(std::string_view text, CBarSet& bars, BarLoadReport& report,
+                           const BarLayout* layout = nullptr, BarOrder order = BarOrder::Sort);
 
 // The layout of the text's first lines: 0, or kBarLoadNoLayout with `why`.
 KARVEL_API int GuessBarLayout(std::string_view text, BarLayout& layout, std::string& why);

@@ -24,8 +24,7 @@ int Rank(BarUnit unit) { return static_cast<int>(unit); }
 long long PeriodStart(long long seconds, BarType to) {
   const long long n = to.count;
   switch (to.unit) {
-    case BarUnit::Tick:
-      return seconds;
+    case BarUnit::Tick: return seconds;
     case BarUnit::Second:
     case BarUnit::Minute: {
       const long long step = BarSeconds(to);
@@ -35,8 +34,7 @@ long long PeriodStart(long long seconds, BarType to) {
       }
       return calendar::FloorDiv(seconds, step) * step;
     }
-    case BarUnit::Day:
-      return calendar::FloorDiv(calendar::FloorDiv(seconds, kDay), n) * n * kDay;
+    case BarUnit::Day: return calendar::FloorDiv(calendar::FloorDiv(seconds, kDay), n) * n * kDay;
     case BarUnit::Week: {
       const long long days = calendar::FloorDiv(seconds, kDay) - kMonday;
       return (calendar::FloorDiv(days, 7 * n) * 7 * n + kMonday) * kDay;
@@ -44,7 +42,8 @@ long long PeriodStart(long long seconds, BarType to) {
     case BarUnit::Month: {
       const calendar::CivilDate d = calendar::CivilFromDays(calendar::FloorDiv(seconds, kDay));
       const long long months = calendar::FloorDiv(d.year * 12 + d.month - 1, n) * n;
-      return calendar::DaysFromCivil(calendar::FloorDiv(months, 12), months - calendar::FloorDiv(months, 12) * 12 + 1, 1) *
+      return calendar::DaysFromCivil(calendar::FloorDiv(months, 12), months - calendar::FloorDiv(months, 12) * 12 + 1,
+                                     1) *
              kDay;
     }
   }

@@ -23,9 +23,9 @@ namespace karvel {
 // Results of ResampleBars.
 enum : int {
   kResampleOk = 0,
-  kResampleFiner = -1,     // `to` is finer than the bars' own type (or a tick)
+  kResampleFiner = -1,       // `to` is finer than the bars' own type (or a tick)
   kResampleNoMultiple = -2,  // `to` is not a whole multiple of the bars' seconds or minutes
-  kResampleUnsorted = -3,  // the bars are not in time order
+  kResampleUnsorted = -3,    // the bars are not in time order
   kResampleBadSession = -4,  // the session start is outside 0 ... 86399 seconds
 };
 

@@ -17,30 +17,35 @@ struct UnitName {
   int factor;  // counts of `unit` per one of this name
 };
 constexpr std::array<UnitName, 17> kUnitNames = {{
-    {"tick", BarUnit::Tick, 1},     {"ticks", BarUnit::Tick, 1},   {"s", BarUnit::Second, 1},
-    {"sec", BarUnit::Second, 1},    {"second", BarUnit::Second, 1}, {"m", BarUnit::Minute, 1},
-    {"min", BarUnit::Minute, 1},    {"minute", BarUnit::Minute, 1}, {"h", BarUnit::Minute, 60},
-    {"hour", BarUnit::Minute, 60},  {"d", BarUnit::Day, 1},        {"day", BarUnit::Day, 1},
-    {"w", BarUnit::Week, 1},        {"week", BarUnit::Week, 1},    {"mo", BarUnit::Month, 1},
-    {"month", BarUnit::Month, 1},   {"hours", BarUnit::Minute, 60},
+    {"tick", BarUnit::Tick, 1},
+    {"ticks", BarUnit::Tick, 1},
+    {"s", BarUnit::Second, 1},
+    {"sec", BarUnit::Second, 1},
+    {"second", BarUnit::Second, 1},
+    {"m", BarUnit::Minute, 1},
+    {"min", BarUnit::Minute, 1},
+    {"minute", BarUnit::Minute, 1},
+    {"h", BarUnit::Minute, 60},
+    {"hour", BarUnit::Minute, 60},
+    {"d", BarUnit::Day, 1},
+    {"day", BarUnit::Day, 1},
+    {"w", BarUnit::Week, 1},
+    {"week", BarUnit::Week, 1},
+    {"mo", BarUnit::Month, 1},
+    {"month", BarUnit::Month, 1},
+    {"hours", BarUnit::Minute, 60},
 }};
 }  // namespace
 
 std::string BarTypeText(BarType type) {
   const std::string n = std::to_string(type.count);
   switch (type.unit) {
-    case BarUnit::Tick:
-      return "tick";
-    case BarUnit::Second:
-      return n + "s";
-    case BarUnit::Minute:
-      return type.count % 60 == 0 ? std::to_string(type.count / 60) + "h" : n + "min";
-    case BarUnit::Day:
-      return n + "d";
-    case BarUnit::Week:
-      return n + "w";
-    case BarUnit::Month:
-      return n + "mo";
+    case BarUnit::Tick: return "tick";
+    case BarUnit::Second: return n + "s";
+    case BarUnit::Minute: return type.count % 60 == 0 ? std::to_string(type.count / 60) + "h" : n + "min";
+    case BarUnit::Day: return n + "d";
+    case BarUnit::Week: return n + "w";
+    case BarUnit::Month: return n + "mo";
   }
   return n;
 }
@@ -92,21 +97,17 @@ bool IsGap(BarType type, const CNVXDateTime& a, const CNVXDateTime& b) {
   const long long sa = detail::SecondsOf(a), sb = detail::SecondsOf(b);
   const long long da = calendar::FloorDiv(sa, 86400), db = calendar::FloorDiv(sb, 86400);
   switch (type.unit) {
-    case BarUnit::Tick:
-      return false;
+    case BarUnit::Tick: return false;
     case BarUnit::Second:
-    case BarUnit::Minute:
-      return da == db && sb - sa > BarSeconds(type);
+    case BarUnit::Minute: return da == db && sb - sa > BarSeconds(type);
     case BarUnit::Day:
       for (long long d = da + 1; d < db; ++d) {
         const int weekDay = calendar::WeekDay(d);
         if (weekDay != 0 && weekDay != 6) return true;
       }
       return false;
-    case BarUnit::Week:
-      return db - da > 7LL * type.count;
-    case BarUnit::Month:
-      return (b.GetYear() * 12 + b.m_nMonth) - (a.GetYear() * 12 + a.m_nMonth) > type.count;
+    case BarUnit::Week: return db - da > 7LL * type.count;
+    case BarUnit::Month: return (b.GetYear() * 12 + b.m_nMonth) - (a.GetYear() * 12 + a.m_nMonth) > type.count;
   }
   return false;
 }
@@ -124,14 +125,10 @@ BarGaps FindBarGaps(const CBarSet& bars, std::size_t keep) {
 
 long long BarSeconds(BarType type) {
   switch (type.unit) {
-    case BarUnit::Tick:
-      return 0;
-    case BarUnit::Second:
-      return type.count;
-    case BarUnit::Minute:
-      return type.count * 60LL;
-    default:
-      return 0;
+    case BarUnit::Tick: return 0;
+    case BarUnit::Second: return type.count;
+    case BarUnit::Minute: return type.count * 60LL;
+    default: return 0;
   }
 }
 

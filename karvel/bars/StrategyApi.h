@@ -57,8 +57,8 @@ typedef struct KarvelPosition {
 enum { KARVEL_ORDER_MARKET = 0, KARVEL_ORDER_STOP = 1, KARVEL_ORDER_LIMIT = 2 };
 
 typedef struct KarvelOrder {
-  int type;    /* KARVEL_ORDER_... */
-  double size; /* above 0 buy, below 0 sell */
+  int type;     /* KARVEL_ORDER_... */
+  double size;  /* above 0 buy, below 0 sell */
   double price; /* stop or limit price; not read for market orders */
 } KarvelOrder;
 

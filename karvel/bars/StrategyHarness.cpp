@@ -91,16 +91,15 @@ double FillPrice(const KarvelOrder& o, double open, double high, double low, dou
   const bool buy = o.size > 0;
   const double slip = buy ? slippage : -slippage;
   switch (o.type) {
-    case KARVEL_ORDER_MARKET:
-      return open + slip;
+    case KARVEL_ORDER_MARKET: return open + slip;
     case KARVEL_ORDER_STOP:
-      if (buy ? high >= o.price : low <= o.price) return (buy ? std::max(o.price, open) : std::min(o.price, open)) + slip;
+      if (buy ? high >= o.price : low <= o.price)
+        return (buy ? std::max(o.price, open) : std::min(o.price, open)) + slip;
       break;
     case KARVEL_ORDER_LIMIT:
       if (buy ? low <= o.price : high >= o.price) return buy ? std::min(o.price, open) : std::max(o.price, open);
       break;
-    default:
-      break;
+    default: break;
   }
   return std::numeric_limits<double>::quiet_NaN();
 }
@@ -189,9 +188,8 @@ int RunStrategy(const CBarSet& bars, const KarvelStrategyCalls& calls, const Har
       Stop(result, kHarnessNonsense, "the strategy returned " + std::to_string(pending) + " orders" + where);
       break;
     }
-    const auto bad = std::find_if(orders.begin(), orders.begin() + pending, [](const KarvelOrder& o) {
-      return Nonsense(o) != nullptr;
-    });
+    const auto bad = std::find_if(orders.begin(), orders.begin() + pending,
+                                  [](const KarvelOrder& o) { return Nonsense(o) != nullptr; });
     if (bad != orders.begin() + pending) {
       Stop(result, kHarnessNonsense, std::string(Nonsense(*bad)) + where);
       break;

@@ -95,7 +95,7 @@ struct KARVEL_API HarnessResult {
 
 // Runs `calls` over `bars`; the status (also in `result`).
 KARVEL_API int RunStrategy(const CBarSet& bars, const KarvelStrategyCalls& calls, const HarnessOptions& options,
-                HarnessResult& result);
+                           HarnessResult& result);
 
 // The summary of `trades` and the equity curve.
 KARVEL_API HarnessSummary Summarize(const std::vector<HarnessTrade>& trades, const std::vector<HarnessPoint>& equity);

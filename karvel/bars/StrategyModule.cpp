@@ -74,8 +74,8 @@ int RunStrategyInChild(const std::vector<std::string>& program, const CBarSet& b
   platform::RemoveFileIfPresent(resultFile.c_str());
   if (rc != 0) {
     result.status = kHarnessCrashed;
-    result.message = "cannot start " + (program.empty() ? std::string() : program[0]) + " (system error " +
-                     std::to_string(rc) + ")";
+    result.message =
+        "cannot start " + (program.empty() ? std::string() : program[0]) + " (system error " + std::to_string(rc) + ")";
   } else if (timedOut) {
     result = HarnessResult();
     result.status = kHarnessTimedOut;
@@ -83,8 +83,8 @@ int RunStrategyInChild(const std::vector<std::string>& program, const CBarSet& b
   } else if (ReadHarnessResult(text, result, error) != 0) {
     result = HarnessResult();
     result.status = kHarnessCrashed;
-    result.message = "the strategy's process ended with exit code " + std::to_string(exitCode) + " and no result (" +
-                     error + ")";
+    result.message =
+        "the strategy's process ended with exit code " + std::to_string(exitCode) + " and no result (" + error + ")";
   }
   return result.status;
 }

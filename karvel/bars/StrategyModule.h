@@ -26,11 +26,11 @@ inline constexpr const char* kStrategyChildCommand = "strategy-child";
 // `bars`; the status, as RunStrategy gives it, or kHarnessNoStrategy when the
 // module cannot be loaded or lacks KARVEL_STRATEGY_ENTRY.
 KARVEL_API int RunStrategyModule(const CBarSet& bars, const char* modulePath, const HarnessOptions& options,
-                      HarnessResult& result);
+                                 HarnessResult& result);
 
 // The same in a child process of `program`; the status.
 KARVEL_API int RunStrategyInChild(const std::vector<std::string>& program, const CBarSet& bars, const char* modulePath,
-                       const HarnessOptions& options, const std::string& workFolder, HarnessResult& result);
+                                  const HarnessOptions& options, const std::string& workFolder, HarnessResult& result);
 
 // The child's side, given the arguments after kStrategyChildCommand: bar
 // file, module, result file, cost, slippage, parameters. Writes the result

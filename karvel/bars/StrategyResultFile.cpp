@@ -28,7 +28,7 @@ bool ReadTime(std::string_view s, CNVXDateTime& t) {
   t = CNVXDateTime();
   const auto date = static_cast<std::uint32_t>(v / 1000000), time = static_cast<std::uint32_t>(v % 1000000);
   if (!detail::StoreDate(static_cast<int>(date / 10000), static_cast<int>(date / 100 % 100),
-                            static_cast<int>(date % 100), t))
+                         static_cast<int>(date % 100), t))
     return false;
   t.SetTimeHMS(static_cast<int>(time));
   return t.IsValid() != 0;
@@ -44,7 +44,8 @@ std::string HarnessResultText(const HarnessResult& result) {
   // One field on one line: control characters become blanks, quotes
   // apostrophes, and blanks at the ends go.
   std::string message = result.message;
-  std::ranges::replace_if(message, [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+  std::ranges::replace_if(
+      message, [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
   std::ranges::replace(message, '"', '\'');
   text += detail::TrimBlanks(message);
   text += '\n';

@@ -2,8 +2,8 @@
 
 #include "karvel/bars/BarResample.h"
 #include "karvel/bars/BarTypes.h"
-#include "tests/bars/BarWalk.h"
 #include "support/PandasOracle.h"
+#include "tests/bars/BarWalk.h"
 #include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {
@@ -28,7 +28,7 @@ TEST(BarResample, MinutesIntoFiveMinutesByTheUsualRules) {
   in.Add(DT(2024, 1, 2, 9, 30), 10, 12, 9, 11, 100, 7);
   in.Add(DT(2024, 1, 2, 9, 31), 11, 15, 10, 14, 50, 8);
   in.Add(DT(2024, 1, 2, 9, 34), 14, 14, 8, 9, 25, 9);
-  in.Add(DT(2024, 1, 2, 9, 35), 9, 10, 9, 10, 5, 9);    // the next period
+  in.Add(DT(2024, 1, 2, 9, 35), 9, 10, 9, 10, 5, 9);     // the next period
   in.Add(DT(2024, 1, 2, 9, 50), 20, 21, 19, 20, 1, 10);  // after periods without bars
   CBarSet want;
   want.SetType({BarUnit::Minute, 5});
@@ -54,10 +54,14 @@ TEST(BarResample, RefusesWhatCannotBeMade) {
     int session;
     int result;
   } cases[] = {
-      {&minutes, {BarUnit::Minute, 1}, 0, kResampleFiner},    {&minutes, {BarUnit::Second, 30}, 0, kResampleFiner},
-      {&minutes, {BarUnit::Tick, 1}, 0, kResampleFiner},      {&minutes, {BarUnit::Minute, 5}, 0, kResampleNoMultiple},
-      {&minutes, {BarUnit::Minute, 4}, 86400, kResampleBadSession}, {&minutes, {BarUnit::Minute, 4}, -1, kResampleBadSession},
-      {&days, {BarUnit::Minute, 60}, 0, kResampleFiner},      {&days, {BarUnit::Week, 1}, 0, kResampleUnsorted},
+      {&minutes, {BarUnit::Minute, 1}, 0, kResampleFiner},
+      {&minutes, {BarUnit::Second, 30}, 0, kResampleFiner},
+      {&minutes, {BarUnit::Tick, 1}, 0, kResampleFiner},
+      {&minutes, {BarUnit::Minute, 5}, 0, kResampleNoMultiple},
+      {&minutes, {BarUnit::Minute, 4}, 86400, kResampleBadSession},
+      {&minutes, {BarUnit::Minute, 4}, -1, kResampleBadSession},
+      {&days, {BarUnit::Minute, 60}, 0, kResampleFiner},
+      {&days, {BarUnit::Week, 1}, 0, kResampleUnsorted},
   };
   for (const auto& c : cases) {
     CBarSet out;

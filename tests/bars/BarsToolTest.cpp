@@ -40,9 +40,9 @@ class BarsTool : public testing::Test {
 
 TEST_F(BarsTool, InfoNamesLayoutTypeRangeGapsAndBadLines) {
   ASSERT_EQ(Run({"info", minutes_}), kBarsExitOk) << io_.err;
-  for (const char* want : {"layout:    comma, header, Date Time Open High Low Close Volume OpenInterest",
-                           "bars:      600 of 600 lines", "bar type:  1min", "range:     2024-03-04 09:31:00 to ",
-                           "gaps:      "}) {
+  for (const char* want :
+       {"layout:    comma, header, Date Time Open High Low Close Volume OpenInterest", "bars:      600 of 600 lines",
+        "bar type:  1min", "range:     2024-03-04 09:31:00 to ", "gaps:      "}) {
     EXPECT_NE(io_.out.find(want), std::string::npos) << want << "\n" << io_.out;
   }
   EXPECT_EQ(io_.out.find("gaps:      0"), std::string::npos) << io_.out;
@@ -65,13 +65,14 @@ TEST_F(BarsTool, ConvertWritesCoarserBars) {
 
 TEST_F(BarsTool, TestPrintsTheSummaryAndWritesTradesAndEquity) {
   for (const bool child : {false, true}) {
-    std::vector<std::string> args = {"test",     minutes_,     KARVEL_SAMPLE_STRATEGY, "--cost",   "0.5",
-                                     "--params", "fast=3 slow=9", "--trades",          "@t.csv", "--equity",
-                                     "@e.csv"};
+    std::vector<std::string> args = {"test",          minutes_,   KARVEL_SAMPLE_STRATEGY,
+                                     "--cost",        "0.5",      "--params",
+                                     "fast=3 slow=9", "--trades", "@t.csv",
+                                     "--equity",      "@e.csv"};
     if (child) args.insert(args.end(), {"--child", "--time-limit", "60"});
     ASSERT_EQ(Run(args), kBarsExitOk) << io_.err;
-    for (const char* want : {"trades:        ", "net result:    ", "won:           ", "max drawdown:  ",
-                             "profit factor: "})
+    for (const char* want :
+         {"trades:        ", "net result:    ", "won:           ", "max drawdown:  ", "profit factor: "})
       EXPECT_NE(io_.out.find(want), std::string::npos) << want;
     EXPECT_TRUE(test::ReadAll(dir_.Sub("t.csv")).starts_with("EntryTime,EntryPrice,ExitTime,ExitPrice,Size,Result\n"));
     EXPECT_EQ(std::ranges::count(test::ReadAll(dir_.Sub("e.csv")), '\n'), 601);
@@ -123,7 +124,8 @@ TEST_F(BarsTool, HelpAndVersionAnswer) {
 
 TEST_F(BarsTool, ShowsProgressOnATerminal) {
   std::string drawn;
-  const auto old = platform::SetTerminalSeam(platform::TerminalSeam{true, [&drawn](const std::string& b) { drawn += b; }});
+  const auto old =
+      platform::SetTerminalSeam(platform::TerminalSeam{true, [&drawn](const std::string& b) { drawn += b; }});
   Run({"test", minutes_, KARVEL_SAMPLE_STRATEGY, "--trades", "@t.csv", "--equity", "@e.csv"});
   platform::SetTerminalSeam(old);
   EXPECT_NE(drawn.find("reading " + minutes_), std::string::npos) << drawn;

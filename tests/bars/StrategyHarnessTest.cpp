@@ -49,7 +49,7 @@ const KarvelStrategyCalls kScripted = {
 // Six daily bars: open, high, low, close.
 CBarSet SixBars() {
   CBarSet bars;
-  const float p[6][4] = {{10, 11, 9, 10}, {10.5f, 12, 10, 11.5f}, {11.5f, 13, 11, 12.5f},
+  const float p[6][4] = {{10, 11, 9, 10},  {10.5f, 12, 10, 11.5f}, {11.5f, 13, 11, 12.5f},
                          {13, 14, 12, 12}, {12, 12.5f, 10, 10.5f}, {10, 11, 9.5f, 11}};
   for (int i = 0; i < 6; ++i) bars.Add(DT(2024, 1, 2 + i), p[i][0], p[i][1], p[i][2], p[i][3]);
   return bars;
@@ -70,18 +70,33 @@ struct FillCase {
 
 const FillCase kFills[] = {
     {"market_orders_fill_at_the_next_open", {{0, {Market(1)}}, {2, {Market(-1)}}}, 0, 0, {{1, 3, 10.5, 13, 1}}},
-    {"slippage_and_cost_go_against_the_trader", {{0, {Market(2)}}, {2, {Market(-2)}}}, 1.5, 0.25,
+    {"slippage_and_cost_go_against_the_trader",
+     {{0, {Market(2)}}, {2, {Market(-2)}}},
+     1.5,
+     0.25,
      {{1, 3, 10.75, 12.75, 2}}},
     {"a_stop_not_reached_does_not_fill_and_lapses", {{0, {Stop(1, 12.5)}}, {1, {}}}, 0, 0, {}},
-    {"a_stop_fills_at_its_price_or_a_gap_open", {{1, {Stop(1, 12.5)}}, {2, {Stop(-1, 11.5)}}, {3, {Stop(-1, 11)}}},
-     0, 0.1, {{2, 4, 12.6, 10.9, 1}}},
+    {"a_stop_fills_at_its_price_or_a_gap_open",
+     {{1, {Stop(1, 12.5)}}, {2, {Stop(-1, 11.5)}}, {3, {Stop(-1, 11)}}},
+     0,
+     0.1,
+     {{2, 4, 12.6, 10.9, 1}}},
     {"a_stop_buy_over_a_gap_fills_at_the_open", {{2, {Stop(1, 12)}}}, 0, 0, {{3, 5, 13, 11, 1}}},
-    {"limits_fill_at_their_price_or_a_better_open", {{0, {Limit(1, 10.25)}}, {2, {Limit(-1, 12.5)}}}, 0, 0.5,
+    {"limits_fill_at_their_price_or_a_better_open",
+     {{0, {Limit(1, 10.25)}}, {2, {Limit(-1, 12.5)}}},
+     0,
+     0.5,
      {{1, 3, 10.25, 13, 1}}},
-    {"a_reversal_closes_and_opens_the_other_way", {{0, {Market(1)}}, {1, {Market(-2)}}}, 0, 0,
+    {"a_reversal_closes_and_opens_the_other_way",
+     {{0, {Market(1)}}, {1, {Market(-2)}}},
+     0,
+     0,
      {{1, 2, 10.5, 11.5, 1}, {2, 5, 11.5, 11, -1}}},
-    {"adding_averages_the_entry_and_a_part_close_is_a_trade", {{0, {Market(1)}}, {1, {Market(1)}}, {3, {Market(-1)}}},
-     0, 0, {{1, 4, 11, 12, 1}, {1, 5, 11, 11, 1}}},
+    {"adding_averages_the_entry_and_a_part_close_is_a_trade",
+     {{0, {Market(1)}}, {1, {Market(1)}}, {3, {Market(-1)}}},
+     0,
+     0,
+     {{1, 4, 11, 12, 1}, {1, 5, 11, 11, 1}}},
 };
 
 class HarnessFills : public testing::TestWithParam<FillCase> {};
@@ -164,7 +179,9 @@ TEST(Harness, ANonsenseOrFailingStrategyEndsTheRunWithTheTradesSoFar) {
       {{{0, {Market(1)}}, {2, {Market(nan)}}}, -1, kHarnessNonsense, "order size 0 or not a number at bar 2"},
       {{{0, {Market(1)}}, {2, {Market(0)}}}, -1, kHarnessNonsense, "order size 0 or not a number at bar 2"},
       {{{0, {Market(1)}}, {2, {Limit(1, -3)}}}, -1, kHarnessNonsense, "order price not above 0 at bar 2"},
-      {{{0, {Market(1)}}, {2, std::vector<KarvelOrder>(17, Market(1))}}, -1, kHarnessNonsense,
+      {{{0, {Market(1)}}, {2, std::vector<KarvelOrder>(17, Market(1))}},
+       -1,
+       kHarnessNonsense,
        "returned 17 orders at bar 2"},
       {{{0, {Market(1)}}}, 2, kHarnessFailed, "failed (-1) at bar 2"},
   };

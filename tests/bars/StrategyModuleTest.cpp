@@ -7,10 +7,9 @@
 #include "karvel/bars/StrategyModule.h"
 #include "karvel/bars/StrategyResultFile.h"
 #include "karvel/platform/DynLib.h"
-#include "support/Platform.h"
+#include "support/PandasOracle.h"
 #include "support/TempDir.h"
 #include "tests/bars/BarWalk.h"
-#include "support/PandasOracle.h"
 #include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {
@@ -18,7 +17,9 @@ namespace {
 
 using test::DT;
 
-CBarSet Days(std::size_t n, std::uint32_t seed) { return test::MakeBars(n, seed, {DT(2022, 1, 3), 86400, 0, 86400, 0}); }
+CBarSet Days(std::size_t n, std::uint32_t seed) {
+  return test::MakeBars(n, seed, {DT(2022, 1, 3), 86400, 0, 86400, 0});
+}
 
 struct SampleCase {
   const char* name;
@@ -36,7 +37,8 @@ TEST_P(SampleStrategy, MatchesThePythonReference) {
   const SampleCase& c = GetParam();
   const CBarSet bars = Days(700, 5);
   HarnessOptions options;
-  options.params = "fast=" + std::to_string(c.fast) + " slow=" + std::to_string(c.slow) + " size=" + std::to_string(c.size);
+  options.params =
+      "fast=" + std::to_string(c.fast) + " slow=" + std::to_string(c.slow) + " size=" + std::to_string(c.size);
   options.cost = c.cost;
   options.slippage = c.slippage;
   HarnessResult result;
@@ -46,11 +48,11 @@ TEST_P(SampleStrategy, MatchesThePythonReference) {
   const std::string in = dir.Write("bars.csv", BarFileText(bars));
   const std::string out = dir.Sub("reference.txt");
   std::string error;
-  const std::string text = test::RunBarsScript(
-      "ma_cross_reference.py",
-      {in, out, std::to_string(c.fast), std::to_string(c.slow), std::to_string(c.size), std::to_string(c.cost),
-       std::to_string(c.slippage)},
-      out, error);
+  const std::string text =
+      test::RunBarsScript("ma_cross_reference.py",
+                          {in, out, std::to_string(c.fast), std::to_string(c.slow), std::to_string(c.size),
+                           std::to_string(c.cost), std::to_string(c.slippage)},
+                          out, error);
   if (text.empty()) GTEST_SKIP() << error;
   HarnessResult want;
   ASSERT_EQ(ReadHarnessResult(text, want, error), 0) << error;
@@ -108,7 +110,6 @@ class StrategyChild : public testing::TestWithParam<ChildCase> {};
 
 TEST_P(StrategyChild, EndsTheRunCleanly) {
   const ChildCase& c = GetParam();
-  if (std::string(c.mode) == "crash") KARVEL_POSIX_ONLY("a crash under Wine starts its debugger");
   test::TempDir dir;
   HarnessOptions options;
   options.params = c.mode;

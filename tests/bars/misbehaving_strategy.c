@@ -16,8 +16,7 @@ static void* Create(const char* params) {
   return g_mode;
 }
 
-static int OnBar(void* self, const KarvelBar* bar, const KarvelPosition* position, KarvelOrder* orders,
-                 int capacity) {
+static int OnBar(void* self, const KarvelBar* bar, const KarvelPosition* position, KarvelOrder* orders, int capacity) {
   const char* mode = (const char*)self;
   (void)position;
   if (capacity < 1) return 0;

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BarLayout written;
   written.header = true;
   written.dateForm = BarDateForm::Dash;
-  written.columns = {BarColumn::Date, BarColumn::Time, BarColumn::Open,   BarColumn::High,
+  written.columns = {BarColumn::Date, BarColumn::Time,  BarColumn::Open,   BarColumn::High,
                      BarColumn::Low,  BarColumn::Close, BarColumn::Volume, BarColumn::OpenInterest};
   CBarSet back;
   BarLoadReport again;

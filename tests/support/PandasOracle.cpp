@@ -25,8 +25,8 @@ std::string RunBarsScript(const std::string& script, const std::vector<std::stri
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::string out = ReadAll(outPath);
   if (out.empty()) {
-    error = script + " gave no result (" + ReadAll(dir.Sub("python.log")) + "); check " + kPython +
-            " and python3-pandas";
+    error =
+        script + " gave no result (" + ReadAll(dir.Sub("python.log")) + "); check " + kPython + " and python3-pandas";
   }
   return out;
 }
@@ -46,7 +46,8 @@ CBarSet PandasResample(const CBarSet& bars, const std::string& rule, int session
   TempDir dir;
   const std::string in = dir.Write("bars.csv", BarFileText(bars));
   const std::string out = dir.Sub("resampled.txt");
-  const std::string text = RunBarsScript("pandas_oracle.py", {"resample", in, out, rule, std::to_string(sessionStart)}, out, error);
+  const std::string text =
+      RunBarsScript("pandas_oracle.py", {"resample", in, out, rule, std::to_string(sessionStart)}, out, error);
   CBarSet result;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {

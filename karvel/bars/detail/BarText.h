@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <string>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -156,9 +156,9 @@ inline CNVXDateTime FromSeconds(long long seconds) {
 // "YYYY-MM-DD" `between` "HH:MM:SS" appended to `out`.
 inline void AppendDateTime(std::string& out, const CNVXDateTime& t, char between) {
   char buffer[32];
-  const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d%c%02d:%02d:%02d", t.GetYear() % 10000,
-                              t.m_nMonth % 100, t.m_nDay % 100, between, t.m_nHour % 100, t.m_nMin % 100,
-                              t.m_nSec % 100);
+  const int n =
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d%c%02d:%02d:%02d", t.GetYear() % 10000, t.m_nMonth % 100,
+                    t.m_nDay % 100, between, t.m_nHour % 100, t.m_nMin % 100, t.m_nSec % 100);
   out.append(buffer, static_cast<std::size_t>(std::max(n, 0)));
 }
 
@@ -248,7 +248,9 @@ inline bool ReadTime(std::string_view s, CNVXDateTime& dt) {
 }
 
 // A date of `form` that is all of `s`.
-inline bool ReadDate(std::string_view s, BarDateForm form, CNVXDateTime& dt) { return TakeDate(s, form, dt) && s.empty(); }
+inline bool ReadDate(std::string_view s, BarDateForm form, CNVXDateTime& dt) {
+  return TakeDate(s, form, dt) && s.empty();
+}
 
 // A date, then a blank or 'T' and a time (or nothing: midnight).
 inline bool ReadDateTime(std::string_view s, BarDateForm form, CNVXDateTime& dt) {
@@ -261,8 +263,8 @@ inline bool ReadDateTime(std::string_view s, BarDateForm form, CNVXDateTime& dt)
 
 // The form of the date at the start of `s`; nothing when it is none of them.
 inline std::optional<BarDateForm> DateFormOf(std::string_view s) {
-  for (BarDateForm form : {BarDateForm::Dash, BarDateForm::DotYMD, BarDateForm::DotDMY, BarDateForm::SlashMDY,
-                           BarDateForm::Compact}) {
+  for (BarDateForm form :
+       {BarDateForm::Dash, BarDateForm::DotYMD, BarDateForm::DotDMY, BarDateForm::SlashMDY, BarDateForm::Compact}) {
     std::string_view rest = s;
     CNVXDateTime dt;
     if (TakeDate(rest, form, dt) && (rest.empty() || rest.front() == ' ' || rest.front() == 'T')) return form;
