@@ -62,10 +62,10 @@ void ReleaseFontCachesAtExit() {
     Caches() = default;
     Caches(const Caches&) = delete;
     Caches& operator=(const Caches&) = delete;
-    ~Caches() {
-      pango_cairo_font_map_set_default(nullptr);
-      FcFini();
-    }
+    // The default font map holds the fonts it loaded; the font
+    // configuration's own caches stay (ending them while the system's font
+    // code may still hold one of their entries aborts the process).
+    ~Caches() { pango_cairo_font_map_set_default(nullptr); }
   };
   static const Caches caches;
 }
