@@ -7,8 +7,6 @@
 // fitting time, measured inside the child process without its start-up).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,19 +15,6 @@
 #include "support/PolyfitOracle.h"
 #include "tests/calc/PriceSeries.h"
 #include "tests/calc/TaLibOracle.h"
-
-namespace karvel::test {
-// The folder the numpy child's files go to (the tests' TempDir lives under it).
-const std::filesystem::path& TestRoot() {
-  static const std::filesystem::path root = [] {
-    std::random_device rd;
-    auto p = std::filesystem::temp_directory_path() / ("karvel-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return root;
-}
-}  // namespace karvel::test
 
 namespace {
 

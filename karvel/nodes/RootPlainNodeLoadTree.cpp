@@ -24,28 +24,28 @@ constexpr std::string_view kTopTag = "ROOT";
 
 class TreeReader {
  public:
-  TreeReader(RootPlainNode& tree, std::string_view text) : tree_(tree), text_(text) {}
+  TreeReader(RootPlainNode& tree, std::string_view text) : m_tree(tree), m_text(text) {}
 
   // The number of nodes; -2 too deep; -3 (with the place in `msg`) not a saved file.
   int Run(CTxt& msg) {
     if (!Header()) return Refuse(msg, "the comment line <!--- Date=\"YYYYMMDD\" Time=\"HHMMSS\" Machine=\"...\" -->");
-    tree_.m_RootNode.SetRootPlain(&tree_);
+    m_tree.m_RootNode.SetRootPlain(&m_tree);
     do {
-      if (!open_.empty()) {
+      if (!m_open.empty()) {
         const Close close = Closing();
         if (close == Close::kTaken) continue;
         if (close == Close::kWrong) {
-          return Refuse(msg, ("the closing tag </" + std::string(open_.back().tag) + ">").c_str());
+          return Refuse(msg, ("the closing tag </" + std::string(m_open.back().tag) + ">").c_str());
         }
       }
-      if (open_.size() >= static_cast<std::size_t>(RootPlainNode::kMaxDepth)) {
-        tree_.ReleaseAllNodes();
-        return detail::RefuseDepth(msg, static_cast<long long>(pos_));
+      if (m_open.size() >= static_cast<std::size_t>(RootPlainNode::kMaxDepth)) {
+        m_tree.ReleaseAllNodes();
+        return detail::RefuseDepth(msg, static_cast<long long>(m_pos));
       }
       if (const char* expected = Element()) return Refuse(msg, expected);
-    } while (!open_.empty());
-    if (pos_ != text_.size()) return Refuse(msg, "the end of the file after </ROOT>");
-    return tree_.GetNumNode();
+    } while (!m_open.empty());
+    if (m_pos != m_text.size()) return Refuse(msg, "the end of the file after </ROOT>");
+    return m_tree.GetNumNode();
   }
 
  private:
@@ -55,31 +55,31 @@ class TreeReader {
   };
 
   bool Take(std::string_view s) {
-    if (text_.substr(pos_, s.size()) != s) return false;
-    pos_ += s.size();
+    if (m_text.substr(m_pos, s.size()) != s) return false;
+    m_pos += s.size();
     return true;
   }
   bool Digits(std::size_t n) {
-    if (text_.size() - pos_ < n) return false;
-    if (!std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                     text_.begin() + static_cast<std::ptrdiff_t>(pos_ + n),
+    if (m_text.size() - m_pos < n) return false;
+    if (!std::all_of(m_text.begin() + static_cast<std::ptrdiff_t>(m_pos),
+                     m_text.begin() + static_cast<std::ptrdiff_t>(m_pos + n),
                      [](char c) { return c >= '0' && c <= '9'; }))
       return false;
-    pos_ += n;
+    m_pos += n;
     return true;
   }
   // The bytes from here on while `keep` holds for them (not taken beyond).
   template <class Keep>
   std::string_view Span(Keep keep) {
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && keep(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-    return text_.substr(start, pos_ - start);
+    const std::size_t start = m_pos;
+    while (m_pos < m_text.size() && keep(static_cast<unsigned char>(m_text[m_pos]))) ++m_pos;
+    return m_text.substr(start, m_pos - start);
   }
   // The bytes from here up to the next `stop` (not taken), or to the end.
   std::string_view RunTo(char stop) {
-    const std::size_t start = pos_;
-    pos_ = std::min(text_.find(stop, pos_), text_.size());
-    return text_.substr(start, pos_ - start);
+    const std::size_t start = m_pos;
+    m_pos = std::min(m_text.find(stop, m_pos), m_text.size());
+    return m_text.substr(start, m_pos - start);
   }
   std::string_view Name() { return Span(IsMarkupNameByte); }
   bool Indent(std::size_t level) {
@@ -93,9 +93,9 @@ class TreeReader {
   bool Header() {
     if (!Take("<!--- Date=\"") || !Digits(8) || !Take("\" Time=\"") || !Digits(6) || !Take("\" Machine=\""))
       return false;
-    const std::size_t end = text_.find("\" -->\r\n", pos_);
+    const std::size_t end = m_text.find("\" -->\r\n", m_pos);
     if (end == std::string_view::npos) return false;
-    pos_ = end + 7;
+    m_pos = end + 7;
     return true;
   }
 
@@ -103,27 +103,27 @@ class TreeReader {
   // The indented closing tag of the innermost open element, taken when it
   // is there; kWrong for another closing tag in its place.
   Close Closing() {
-    const std::size_t at = pos_;
-    if (!Indent(open_.size() - 1) || !Take("</")) {
-      pos_ = at;
+    const std::size_t at = m_pos;
+    if (!Indent(m_open.size() - 1) || !Take("</")) {
+      m_pos = at;
       return Close::kNone;
     }
-    if (!Take(open_.back().tag) || !Take(">\r\n")) {
-      pos_ = at;
+    if (!Take(m_open.back().tag) || !Take(">\r\n")) {
+      m_pos = at;
       return Close::kWrong;
     }
-    open_.pop_back();
+    m_open.pop_back();
     return Close::kTaken;
   }
 
   // One element at the level of the open elements: null, or what was expected.
   const char* Element() {
-    const std::size_t level = open_.size();
+    const std::size_t level = m_open.size();
     if (!Indent(level)) return "the indentation of the next element or closing tag";
     if (!Take("<")) return "'<' and a tag";
     const std::string_view tag = level == 0 ? (Take(kTopTag) ? kTopTag : std::string_view()) : Name();
     if (tag.empty()) return level == 0 ? "<ROOT" : "a tag";
-    PlainNode* node = level == 0 ? tree_.m_RootNode.AddNode() : open_.back().node->AddNode();
+    PlainNode* node = level == 0 ? m_tree.m_RootNode.AddNode() : m_open.back().node->AddNode();
     SetText(node->m_txtTag, tag, false);
     while (Take(" ")) {
       const std::string_view name = Name();
@@ -139,7 +139,7 @@ class TreeReader {
     const std::string_view content = Span([](unsigned char c) { return c != '<' && c != '\r' && c != '\n'; });
     SetText(node->m_txtContent, content, true);
     if (Take("\r\n")) {
-      open_.push_back({node, tag});
+      m_open.push_back({node, tag});
       return nullptr;
     }
     if (content.empty() || !Take("</") || !Take(tag) || !Take(">\r\n")) return "the closing tag after the content";
@@ -152,30 +152,30 @@ class TreeReader {
       detail::SetNewText(text, s);
       return;
     }
-    scratch_.assign(s);
-    decoded_.resize(s.size() + 1);
+    m_scratch.assign(s);
+    m_decoded.resize(s.size() + 1);
     std::size_t written = 0;
-    DecodeMarkup(scratch_.c_str(), decoded_.data(), &written);
-    detail::SetNewText(text, std::string_view(decoded_.data(), written));
+    DecodeMarkup(m_scratch.c_str(), m_decoded.data(), &written);
+    detail::SetNewText(text, std::string_view(m_decoded.data(), written));
   }
 
   int Refuse(CTxt& msg, const char* expected) {
-    tree_.ReleaseAllNodes();
-    const std::size_t at = std::min(pos_, text_.size());
-    const long long line = 1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-    const std::size_t lineStart = text_.rfind('\n', at == 0 ? 0 : at - 1);
+    m_tree.ReleaseAllNodes();
+    const std::size_t at = std::min(m_pos, m_text.size());
+    const long long line = 1 + std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const std::size_t lineStart = m_text.rfind('\n', at == 0 ? 0 : at - 1);
     const long long column =
         static_cast<long long>(at - (lineStart == std::string_view::npos || at == 0 ? 0 : lineStart + 1)) + 1;
     msg.Format(":Not a saved node file: %s expected at line %lld, column %lld", expected, line, column);
     return -3;
   }
 
-  RootPlainNode& tree_;
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::vector<Open> open_;
-  std::string scratch_;
-  std::string decoded_;
+  RootPlainNode& m_tree;
+  std::string_view m_text;
+  std::size_t m_pos = 0;
+  std::vector<Open> m_open;
+  std::string m_scratch;
+  std::string m_decoded;
 };
 
 }  // namespace

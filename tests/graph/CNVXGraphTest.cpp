@@ -128,12 +128,12 @@ TEST_F(GraphTest, DefinitionsBecomeResources) {
   EXPECT_EQ(bold->m_lfFont.lfCharSet, 1);
   EXPECT_EQ(graph->GetFontObject("x", 0)->m_lfFont.lfWeight, 400);
   EXPECT_STREQ(graph->GetFontObject("Default", 0)->m_lfFont.lfFaceName, "Arial");
-#ifndef _WIN32
-  EXPECT_EQ(bold->m_nLineHeight, 9);  // no screen to measure on
-  EXPECT_EQ(bold->m_nCharWidth, 20);
-#else
-  EXPECT_GT(bold->m_nLineHeight, 0);
-#endif
+  // Measured, not the fallback of 9 and 20: a 16-pixel font is taller than
+  // 16 pixels with its descent, and a character is narrower than the font.
+  EXPECT_GT(bold->m_nLineHeight, 16);
+  EXPECT_LT(bold->m_nLineHeight, 30);
+  EXPECT_GT(bold->m_nCharWidth, 4);
+  EXPECT_LT(bold->m_nCharWidth, 16);
 }
 
 // A field that is there but cannot be read: one line naming the section,
