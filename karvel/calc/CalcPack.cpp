@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "karvel/base/Log.h"
+#include "karvel/calc/CalcSeries.h"
 
 namespace karvel {
 
@@ -81,7 +82,7 @@ int CalcPack::Init(int n) {
   m_nMax = n;
   m_nWrap = static_cast<std::uint32_t>(n);
   m_nCnt = m_nPos = 0;
-  m_sums.SetLength(m_nWrap);
+  m_sums.Invalidate();
   return 1;
 }
 
@@ -153,7 +154,7 @@ void CalcPack::Copy(CalcPack* src) {
     m_nCnt = std::min(src->m_nCnt, m_nWrap);
     m_nPos = std::min(src->m_nPos, m_nWrap);
     std::copy_n(src->m_pVal, m_nCnt, m_pVal);
-    m_sums.SetLength(m_nWrap);
+    m_sums.Invalidate();
   }
   if (m_nWgt == 1) {
     if (!src->m_pWgt || m_nMax <= 0) {
@@ -191,55 +192,24 @@ bool CalcPack::Append(float v, const char* op) {
   if (m_nPos >= m_nWrap) m_nPos = 0;
   const std::uint32_t slot = m_nPos++;
   const bool replaced = m_nCnt >= m_nWrap;  // the slot held the oldest value
-  if (!replaced) {
-    m_pVal[slot] = v;
-    ++m_nCnt;
-    m_sums.Grow(v, m_nCnt);
-  } else {
-    const float old = m_pVal[slot];
-    m_pVal[slot] = v;
-    m_sums.Replace(old, v, m_nCnt);
-  }
+  const float old = m_pVal[slot];
+  m_pVal[slot] = v;
+  if (!replaced) ++m_nCnt;
+  m_sums.Append(v, old, replaced, slot, m_nCnt, m_nWrap, m_pVal, m_pVal);
   m_lowest.Append(m_pVal, v, slot, replaced);
   m_highest.Append(m_pVal, v, slot, replaced);
   return true;
 }
 
-double CalcPack::FreshSum() const {
-  double sum = 0;
-  for (std::uint32_t i = 0; i < m_nCnt; ++i) sum += m_pVal[i];
-  return sum;
+const CalcRunSums& CalcPack::Sums(unsigned kinds) const {
+  if (!m_sums.Has(kinds)) m_sums.Start(m_pVal, m_pVal, m_nCnt, m_nPos, m_nWrap, m_sums.Kinds() | kinds);
+  return m_sums;
 }
 
-double CalcPack::FreshWeightedSum() const {
-  double sum = 0;
-  for (std::uint32_t k = 0; k < m_nCnt; ++k) sum += static_cast<double>(m_nCnt - k) * m_pVal[SlotOfAge(k)];
-  return sum;
-}
-
-void CalcPack::PlaceSums(bool weighted) const {
-  // A window that fits every value held makes every sum over them exact, so
-  // the fresh sums below are the defined ones whatever their order.
-  double top = 0;
-  bool fits = true;
-  for (std::uint32_t i = 0; i < m_nCnt && fits; ++i) {
-    fits = std::isfinite(m_pVal[i]);
-    top = std::max(top, std::fabs(static_cast<double>(m_pVal[i])));
-  }
-  fits = fits && m_sums.Place(top);
-  for (std::uint32_t i = 0; i < m_nCnt && fits; ++i) fits = m_sums.Fits(m_pVal[i]);
-  if (!fits) return m_sums.Defer(m_nCnt);
-  m_sums.Start(FreshSum(), weighted, weighted ? FreshWeightedSum() : 0.0);
-}
-
-double CalcPack::HeldSum() const {
-  if (!m_sums.IsValid() && m_sums.IsDue()) PlaceSums(false);
-  return m_sums.IsValid() ? m_sums.Sum() : FreshSum();
-}
+double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
 
 double CalcPack::HeldWeightedSum() const {
-  if (!m_sums.IsWeighted() && m_sums.IsDue()) PlaceSums(true);
-  return m_sums.IsWeighted() ? m_sums.WeightedSum() : FreshWeightedSum();
+  return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum;
 }
 
 // --- Adding a value -----------------------------------------------------------
@@ -248,7 +218,7 @@ int CalcPack::Add(float v) { return Append(v, "Add") ? 1 : 0; }
 
 int CalcPack::AddMa(float v) {
   if (!Append(v, "AddMA")) return 0;
-  m_fVal = static_cast<float>(HeldSum() / m_nCnt);
+  m_fVal = CalcMeanOf(HeldSum(), m_nCnt);
   return 1;
 }
 
@@ -257,17 +227,14 @@ int CalcPack::AddEma(float v) {
   if (m_nCnt == 1) {
     m_fVal = v;
   } else {
-    const double alpha = 2.0 / (static_cast<double>(m_nMax) + 1.0);
-    const double prev = m_fVal;
-    m_fVal = static_cast<float>(prev + alpha * (static_cast<double>(v) - prev));
+    m_fVal = CalcEmaStep(m_fVal, v, 2.0 / (static_cast<double>(m_nMax) + 1.0));
   }
   return 1;
 }
 
 int CalcPack::AddWAvg(float v) {
   if (!Append(v, "AddWAvg")) return 0;
-  const double n = m_nCnt;
-  m_fVal = static_cast<float>(HeldWeightedSum() / (n * (n + 1) / 2));
+  m_fVal = CalcWeightedMeanOf(HeldWeightedSum(), m_nCnt);
   return 1;
 }
 
@@ -405,16 +372,10 @@ float CalcPack::GetAvgNeg() const {
   return n ? static_cast<float>(sum / n) : 0.0f;
 }
 
-float CalcPack::Mean() const { return static_cast<float>(HeldSum() / m_nCnt); }
+float CalcPack::Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
 
 double CalcPack::DevSQAround(float centre) const {
-  const double c = centre;
-  double sum = 0;
-  for (std::uint32_t i = 0; i < m_nCnt; ++i) {
-    const double d = m_pVal[i] - c;
-    sum += d * d;
-  }
-  return sum;
+  return Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation).DevAround(centre, m_nCnt);
 }
 
 float CalcPack::CalcDevSQ() const {
@@ -425,8 +386,7 @@ float CalcPack::CalcDevSQ() const {
 float CalcPack::CalcStdDev(int sample, int recalc) const {
   if (m_nCnt < 2 || !m_pVal) return 0;
   const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
-  const double d = sample ? m_nCnt - 1.0 : static_cast<double>(m_nCnt);
-  return static_cast<float>(std::sqrt(DevSQAround(centre) / d));
+  return CalcStdDevOf(Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation), m_nCnt, centre, sample);
 }
 
 float CalcPack::CalcStdErr() const {
@@ -531,11 +491,9 @@ int CalcPack::CalcStoch(CalcPack* other) {
   }
   const float lo = m_nCnt ? Lowest() : m_pVal[0];
   const float hi = other->m_nCnt ? other->Highest() : other->m_pVal[0];
-  const double range = std::fabs(static_cast<double>(hi) - lo);
-  const double close = m_pVal[0];
   m_fStochLo = lo;
   m_fStochHi = hi;
-  m_fStoch = range == 0 ? 0.0f : static_cast<float>((std::fabs(close - lo) / range - 0.5) * 200.0);
+  m_fStoch = CalcStochOf(m_pVal[0], lo, hi);
   return 1;
 }
 
