@@ -201,16 +201,13 @@ bool CalcPack::Append(float v, const char* op) {
   return true;
 }
 
-const CalcRunSums& CalcPack::Sums(unsigned kinds) const {
-  if (!m_sums.Has(kinds)) m_sums.Start(m_pVal, m_pVal, m_nCnt, m_nPos, m_nWrap, m_sums.Kinds() | kinds);
-  return m_sums;
+void CalcPack::StartSums(unsigned kinds) const {
+  m_sums.Start(m_pVal, m_pVal, m_nCnt, m_nPos, m_nWrap, m_sums.Kinds() | kinds);
 }
 
 double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
 
-double CalcPack::HeldWeightedSum() const {
-  return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum;
-}
+double CalcPack::HeldWeightedSum() const { return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum; }
 
 // --- Adding a value -----------------------------------------------------------
 

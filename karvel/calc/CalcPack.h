@@ -296,7 +296,11 @@ class CalcPack {
   double HeldWeightedSum() const;
   // The carried sums, started over the values held when `kinds` are not
   // all carried yet.
-  const CalcRunSums& Sums(unsigned kinds) const;
+  const CalcRunSums& Sums(unsigned kinds) const {
+    if (!m_sums.Has(kinds)) StartSums(kinds);
+    return m_sums;
+  }
+  void StartSums(unsigned kinds) const;
   // The float-rounded mean of the values held (m_nCnt > 0).
   float Mean() const;
   // Sum of (value - centre)^2 over the values held, in double.

@@ -125,16 +125,16 @@ TEST_P(CalcPackCarriedSum, SameBitsAsTheFreshSums) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Series, CalcPackCarriedSum,
-                         testing::Values(SumCase{"Prices", [] { return Closes(3000, 1); }},
-                                         SumCase{"NoValueMarkers",
-                                                 [] { return Every(Closes(3000, 2), 37, kCalcNoValue); }},
-                                         SumCase{"TinyValues", [] { return Every(Closes(3000, 3), 11, 1e-30f); }},
-                                         SumCase{"NaN", [] { return Every(Closes(3000, 4), 301, NAN); }},
-                                         SumCase{"Infinity", [] { return Every(Closes(3000, 5), 401, INFINITY); }},
-                                         SumCase{"Growing", Growing}, SumCase{"SignedAndZero", Signed},
-                                         SumCase{"WideMagnitudes", WideMagnitudes, false}, SumCase{"Drifting", Drifting}),
-                         [](const testing::TestParamInfo<SumCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Series, CalcPackCarriedSum,
+    testing::Values(SumCase{"Prices", [] { return Closes(3000, 1); }},
+                    SumCase{"NoValueMarkers", [] { return Every(Closes(3000, 2), 37, kCalcNoValue); }},
+                    SumCase{"TinyValues", [] { return Every(Closes(3000, 3), 11, 1e-30f); }},
+                    SumCase{"NaN", [] { return Every(Closes(3000, 4), 301, NAN); }},
+                    SumCase{"Infinity", [] { return Every(Closes(3000, 5), 401, INFINITY); }},
+                    SumCase{"Growing", Growing}, SumCase{"SignedAndZero", Signed},
+                    SumCase{"WideMagnitudes", WideMagnitudes, false}, SumCase{"Drifting", Drifting}),
+    [](const testing::TestParamInfo<SumCase>& info) { return info.param.name; });
 
 TEST(CalcPackCarriedSum, FollowsEveryOtherChangeOfTheRing) {
   const std::vector<float> values = Closes(2000, 9);

@@ -35,7 +35,8 @@ struct Calc {
 
 const std::vector<Calc>& Calcs() {
   static const std::vector<Calc> calcs{
-      {"Ma", [](const float* in, const float*, float* out, std::size_t n, int len) { return CalcSeriesMa(in, out, n, len); },
+      {"Ma",
+       [](const float* in, const float*, float* out, std::size_t n, int len) { return CalcSeriesMa(in, out, n, len); },
        [](CalcPack& p, CalcPack&, float v, float) { return p.AddMa(v), p.m_fVal; }},
       {"Ema",
        [](const float* in, const float*, float* out, std::size_t n, int len) { return CalcSeriesEma(in, out, n, len); },
