@@ -318,6 +318,20 @@ int Register() {
       }
     }
   }
+  // Growth: the simple average over the array at N, 4N and 16N bars.
+  b::RegisterBenchmark("BM_SeriesSma200_Growth", [](b::State& s) {
+     const auto bars = static_cast<std::size_t>(s.range(0));
+     const auto& in = Data(false).values;
+     std::vector<float> out(bars);
+     for (auto _ : s) {
+       karvel::CalcSeriesMa(in.data(), out.data(), bars, 200);
+       benchmark::DoNotOptimize(out.data());
+     }
+   })
+      ->Arg(625'000)
+      ->Arg(2'500'000)
+      ->Arg(10'000'000)
+      ->Unit(b::kMillisecond);
   for (int order = 1; order <= CalcPackRegr::kMaxOrder; ++order) {
     const std::string work = "PolyFit" + std::to_string(order);
     b::RegisterBenchmark(("BM_" + work + "_Karvel").c_str(), [order](b::State& s) {

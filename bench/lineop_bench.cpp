@@ -8,6 +8,7 @@
 #include "karvel/calc/CalcPackLineOp.h"
 
 #include "PriceWalk.h"
+#include "tests/calc/PriceSeries.h"
 
 namespace {
 
@@ -76,5 +77,40 @@ void BM_TriangleSearch(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_TriangleSearch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Growth rows (scripts/bench, section "growth"): the same work at N, 4N and
+// 16N bars of the bounded walk. The envelope search of a cross operation over
+// every bar, from 16,000 bars; the triangle search (trace off) from 250.
+std::vector<float> Walk(std::int64_t bars) {
+  return karvel::test::MakeBoundedWalk(static_cast<std::size_t>(bars), 3).prices;
+}
+
+void BM_FindEnvelope_Growth(benchmark::State& state) {
+  const std::vector<float> series = Walk(state.range(0));
+  for (auto _ : state) {
+    karvel::CalcPackLineOp op;
+    float par[5] = {};
+    karvel::CString err;
+    op.InitLineOp("Cross/Low", par, "", 0, 0, nullptr, err);
+    float out = 0;
+    for (const float v : series) op.AddEnvVal(v, &out);
+    benchmark::DoNotOptimize(op.FindEnvelope(0, op.GetNumEnvVal() - 1));
+  }
+}
+BENCHMARK(BM_FindEnvelope_Growth)->Arg(16000)->Arg(64000)->Arg(256000)->Arg(1024000)->Unit(benchmark::kMillisecond);
+
+void BM_TriangleSearch_Growth(benchmark::State& state) {
+  const std::vector<float> series = Walk(state.range(0));
+  for (auto _ : state) {
+    karvel::CalcPackLineOp op;
+    float par[5] = {};
+    karvel::CString err;
+    op.InitLineOp("Cross/Low", par, "T", 0, 0, nullptr, err);
+    float out = 0;
+    for (const float v : series) op.AddEnvVal(v, &out);
+    benchmark::DoNotOptimize(op.FindTriangles(0, op.GetNumEnvVal() - 1));
+  }
+}
+BENCHMARK(BM_TriangleSearch_Growth)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
