@@ -181,59 +181,16 @@ std::uint32_t CalcPack::OldestSlot() const {
   return m_nPos >= m_nWrap ? 0 : m_nPos;
 }
 
-bool CalcPack::Append(float v, const char* op) {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "%s: Stack not initialized", op);
-    return false;
-  }
-  if (m_nCnt == 0) m_fMax = m_fMin = v;
-  if (m_fMax < v) m_fMax = v;
-  if (m_fMin > v) m_fMin = v;
-  if (m_nPos >= m_nWrap) m_nPos = 0;
-  const std::uint32_t slot = m_nPos++;
-  const bool replaced = m_nCnt >= m_nWrap;  // the slot held the oldest value
-  const float old = m_pVal[slot];
-  m_pVal[slot] = v;
-  if (!replaced) ++m_nCnt;
-  m_sums.Append(v, old, replaced, slot, m_nCnt, m_nWrap, m_pVal, m_pVal);
-  m_lowest.Append(m_pVal, v, slot, replaced);
-  m_highest.Append(m_pVal, v, slot, replaced);
-  return true;
+bool CalcPack::Refuse(const char* op) {
+  LogTrace(kCategory, 0, "%s: Stack not initialized", op);
+  return false;
 }
 
 void CalcPack::StartSums(unsigned kinds) const {
   m_sums.Start(m_pVal, m_pVal, m_nCnt, m_nPos, m_nWrap, m_sums.Kinds() | kinds);
 }
 
-double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
-
-double CalcPack::HeldWeightedSum() const { return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum; }
-
 // --- Adding a value -----------------------------------------------------------
-
-int CalcPack::Add(float v) { return Append(v, "Add") ? 1 : 0; }
-
-int CalcPack::AddMa(float v) {
-  if (!Append(v, "AddMA")) return 0;
-  m_fVal = CalcMeanOf(HeldSum(), m_nCnt);
-  return 1;
-}
-
-int CalcPack::AddEma(float v) {
-  if (!Append(v, "AddEMA")) return 0;
-  if (m_nCnt == 1) {
-    m_fVal = v;
-  } else {
-    m_fVal = CalcEmaStep(m_fVal, v, 2.0 / (static_cast<double>(m_nMax) + 1.0));
-  }
-  return 1;
-}
-
-int CalcPack::AddWAvg(float v) {
-  if (!Append(v, "AddWAvg")) return 0;
-  m_fVal = CalcWeightedMeanOf(HeldWeightedSum(), m_nCnt);
-  return 1;
-}
 
 int CalcPack::AddWgtAvg(float v) {
   if (!Append(v, "AddWgtAvg")) return 0;
@@ -369,8 +326,6 @@ float CalcPack::GetAvgNeg() const {
   return n ? static_cast<float>(sum / n) : 0.0f;
 }
 
-float CalcPack::Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
-
 double CalcPack::DevSQAround(float centre) const {
   return Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation).DevAround(centre, m_nCnt);
 }
@@ -378,12 +333,6 @@ double CalcPack::DevSQAround(float centre) const {
 float CalcPack::CalcDevSQ() const {
   if (m_nCnt < 2 || !m_pVal) return 0;
   return static_cast<float>(DevSQAround(Mean()));
-}
-
-float CalcPack::CalcStdDev(int sample, int recalc) const {
-  if (m_nCnt < 2 || !m_pVal) return 0;
-  const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
-  return CalcStdDevOf(Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation), m_nCnt, centre, sample);
 }
 
 float CalcPack::CalcStdErr() const {
@@ -439,32 +388,19 @@ float CalcPack::Scan(Better better) const {
   return best;
 }
 
-float CalcPack::Lowest() const {
-  if (m_lowest.IsOn() || m_lowest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_lowest.Value(m_pVal);
+float CalcPack::StartLowest() const {
+  if (m_lowest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_lowest.Value(m_pVal);
   return Scan([](float a, float b) { return a < b; });
 }
 
-float CalcPack::Highest() const {
-  if (m_highest.IsOn() || m_highest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_highest.Value(m_pVal);
+float CalcPack::StartHighest() const {
+  if (m_highest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_highest.Value(m_pVal);
   return Scan([](float a, float b) { return a > b; });
 }
 
-int CalcPack::FindMin(float* out) const {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "MinMax: Stack not initialized");
-    return 0;
-  }
-  *out = m_nCnt ? Lowest() : 0.0f;
-  return 1;
-}
-
-int CalcPack::FindMax(float* out) const {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "MinMax: Stack not initialized");
-    return 0;
-  }
-  *out = m_nCnt ? Highest() : 0.0f;
-  return 1;
+bool CalcPack::RefuseMinMax() const {
+  LogTrace(kCategory, 0, "MinMax: Stack not initialized");
+  return false;
 }
 
 int CalcPack::FindValue(float v, int dir) const {

@@ -55,6 +55,7 @@
 #include "karvel/calc/CalcExtremeTrack.h"
 #include "karvel/calc/CalcNoValue.h"
 #include "karvel/calc/CalcRunSums.h"
+#include "karvel/calc/CalcSeries.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -267,6 +268,8 @@ class CalcPack {
   // The append step; false (with the message "<op>: Stack not initialized")
   // without storage.
   bool Append(float v, const char* op);
+  static bool Refuse(const char* op);
+  bool RefuseMinMax() const;
   // Slot of the value of age k (k < m_nCnt).
   std::uint32_t SlotOfAge(std::uint32_t k) const;
   // Slot of the oldest value held.
@@ -314,12 +317,80 @@ class CalcPack {
   // the tracks while they can follow the ring, else by that scan.
   template <class Better>
   float Scan(Better better) const;
-  float Lowest() const;   // m_nCnt > 0
-  float Highest() const;  // m_nCnt > 0
+  float Lowest() const { return m_lowest.IsOn() ? m_lowest.Value(m_pVal) : StartLowest(); }  // m_nCnt > 0
+  float Highest() const { return m_highest.IsOn() ? m_highest.Value(m_pVal) : StartHighest(); }
+  float StartLowest() const;
+  float StartHighest() const;
 
   mutable CalcRunSums m_sums;
   mutable CalcExtremeTrack m_lowest{true};
   mutable CalcExtremeTrack m_highest{false};
 };
+
+// The adds and the common statistics, inline: a series fed value by value
+// costs little more than the same calculation over an array.
+
+inline bool CalcPack::Append(float v, const char* op) {
+  if (!m_pVal) return Refuse(op);
+  if (m_nCnt == 0) m_fMax = m_fMin = v;
+  if (m_fMax < v) m_fMax = v;
+  if (m_fMin > v) m_fMin = v;
+  if (m_nPos >= m_nWrap) m_nPos = 0;
+  const std::uint32_t slot = m_nPos++;
+  const bool replaced = m_nCnt >= m_nWrap;  // the slot held the oldest value
+  const float old = m_pVal[slot];
+  m_pVal[slot] = v;
+  if (!replaced) ++m_nCnt;
+  m_sums.Append(m_sums.Kinds(), v, old, replaced, slot, m_nCnt, m_nWrap, m_pVal, m_pVal);
+  m_lowest.Append(m_pVal, v, slot, replaced);
+  m_highest.Append(m_pVal, v, slot, replaced);
+  return true;
+}
+
+inline double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
+
+inline double CalcPack::HeldWeightedSum() const {
+  return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum;
+}
+
+inline float CalcPack::Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
+
+inline int CalcPack::Add(float v) { return Append(v, "Add") ? 1 : 0; }
+
+inline int CalcPack::AddMa(float v) {
+  if (!Append(v, "AddMA")) return 0;
+  m_fVal = Mean();
+  return 1;
+}
+
+inline int CalcPack::AddEma(float v) {
+  if (!Append(v, "AddEMA")) return 0;
+  m_fVal = m_nCnt == 1 ? v : CalcEmaStep(m_fVal, v, 2.0 / (static_cast<double>(m_nMax) + 1.0));
+  return 1;
+}
+
+inline int CalcPack::AddWAvg(float v) {
+  if (!Append(v, "AddWAvg")) return 0;
+  m_fVal = CalcWeightedMeanOf(HeldWeightedSum(), m_nCnt);
+  return 1;
+}
+
+inline float CalcPack::CalcStdDev(int sample, int recalc) const {
+  if (m_nCnt < 2 || !m_pVal) return 0;
+  const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
+  return CalcStdDevOf(Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation), m_nCnt, centre, sample);
+}
+
+inline int CalcPack::FindMin(float* out) const {
+  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
+  *out = m_nCnt ? Lowest() : 0.0f;
+  return 1;
+}
+
+inline int CalcPack::FindMax(float* out) const {
+  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
+  *out = m_nCnt ? Highest() : 0.0f;
+  return 1;
+}
 
 }  // namespace karvel

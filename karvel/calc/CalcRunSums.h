@@ -63,7 +63,8 @@ class CalcRunSums {
     if (pos >= wrap) pos = cnt < wrap ? cnt : wrap;
     m_dLapShift = cnt && pos ? ShiftOf(cur[0]) : 0.0;
     m_lap = Sums{};
-    for (std::uint32_t j = 0; j < pos; ++j) AddToLap(cur[j], j + 1);
+    m_dLapWeight = 0;
+    for (std::uint32_t j = 0; j < pos; ++j) Add(m_lap, cur[j], m_dLapWeight += 1, m_dLapShift, kinds);
     Restart(cur, prev, cnt, pos);
   }
 
@@ -81,22 +82,25 @@ class CalcRunSums {
   // After `v` was written into slot `slot` of a ring of `wrap` slots that now
   // holds `cnt` values; `replaced` when the slot held `old`, the oldest value
   // (the ring was full). `cur` / `prev` as for Start, pos = slot + 1.
-  void Append(float v, float old, bool replaced, std::uint32_t slot, std::uint32_t cnt, std::uint32_t wrap,
-              const float* cur, const float* prev) {
-    if (!m_nKinds) return;
+  // `kinds` is Kinds(), given by the caller so that a constant folds away.
+  void Append(unsigned kinds, float v, float old, bool replaced, std::uint32_t slot, std::uint32_t cnt,
+              std::uint32_t wrap, const float* cur, const float* prev) {
+    if (!kinds) return;
     if (slot == 0) {
       m_dLapShift = ShiftOf(v);
       m_lap = Sums{};
+      m_dLapWeight = 0;
     }
-    AddToLap(v, slot + 1);
+    m_dLapWeight += 1;  // slot + 1, counted rather than converted
+    Add(m_lap, v, m_dLapWeight, m_dLapShift, kinds);
     if (!replaced) {
       m_run = m_lap;
       m_dShift = m_dLapShift;
     } else if (slot + 1 == wrap) {
       m_run = m_lap;
       m_dShift = m_dLapShift;
-    } else if (std::isfinite(old) && std::isfinite(m_run.sum)) {
-      Replace(v, old, cnt);
+    } else if (std::isfinite(m_run.sum - static_cast<double>(old))) {  // both finite: no sum overflows
+      Replace(kinds, v, old, cnt);
     } else {
       Restart(cur, prev, cnt, slot + 1);
     }
@@ -122,16 +126,16 @@ class CalcRunSums {
       s.off += e;
     }
   }
-  void AddToLap(float v, std::uint32_t weight) { Add(m_lap, v, static_cast<double>(weight), m_dLapShift, m_nKinds); }
-
-  void Replace(float v, float old, std::uint32_t cnt) {
+  void Replace(unsigned kinds, float v, float old, std::uint32_t cnt) {
     const double x = v;
     const double o = old;
     // Every age grows by one: each value held loses one unit of weight, the
     // leaving one its last.
-    if (m_nKinds & kWeighted) m_run.wsum = m_run.wsum - m_run.sum + static_cast<double>(cnt) * x;
-    m_run.sum = m_run.sum - o + x;
-    if (m_nKinds & kDeviation) {
+    // One addition per sum on the chain from bar to bar; the change itself
+    // is formed beside it.
+    if (kinds & kWeighted) m_run.wsum += static_cast<double>(cnt) * x - m_run.sum;
+    m_run.sum += x - o;
+    if (kinds & kDeviation) {
       const double en = x - m_dShift;
       const double eo = o - m_dShift;
       m_run.dev += en * en - eo * eo;
@@ -143,6 +147,7 @@ class CalcRunSums {
   Sums m_lap;
   double m_dShift = 0;
   double m_dLapShift = 0;
+  double m_dLapWeight = 0;  // weight of the lap's last value: its slot + 1
   unsigned m_nKinds = 0;
 };
 

@@ -19,17 +19,22 @@ template <class Result>
 void RunSums(const float* in, float* out, std::size_t count, std::uint32_t length, unsigned kinds, Result result) {
   CalcRunSums sums;
   sums.Start(in, in, 0, 0, length, kinds);
-  for (std::size_t lap = 0; lap < count; lap += length) {
+  // The first lap fills the ring; every later one replaces the lap before
+  // (a loop of its own, so that the count is the constant length).
+  const std::uint32_t first = count < length ? static_cast<std::uint32_t>(count) : length;
+  for (std::uint32_t j = 0; j < first; ++j) {
+    sums.Append(kinds, in[j], 0.0f, false, j, j + 1, length, in, in);
+    out[j] = result(sums, j + 1);
+  }
+  for (std::size_t lap = length; lap < count; lap += length) {
     const float* cur = in + lap;
-    const bool full = lap != 0;
-    const float* prev = full ? cur - length : cur;
+    const float* prev = cur - length;
     const std::size_t left = count - lap;
     const std::uint32_t end = left < length ? static_cast<std::uint32_t>(left) : length;
     float* to = out + lap;
     for (std::uint32_t j = 0; j < end; ++j) {
-      const std::uint32_t cnt = full ? length : j + 1;
-      sums.Append(cur[j], prev[j], full, j, cnt, length, cur, prev);
-      to[j] = result(sums, cnt);
+      sums.Append(kinds, cur[j], prev[j], true, j, length, length, cur, prev);
+      to[j] = result(sums, length);
     }
   }
 }
