@@ -319,15 +319,16 @@ int Register() {
     }
   }
   // Growth: the simple average over the array at N, 4N and 16N bars.
-  b::RegisterBenchmark("BM_SeriesSma200_Growth", [](b::State& s) {
-     const auto bars = static_cast<std::size_t>(s.range(0));
-     const auto& in = Data(false).values;
-     std::vector<float> out(bars);
-     for (auto _ : s) {
-       karvel::CalcSeriesMa(in.data(), out.data(), bars, 200);
-       benchmark::DoNotOptimize(out.data());
-     }
-   })
+  b::RegisterBenchmark("BM_SeriesSma200_Growth",
+                       [](b::State& s) {
+                         const auto bars = static_cast<std::size_t>(s.range(0));
+                         const auto& in = Data(false).values;
+                         std::vector<float> out(bars);
+                         for (auto _ : s) {
+                           karvel::CalcSeriesMa(in.data(), out.data(), bars, 200);
+                           benchmark::DoNotOptimize(out.data());
+                         }
+                       })
       ->Arg(625'000)
       ->Arg(2'500'000)
       ->Arg(10'000'000)

@@ -1,8 +1,10 @@
 #include "karvel/calc/CPatRec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -236,7 +238,9 @@ int CPatRec::ScanValues(CPatRecStep* s) {
   const float operands[2] = {s->GetFloatVal(0), s->GetNumObj() > 1 ? s->GetFloatVal(1) : 0.0f};
   auto same = [&](const ValueMemo& m) {
     return m.obj == s->m_nObj && m.cond == s->m_nCond &&
-           std::memcmp(m.operands, operands, sizeof operands) == 0 && m.tested <= GetNumXY();
+           std::bit_cast<std::uint32_t>(m.operands[0]) == std::bit_cast<std::uint32_t>(operands[0]) &&
+           std::bit_cast<std::uint32_t>(m.operands[1]) == std::bit_cast<std::uint32_t>(operands[1]) &&
+           m.tested <= GetNumXY();
   };
   auto at = std::find_if(m_valueMemo.begin(), m_valueMemo.end(), [s](const auto& e) { return e.first == s; });
   if (at == m_valueMemo.end()) at = m_valueMemo.emplace(m_valueMemo.end(), s, ValueMemo{});

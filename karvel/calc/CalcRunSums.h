@@ -93,10 +93,8 @@ class CalcRunSums {
     }
     m_dLapWeight += 1;  // slot + 1, counted rather than converted
     Add(m_lap, v, m_dLapWeight, m_dLapShift, kinds);
-    if (!replaced) {
-      m_run = m_lap;
-      m_dShift = m_dLapShift;
-    } else if (slot + 1 == wrap) {
+    // Filling, or at the end of a lap, the lap sums are those of the values held.
+    if (!replaced || slot + 1 == wrap) {
       m_run = m_lap;
       m_dShift = m_dLapShift;
     } else if (std::isfinite(m_run.sum - static_cast<double>(old))) {  // both finite: no sum overflows

@@ -63,7 +63,7 @@ struct CivilDate {
 namespace fast {
 // The date of a day number that InRange accepts.
 constexpr CivilDate CivilFromDays(std::int64_t days) {
-    const std::uint32_t n = static_cast<std::uint32_t>(days + kShiftDays);
+  const std::uint32_t n = static_cast<std::uint32_t>(days + kShiftDays);
   const std::uint32_t n1 = 4 * n + 3;
   const std::uint32_t century = n1 / 146097;
   const std::uint32_t inCentury = n1 % 146097 / 4;
