@@ -62,16 +62,22 @@ void BM_LineOpPivot1M_Peer(benchmark::State& state) {
 }
 BENCHMARK(BM_LineOpPivot1M_Peer)->Unit(benchmark::kMillisecond);
 
+// A cross operation on the low side holding `series`, with the trace flag
+// of `trace` ("T": triangles).
+void FillCross(karvel::CalcPackLineOp& op, const std::vector<float>& series, const char* trace) {
+  float par[5] = {};
+  karvel::CString err;
+  op.InitLineOp("Cross/Low", par, trace, 0, 0, nullptr, err);
+  float out = 0;
+  for (const float v : series) op.AddEnvVal(v, &out);
+}
+
 // The triangle search with its trace off (m_nVerbose 0).
 void BM_TriangleSearch(benchmark::State& state) {
   const std::vector<float> series = karvel::bench::PriceWalk(static_cast<int>(state.range(0)), 3);
   for (auto _ : state) {
     karvel::CalcPackLineOp op;
-    float par[5] = {};
-    karvel::CString err;
-    op.InitLineOp("Cross/Low", par, "T", 0, 0, nullptr, err);
-    float out = 0;
-    for (const float v : series) op.AddEnvVal(v, &out);
+    FillCross(op, series, "T");
     benchmark::DoNotOptimize(op.FindTriangles(0, op.GetNumEnvVal() - 1));
   }
   state.SetComplexityN(state.range(0));
@@ -89,11 +95,7 @@ void BM_FindEnvelope_Growth(benchmark::State& state) {
   const std::vector<float> series = Walk(state.range(0));
   for (auto _ : state) {
     karvel::CalcPackLineOp op;
-    float par[5] = {};
-    karvel::CString err;
-    op.InitLineOp("Cross/Low", par, "", 0, 0, nullptr, err);
-    float out = 0;
-    for (const float v : series) op.AddEnvVal(v, &out);
+    FillCross(op, series, "");
     benchmark::DoNotOptimize(op.FindEnvelope(0, op.GetNumEnvVal() - 1));
   }
 }
@@ -103,11 +105,7 @@ void BM_TriangleSearch_Growth(benchmark::State& state) {
   const std::vector<float> series = Walk(state.range(0));
   for (auto _ : state) {
     karvel::CalcPackLineOp op;
-    float par[5] = {};
-    karvel::CString err;
-    op.InitLineOp("Cross/Low", par, "T", 0, 0, nullptr, err);
-    float out = 0;
-    for (const float v : series) op.AddEnvVal(v, &out);
+    FillCross(op, series, "T");
     benchmark::DoNotOptimize(op.FindTriangles(0, op.GetNumEnvVal() - 1));
   }
 }
