@@ -51,7 +51,6 @@ class CalcRunSums {
   unsigned Kinds() const { return m_nKinds; }
   void Invalidate() { m_nKinds = 0; }
   const Sums& Run() const { return m_run; }
-  double Shift() const { return m_dShift; }
 
   // Starts carrying `kinds` over a ring of `wrap` slots holding `cnt` values
   // whose next write goes to slot `pos` (pos <= cnt when the ring is not
@@ -61,7 +60,7 @@ class CalcRunSums {
              unsigned kinds) {
     m_nKinds = kinds;
     if (pos >= wrap) pos = cnt < wrap ? cnt : wrap;
-    m_dLapShift = cnt && pos ? ShiftOf(cur[0]) : 0.0;
+    m_dLapShift = cnt ? ShiftOf(pos ? cur[0] : prev[0]) : 0.0;
     m_lap = Sums{};
     m_dLapWeight = 0;
     for (std::uint32_t j = 0; j < pos; ++j) Add(m_lap, cur[j], m_dLapWeight += 1, m_dLapShift, kinds);

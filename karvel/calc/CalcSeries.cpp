@@ -52,12 +52,18 @@ class Extreme {
     const std::size_t first = i + 1 > m_nLength ? i + 1 - m_nLength : 0;
     if (m_nBest < first || (m_nBest != first && std::isnan(m_pIn[first]))) {
       m_nBest = first;
-      for (std::size_t k = first + 1; k <= i; ++k)
-        if (m_better(m_pIn[k], m_pIn[m_nBest])) m_nBest = k;
-    } else if (m_better(m_pIn[i], m_pIn[m_nBest])) {
+      m_fBest = m_pIn[first];
+      for (std::size_t k = first + 1; k <= i; ++k) {
+        if (m_better(m_pIn[k], m_fBest)) {
+          m_nBest = k;
+          m_fBest = m_pIn[k];
+        }
+      }
+    } else if (m_better(m_pIn[i], m_fBest)) {
       m_nBest = i;
+      m_fBest = m_pIn[i];
     }
-    return m_pIn[m_nBest];
+    return m_fBest;
   }
 
  private:
@@ -65,6 +71,7 @@ class Extreme {
   std::size_t m_nLength;
   Better m_better;
   std::size_t m_nBest = 0;
+  float m_fBest = 0;  // m_pIn[m_nBest]
 };
 
 template <class Better>
