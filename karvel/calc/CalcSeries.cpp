@@ -50,7 +50,7 @@ class Extreme {
   // The extreme after value i (called for i = 0, 1, 2 ... in turn).
   float At(std::size_t i) {
     const std::size_t first = i + 1 > m_nLength ? i + 1 - m_nLength : 0;
-    if (m_nBest < first || (m_nBest != first && std::isnan(m_pIn[first]))) {
+    if (i == first || m_nBest < first || (m_nBest != first && std::isnan(m_pIn[first]))) {
       m_nBest = first;
       m_fBest = m_pIn[first];
       for (std::size_t k = first + 1; k <= i; ++k) {
