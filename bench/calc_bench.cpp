@@ -20,7 +20,7 @@
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcPackRegr.h"
 #include "karvel/calc/CalcSeries.h"
-#include "tests/calc/PolyfitOracle.h"
+#include "support/PolyfitOracle.h"
 #include "tests/calc/PriceSeries.h"
 #include "tests/calc/TaLibOracle.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "karvel/net/CFTPMgr.h"
-#include "net/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 
 extern char** environ;
 

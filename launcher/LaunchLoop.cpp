@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/compat/FormatCheck.h"
 #include "karvel/platform/Path.h"
 #include "karvel/text/CTxt.h"
 #include "launcher/LexorinPaths.h"

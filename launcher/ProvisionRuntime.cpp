@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/compat/FormatCheck.h"
 #include "karvel/platform/Path.h"
 #include "karvel/text/CTxt.h"
 #include "launcher/LexorinPaths.h"

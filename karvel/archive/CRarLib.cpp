@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "karvel/archive/EntryPath.h"
 #include "karvel/archive/RarDll.h"
+#include "karvel/archive/detail/EntryPath.h"
 #include "karvel/base/Log.h"
 #include "karvel/platform/DynLib.h"
 #include "karvel/platform/Path.h"
@@ -75,11 +75,11 @@ fs::path NewSibling(const fs::path& dest, const char* tag) {
 // Every rename is recorded so that Undo can put things back.
 class TreeMove {
  public:
-  explicit TreeMove(const fs::path& dest) : dest_(dest) {}
+  explicit TreeMove(const fs::path& dest) : m_dest(dest) {}
   // Drops what was moved aside, unless an undo could not put it all back.
   ~TreeMove() {
     std::error_code ec;
-    if (!aside_.empty() && !undoFailed_) fs::remove_all(aside_, ec);
+    if (!m_aside.empty() && !m_undoFailed) fs::remove_all(m_aside, ec);
   }
 
   // Moves the contents of folder `from` into folder `to`; false on the first
@@ -97,8 +97,8 @@ class TreeMove {
         continue;
       }
       if (fs::exists(have)) {
-        if (aside_.empty() && (aside_ = NewSibling(dest_, ".replaced")).empty()) return false;
-        const fs::path parked = aside_ / std::to_string(done_.size());
+        if (m_aside.empty() && (m_aside = NewSibling(m_dest, ".replaced")).empty()) return false;
+        const fs::path parked = m_aside / std::to_string(m_done.size());
         if (!Rename(target, parked)) return false;
       }
       if (!Rename(child, target)) return false;
@@ -109,11 +109,11 @@ class TreeMove {
   // Puts everything back where it was, newest move first.
   void Undo() {
     std::error_code ec;
-    for (std::size_t i = done_.size(); i-- > 0;) {
-      fs::rename(done_[i].second, done_[i].first, ec);
-      if (ec) undoFailed_ = true;
+    for (std::size_t i = m_done.size(); i-- > 0;) {
+      fs::rename(m_done[i].second, m_done[i].first, ec);
+      if (ec) m_undoFailed = true;
     }
-    done_.clear();
+    m_done.clear();
   }
 
  private:
@@ -121,14 +121,14 @@ class TreeMove {
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec) return false;
-    done_.emplace_back(from, to);
+    m_done.emplace_back(from, to);
     return true;
   }
 
-  fs::path dest_;
-  fs::path aside_;
-  bool undoFailed_ = false;
-  std::vector<std::pair<fs::path, fs::path>> done_;
+  fs::path m_dest;
+  fs::path m_aside;
+  bool m_undoFailed = false;
+  std::vector<std::pair<fs::path, fs::path>> m_done;
 };
 
 template <typename Fn>

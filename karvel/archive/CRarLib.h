@@ -20,9 +20,10 @@
 #include <functional>
 #include <string>
 
+#include "karvel/Export.h"
 #include "karvel/archive/RarCall.h"
-#include "karvel/framework/CArray.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CArray.h"
+#include "karvel/compat/CString.h"
 
 // The module's structures (archive/RarDll.h).
 struct RAROpenArchiveDataEx;
@@ -40,13 +41,13 @@ typedef int(KARVEL_RAR_CALL* RARReadHeaderExFn)(void* archive, RARHeaderDataEx* 
 typedef int(KARVEL_RAR_CALL* RARProcessFileFn)(void* archive, int operation, char* destPath, char* destName);
 
 // One entry of an archive's table of contents.
-struct CRarEntry {
+struct KARVEL_API CRarEntry {
   CString m_strName;          // file name inside the archive
   long long m_nPackSize = 0;  // bytes in the archive (0 when the module cannot tell)
   long long m_nUnpSize = 0;   // bytes when unpacked
 };
 
-class CRarLib {
+class KARVEL_API CRarLib {
  public:
   // Members empty, then loads the module; when neither name loads,
   // m_strError is "Load Error: <second name> could not be loaded (<first

@@ -3,12 +3,13 @@
 // Calling order: construct, SetDestination, Unpack, destroy.
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/archive/CRarLib.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
 
-class CRarUnpacker : public CRarLib {
+class KARVEL_API CRarUnpacker : public CRarLib {
  public:
   // CRarLib(), then no destination and m_nVerbose 0.
   CRarUnpacker();

@@ -34,9 +34,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CIniFile {
+class KARVEL_API CIniFile {
  public:
   // Replaces the contents with the parsed `text`.
   void Parse(std::string_view text);

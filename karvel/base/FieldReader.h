@@ -22,9 +22,11 @@
 #include <system_error>
 #include <vector>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class FieldReader {
+class KARVEL_API FieldReader {
  public:
   explicit FieldReader(char sep);
 

@@ -6,6 +6,8 @@
 // of blanks separates once. A null text has no fields.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 // Copies fields `first` to `last` (a `last` of 0 means `first`) with the
@@ -15,16 +17,16 @@ namespace karvel {
 // after negative numbers are resolved. A `first` of 0 starts at field 1 and
 // is never reversed. `out` is emptied first; with a null `out` or a `size`
 // of 0 or less nothing is written and a range that exists gives 0.
-int strfld(const char* text, char sep, int first, int last, char* out, int size);
+KARVEL_API int strfld(const char* text, char sep, int first, int last, char* out, int size);
 
 // Number of fields: 0 for an empty text or one of blanks only. Leading
 // blanks and, for a separator other than the blank, trailing blanks do not count.
-int FieldCount(const char* text, char sep);
+KARVEL_API int FieldCount(const char* text, char sep);
 
 // atoi of field `n` (out-of-range values held at the int limits); 0 when it is empty or missing.
-int FieldInt(const char* text, char sep, int n);
+KARVEL_API int FieldInt(const char* text, char sep, int n);
 
 // atof of field `n`; 0 when it is empty or missing.
-double FieldDouble(const char* text, char sep, int n);
+KARVEL_API double FieldDouble(const char* text, char sep, int n);
 
 }  // namespace karvel

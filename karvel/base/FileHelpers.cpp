@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "karvel/compat/CString.h"
 #include "karvel/core/PathParts.h"
-#include "karvel/framework/CString.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Path.h"

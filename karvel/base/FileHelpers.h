@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 class CString;
@@ -15,33 +17,33 @@ class CString;
 // the folder or found it there, -1 when it failed or the path is null.
 // On POSIX systems the folder a drive-letter path resolves under is made
 // first when it is missing (platform/Path.h).
-int MakeDirs(const char* path, int parentsOnly);
+KARVEL_API int MakeDirs(const char* path, int parentsOnly);
 
 // In place: every single backslash becomes '/', a doubled one stays; then
 // trailing separators go, though a text of separators alone keeps its first.
-void MakePathSlash(char* path);
+KARVEL_API void MakePathSlash(char* path);
 
 // Copies the bytes of `src` to `dst`. 0 on success (also when both name the
 // same file); -1 no source; -2 the destination cannot be removed; -3 no copy
 // buffer; -4 the source cannot be opened or read; -5 the destination cannot
 // be opened; -6 a write (or closing the destination) failed; -7 the
 // destination is missing afterwards.
-int CopyFileData(const char* src, const char* dst);
+KARVEL_API int CopyFileData(const char* src, const char* dst);
 
 // Reads one line (LF, CR LF or a lone CR ends it) from `file` into `out`,
 // keeping at most `size` - 1 characters and dropping the rest of the line.
 // Its length; -1 at the end of the file or on an error, with a last line that
 // has no line end stored in `out`.
-int ReadFileLine(char* out, int size, std::FILE* file);
+KARVEL_API int ReadFileLine(char* out, int size, std::FILE* file);
 
 // Reads up to `size` bytes from descriptor `fd`; the count read, 0 at the end
 // of the file or on an error.
-int ReadBlock(int fd, void* buf, int size);
+KARVEL_API int ReadBlock(int fd, void* buf, int size);
 
 // One part of `path` into `out`, split as core/PathParts.h says: 0 drive,
 // 1 folder, 2 name, 3 extension without its dot, 4 drive and folder, 5 name
 // and extension, 6 drive, folder and name; any other part gives an empty
 // text. Returns the length of `out`.
-int SplitPathPart(const char* path, int part, CString& out);
+KARVEL_API int SplitPathPart(const char* path, int part, CString& out);
 
 }  // namespace karvel

@@ -17,7 +17,8 @@
 // last commit. The caller's text is never changed.
 #pragma once
 
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/Export.h"
+#include "karvel/compat/FormatCheck.h"
 
 namespace karvel {
 
@@ -34,19 +35,19 @@ namespace karvel {
 // cut is announced in a message box) and hands it to LogOutput. Returns what
 // LogWrite returns (0 for an ordinary line), the formatter's negative result
 // when formatting fails, and 0 without doing anything for an empty text.
-int LogTrace(const char* category, int level, const char* format, ...) KARVEL_PRINTF(3, 4);
+KARVEL_API int LogTrace(const char* category, int level, const char* format, ...) KARVEL_PRINTF(3, 4);
 // Logs "title: text" under "MessageBox", level 0, then shows the text in a
 // message box with the title and an OK button. An empty text does nothing.
-void LogBox(const char* title, const char* format, ...) KARVEL_PRINTF(2, 3);
+KARVEL_API void LogBox(const char* title, const char* format, ...) KARVEL_PRINTF(2, 3);
 // At the first message of the process opens the daily log file (see above);
 // then echoes the text on standard output and returns LogWrite(category, text, level).
-int LogOutput(const char* category, const char* text, int level);
+KARVEL_API int LogOutput(const char* category, const char* text, int level);
 // Writes one line to the open log file (0; the line is dropped when no file
 // is open), or carries out a command word. No echo, no first-message set-up.
-int LogWrite(const char* category, const char* text, int level);
+KARVEL_API int LogWrite(const char* category, const char* text, int level);
 // Closes the log file and forgets the first-message set-up and the settings
 // it read, as at the start of the process (for tests and for programs that
 // start logging afresh).
-void LogReset();
+KARVEL_API void LogReset();
 
 }  // namespace karvel

@@ -13,9 +13,9 @@
 
 #include "karvel/base/CIniFile.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/compat/CString.h"
 #include "karvel/core/Calendar.h"
 #include "karvel/core/PathParts.h"
-#include "karvel/framework/CString.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/ExePath.h"
@@ -195,26 +195,7 @@ int GetMachineName(char* out) {
   return CopyOut(host, out, 1000);
 }
 
-int GetESTOffsetAt(long long utcSeconds) {
-  const int year = platform::SecondsToCivil(utcSeconds).year;
-  // Day of the month of the n-th Sunday of a month.
-  const auto nthSunday = [year](int month, int n) {
-    const int dow = calendar::WeekDay(calendar::DaysFromCivil(year, month, 1));
-    return 1 + (7 - dow) % 7 + 7 * (n - 1);
-  };
-  const auto at = [year](int month, int day, int hourUtc) {
-    platform::SysTime t;
-    t.year = year;
-    t.month = month;
-    t.day = day;
-    t.hour = hourUtc;
-    return platform::CivilToSeconds(t);
-  };
-  // 2:00 EST is 7:00 UTC; 2:00 EDT is 6:00 UTC.
-  const long long start = at(3, nthSunday(3, 2), 7);
-  const long long end = at(11, nthSunday(11, 1), 6);
-  return utcSeconds >= start && utcSeconds < end ? -14400 : -18000;
-}
+int GetESTOffsetAt(long long utcSeconds) { return calendar::UsEasternOffsetAt(utcSeconds); }
 
 int GetESTOffset() { return GetESTOffsetAt(platform::CivilToSeconds(platform::SystemTime())); }
 

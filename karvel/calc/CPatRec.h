@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/calc/CPatRecStep.h"
 #include "karvel/calc/PatRec.h"
 #include "karvel/text/CTxt.h"
@@ -29,7 +30,7 @@
 
 namespace karvel {
 
-class CPatRec {
+class KARVEL_API CPatRec {
  public:
   CPatRec();
   ~CPatRec();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "karvel/Export.h"
 #include "karvel/base/Log.h"
 #include "karvel/calc/PatRec.h"
 #include "karvel/text/CTxt.h"
@@ -19,7 +20,7 @@ namespace karvel {
 
 class CPatRec;
 
-class CPatRecStep {
+class KARVEL_API CPatRecStep {
  public:
   // Option bits of m_nOpt.
   enum : unsigned { kOptForward = 0x1, kOptTimeSpans = 0x4 };

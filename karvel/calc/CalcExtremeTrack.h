@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CalcExtremeTrack {
+class KARVEL_API CalcExtremeTrack {
  public:
   explicit CalcExtremeTrack(bool lowest) : m_bLowest(lowest) {}
 

@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "karvel/base/Log.h"
-#include "karvel/calc/CalcSeries.h"
+#include "karvel/calc/detail/SeriesRules.h"
 
 namespace karvel {
+
+using detail::CalcEmaStep;
+using detail::CalcMeanOf;
+using detail::CalcStdDevOf;
+using detail::CalcStochOf;
+using detail::CalcWeightedMeanOf;
 
 namespace {
 
@@ -179,6 +185,69 @@ std::uint32_t CalcPack::SlotOfAge(std::uint32_t k) const {
 std::uint32_t CalcPack::OldestSlot() const {
   if (m_nCnt < m_nWrap) return 0;
   return m_nPos >= m_nWrap ? 0 : m_nPos;
+}
+
+bool CalcPack::Append(float v, const char* op) {
+  if (!m_pVal) return Refuse(op);
+  if (m_nCnt == 0) m_fMax = m_fMin = v;
+  if (m_fMax < v) m_fMax = v;
+  if (m_fMin > v) m_fMin = v;
+  if (m_nPos >= m_nWrap) m_nPos = 0;
+  const std::uint32_t slot = m_nPos++;
+  const bool replaced = m_nCnt >= m_nWrap;  // the slot held the oldest value
+  const float old = m_pVal[slot];
+  m_pVal[slot] = v;
+  if (!replaced) ++m_nCnt;
+  m_sums.Append(m_sums.Kinds(), v, old, replaced, slot, m_nCnt, m_nWrap, m_pVal, m_pVal);
+  m_lowest.Append(m_pVal, v, slot, replaced);
+  m_highest.Append(m_pVal, v, slot, replaced);
+  return true;
+}
+
+double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
+
+double CalcPack::HeldWeightedSum() const {
+  return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum;
+}
+
+float CalcPack::Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
+
+int CalcPack::Add(float v) { return Append(v, "Add") ? 1 : 0; }
+
+int CalcPack::AddMa(float v) {
+  if (!Append(v, "AddMA")) return 0;
+  m_fVal = Mean();
+  return 1;
+}
+
+int CalcPack::AddEma(float v) {
+  if (!Append(v, "AddEMA")) return 0;
+  m_fVal = m_nCnt == 1 ? v : CalcEmaStep(m_fVal, v, 2.0 / (static_cast<double>(m_nMax) + 1.0));
+  return 1;
+}
+
+int CalcPack::AddWAvg(float v) {
+  if (!Append(v, "AddWAvg")) return 0;
+  m_fVal = CalcWeightedMeanOf(HeldWeightedSum(), m_nCnt);
+  return 1;
+}
+
+float CalcPack::CalcStdDev(int sample, int recalc) const {
+  if (m_nCnt < 2 || !m_pVal) return 0;
+  const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
+  return CalcStdDevOf(Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation), m_nCnt, centre, sample);
+}
+
+int CalcPack::FindMin(float* out) const {
+  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
+  *out = m_nCnt ? Lowest() : 0.0f;
+  return 1;
+}
+
+int CalcPack::FindMax(float* out) const {
+  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
+  *out = m_nCnt ? Highest() : 0.0f;
+  return 1;
 }
 
 bool CalcPack::Refuse(const char* op) {

@@ -52,15 +52,15 @@
 #include <cstdint>
 #include <utility>
 
+#include "karvel/Export.h"
 #include "karvel/calc/CalcExtremeTrack.h"
 #include "karvel/calc/CalcNoValue.h"
 #include "karvel/calc/CalcRunSums.h"
-#include "karvel/calc/CalcSeries.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
 
-class CalcPack {
+class KARVEL_API CalcPack {
  public:
   // At most this many slots (Init refuses more); Reset and SetWrap take a
   // 16-bit length, so through them at most 65,535.
@@ -326,71 +326,5 @@ class CalcPack {
   mutable CalcExtremeTrack m_lowest{true};
   mutable CalcExtremeTrack m_highest{false};
 };
-
-// The adds and the common statistics, inline: a series fed value by value
-// costs little more than the same calculation over an array.
-
-inline bool CalcPack::Append(float v, const char* op) {
-  if (!m_pVal) return Refuse(op);
-  if (m_nCnt == 0) m_fMax = m_fMin = v;
-  if (m_fMax < v) m_fMax = v;
-  if (m_fMin > v) m_fMin = v;
-  if (m_nPos >= m_nWrap) m_nPos = 0;
-  const std::uint32_t slot = m_nPos++;
-  const bool replaced = m_nCnt >= m_nWrap;  // the slot held the oldest value
-  const float old = m_pVal[slot];
-  m_pVal[slot] = v;
-  if (!replaced) ++m_nCnt;
-  m_sums.Append(m_sums.Kinds(), v, old, replaced, slot, m_nCnt, m_nWrap, m_pVal, m_pVal);
-  m_lowest.Append(m_pVal, v, slot, replaced);
-  m_highest.Append(m_pVal, v, slot, replaced);
-  return true;
-}
-
-inline double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
-
-inline double CalcPack::HeldWeightedSum() const {
-  return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum;
-}
-
-inline float CalcPack::Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
-
-inline int CalcPack::Add(float v) { return Append(v, "Add") ? 1 : 0; }
-
-inline int CalcPack::AddMa(float v) {
-  if (!Append(v, "AddMA")) return 0;
-  m_fVal = Mean();
-  return 1;
-}
-
-inline int CalcPack::AddEma(float v) {
-  if (!Append(v, "AddEMA")) return 0;
-  m_fVal = m_nCnt == 1 ? v : CalcEmaStep(m_fVal, v, 2.0 / (static_cast<double>(m_nMax) + 1.0));
-  return 1;
-}
-
-inline int CalcPack::AddWAvg(float v) {
-  if (!Append(v, "AddWAvg")) return 0;
-  m_fVal = CalcWeightedMeanOf(HeldWeightedSum(), m_nCnt);
-  return 1;
-}
-
-inline float CalcPack::CalcStdDev(int sample, int recalc) const {
-  if (m_nCnt < 2 || !m_pVal) return 0;
-  const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
-  return CalcStdDevOf(Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation), m_nCnt, centre, sample);
-}
-
-inline int CalcPack::FindMin(float* out) const {
-  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
-  *out = m_nCnt ? Lowest() : 0.0f;
-  return 1;
-}
-
-inline int CalcPack::FindMax(float* out) const {
-  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
-  *out = m_nCnt ? Highest() : 0.0f;
-  return 1;
-}
 
 }  // namespace karvel

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
-#include "karvel/framework/CString.h"
+#include "karvel/Export.h"
+#include "karvel/compat/CString.h"
 
 namespace karvel {
 
-class CalcPackIdxPt {
+class KARVEL_API CalcPackIdxPt {
  public:
   enum : std::uint16_t { kFix = 0x01, kPivMin = 0x10, kPivMax = 0x20, kGone = 0x40 };
 

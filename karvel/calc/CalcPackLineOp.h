@@ -32,11 +32,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/calc/CPatRec.h"
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcPackIdxPt.h"
 #include "karvel/calc/CalcPackRegr.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 #include "karvel/text/SPtrArray.h"
 
 namespace karvel {
@@ -56,7 +57,7 @@ class CalcPackLineOp;
 
 // The link of a line operation to its source: a pointer that the source
 // knows about, so that it can clear it when it goes.
-class LineOpLink {
+class KARVEL_API LineOpLink {
  public:
   explicit LineOpLink(CalcPackLineOp* owner) : m_pOwner(owner) {}
   ~LineOpLink();
@@ -72,7 +73,7 @@ class LineOpLink {
   CalcPackLineOp* m_pSource = nullptr;
 };
 
-class CalcPackLineOp {
+class KARVEL_API CalcPackLineOp {
  public:
   // Definition flags of m_nFlags.
   enum : std::uint32_t {

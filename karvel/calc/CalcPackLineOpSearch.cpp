@@ -202,7 +202,7 @@ int CalcPackLineOp::SetTriangleLine(int from, int to, float* out) {
 
 int CalcPackLineOp::FindTriangles(int start, int end) {
   // The search's trace lines, written while m_nVerbose is 1 or more.
-  auto Trace = [this](const char* format, auto... args) {
+  auto trace = [this](const char* format, auto... args) {
     if (m_nVerbose > 0) LogTrace("Triangle", 0, format, args...);
   };
   if (GetNumEnvVal() < 1) {
@@ -219,18 +219,18 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
   for (int i = start; i <= end; ++i) {
     const float v = GetEnvValDirect(i);
     // The trace shows the flags as a pointer value, as its line has always done.
-    Trace("[%4d] Flag=%p, Val=%.4f", i,
+    trace("[%4d] Flag=%p, Val=%.4f", i,
           reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_nFlags)),  // NOLINT(performance-no-int-to-ptr)
           static_cast<double>(v));
     float t = kCalcNoValue;
     if (i >= 10 && GetTriVal(i, &t)) {
       const bool crossed = LowerSide() ? v < t : v > t;
-      if (crossed) Trace("[%4d] Crossover detected (Tri=%.4f)", i, static_cast<double>(t));
+      if (crossed) trace("[%4d] Crossover detected (Tri=%.4f)", i, static_cast<double>(t));
       const int len = triStart > 0 ? i - triStart : 0;
       if (len < m_nTriMin) {
-        Trace("[%4d] Crossover too short (%d min %d)", i, len, m_nTriMin);
+        trace("[%4d] Crossover too short (%d min %d)", i, len, m_nTriMin);
       } else if (crossed) {
-        Trace("[%4d] Crossover found - resetting (Len=%d, Tri=%.4f)", i, len, static_cast<double>(t));
+        trace("[%4d] Crossover found - resetting (Len=%d, Tri=%.4f)", i, len, static_cast<double>(t));
         AddTriPt(i, t);
         envStart = i;
         triStart = -1;
@@ -256,13 +256,13 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
       const bool measured = !IsCalcNoValue(e0) && !IsCalcNoValue(e1) && e1 != 0;
       angle = measured ? (static_cast<double>(e0) - e1) * 100.0 / e1 : 0;
       const int use = measured && (LowerSide() ? angle >= 0 : angle <= 0) ? 1 : 0;
-      Trace("[%4d] bUse=%d, Angle=%.4f(%.4f), Env=%.4f(%.4f)", i, use, angle, prevAngle, static_cast<double>(e0),
+      trace("[%4d] bUse=%d, Angle=%.4f(%.4f), Env=%.4f(%.4f)", i, use, angle, prevAngle, static_cast<double>(e0),
             static_cast<double>(e1));
       if (i >= 10 && use) {
         if (triStart < 0) {
           triStart = envStart = i - 1;
           AddTriPt(i - 1, e1);
-          Trace("[%4d] Start triangle at [%d] %.4f", i, i - 1, static_cast<double>(e1));
+          trace("[%4d] Start triangle at [%d] %.4f", i, i - 1, static_cast<double>(e1));
           t = e0;
         } else {
           SetTriangleLine(triStart, i + 1, &e0);
@@ -270,7 +270,7 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
           continue;
         }
       } else if (triStart >= 0) {
-        Trace("[%4d] Erase triangle [%d to %d] %.4f", i, triStart, i, static_cast<double>(lastTri));
+        trace("[%4d] Erase triangle [%d to %d] %.4f", i, triStart, i, static_cast<double>(lastTri));
         for (int k = triStart; k <= i; ++k) AddTriPt(k, kCalcNoValue);
         triStart = -1;
       }
@@ -280,7 +280,7 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
       lastTri = t;
       float x = 0;
       if (GetEnvValContinued(i + 1, &x)) AddTriPt(i + 1, x);
-      Trace("[%4d] Add Tripoint %.4f", i, static_cast<double>(t));
+      trace("[%4d] Add Tripoint %.4f", i, static_cast<double>(t));
     }
   }
   return result;

@@ -26,6 +26,7 @@
 // Reset, Copy and the destructor). No messages are written; results are codes.
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/calc/CalcPack.h"
 #include "karvel/text/SPtrArray.h"
 
@@ -33,13 +34,13 @@ namespace karvel {
 
 // One record of m_arrRange: a position and the low and high seen there
 // (1e9 for none).
-struct CalcPackRegrRange {
+struct KARVEL_API CalcPackRegrRange {
   float m_fX = 0;
   float m_fLow = kCalcNoValue;
   float m_fHigh = kCalcNoValue;
 };
 
-class CalcPackRegr {
+class KARVEL_API CalcPackRegr {
  public:
   static constexpr int kMaxOrder = 10;
 

@@ -30,9 +30,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CalcRunSums {
+class KARVEL_API CalcRunSums {
  public:
   // What is carried: each kind costs a few operations per append.
   enum Kind : unsigned { kPlain = 1, kWeighted = 2, kDeviation = 4 };

@@ -4,8 +4,15 @@
 
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcRunSums.h"
+#include "karvel/calc/detail/SeriesRules.h"
 
 namespace karvel {
+
+using detail::CalcEmaStep;
+using detail::CalcMeanOf;
+using detail::CalcStdDevOf;
+using detail::CalcStochOf;
+using detail::CalcWeightedMeanOf;
 
 namespace {
 

@@ -14,6 +14,7 @@
 //   SetOutput 2
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/datetime/CNVXDateTime.h"
 
 namespace karvel {
@@ -55,7 +56,7 @@ enum PatRecCond : int {
 };
 
 // One point: a time and three values; the steps examine the second.
-struct PatRecXY {
+struct KARVEL_API PatRecXY {
   CNVXDateTime m_dtXY;
   float m_fVal0 = 0;
   float m_fValY = 0;
@@ -63,7 +64,7 @@ struct PatRecXY {
 };
 
 // An empty record; assigning one copies nothing.
-struct CPatRecObj {
+struct KARVEL_API CPatRecObj {
   CPatRecObj& operator=(const CPatRecObj&) { return *this; }
 };
 

@@ -116,4 +116,21 @@ constexpr int FullYear(int year) {
   return year;
 }
 
+// Seconds to add to UTC for US Eastern time at `utcSeconds` (seconds since
+// 1970-01-01 UTC): -14,400 while US daylight saving is in force (second
+// Sunday of March, 2:00 local, to the first Sunday of November, 2:00
+// local), otherwise -18,000.
+constexpr int UsEasternOffsetAt(std::int64_t utcSeconds) {
+  const std::int64_t year = CivilFromDays(FloorDiv(utcSeconds, 86400)).year;
+  // Seconds at `hourUtc` on the n-th Sunday of `month`.
+  const auto nthSunday = [year](int month, int n, int hourUtc) {
+    const std::int64_t first = DaysFromCivil(year, month, 1);
+    return (first + (7 - WeekDay(first)) % 7 + std::int64_t{7} * (n - 1)) * 86400 + std::int64_t{hourUtc} * 3600;
+  };
+  // 2:00 EST is 7:00 UTC; 2:00 EDT is 6:00 UTC.
+  const std::int64_t start = nthSunday(3, 2, 7);
+  const std::int64_t end = nthSunday(11, 1, 6);
+  return utcSeconds >= start && utcSeconds < end ? -14400 : -18000;
+}
+
 }  // namespace karvel::calendar

@@ -20,7 +20,7 @@ namespace {
 // Six fields of a broken-down time; false (nothing stored) for a year
 // outside what the value holds.
 bool StoreSysTime(CNVXDateTime& v, const platform::SysTime& t) {
-  if (!dtdetail::InYearRange(t.year)) return false;
+  if (!detail::InYearRange(t.year)) return false;
   v.m_nYear = static_cast<std::uint8_t>(t.year - 1900);
   v.m_nMonth = static_cast<std::uint8_t>(t.month);
   v.m_nDay = static_cast<std::uint8_t>(t.day);
@@ -117,7 +117,7 @@ int CNVXDateTime::Compare(const CNVXDateTime* other, int level) const {
   const std::uint8_t a[6] = {m_nYear, m_nMonth, m_nDay, m_nHour, m_nMin, m_nSec};
   const std::uint8_t b[6] = {other->m_nYear, other->m_nMonth, other->m_nDay,
                              other->m_nHour, other->m_nMin,   other->m_nSec};
-  return dtdetail::CompareMembers(a, b, level);
+  return detail::CompareMembers(a, b, level);
 }
 
 int CNVXDateTime::SameDate(CNVXDateTime* other) const {
@@ -146,18 +146,18 @@ int CNVXDateTime::SetDT(std::uint32_t yyyymmdd, std::uint32_t hhmmss) {
     LogTrace("DateTime", 0, "Invalid Time: %d", static_cast<int>(hhmmss));
     return -2;
   }
-  dtdetail::StoreTime(*this, hhmmss);
+  detail::StoreTime(*this, hhmmss);
   if (!IsDate(yyyymmdd) || yyyymmdd / 10000 > 2155) {
     LogTrace("DateTime", 0, "Invalid Date: %d", static_cast<int>(yyyymmdd));
     return -1;
   }
-  dtdetail::StoreDate(*this, yyyymmdd);
+  detail::StoreDate(*this, yyyymmdd);
   return 0;
 }
 
 int CNVXDateTime::SetDate(int year, int month, int day) {
   if (year < 100) year += 2000;
-  if (!dtdetail::InYearRange(year)) return -1;
+  if (!detail::InYearRange(year)) return -1;
   m_nYear = static_cast<std::uint8_t>(year - 1900);
   m_nMonth = static_cast<std::uint8_t>(month);
   m_nDay = static_cast<std::uint8_t>(day);

@@ -16,25 +16,24 @@
 //
 // "Now" is read through the platform clock when an operation is called.
 // Operations on system time structures take the platform's broken-down time
-// (platform/Clock.h) and file times (platform/FileTimes.h) in the place of the
+// (platform/SysTime.h) and file time (platform/FileTime.h) in the place of the
 // Win32 SYSTEMTIME and FILETIME.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "karvel/Export.h"
 #include "karvel/datetime/CNVXDateTimePlain.h"
+#include "karvel/platform/FileTime.h"
+#include "karvel/platform/SysTime.h"
 
 namespace karvel {
 
 class CTxt;
 class CString;
-namespace platform {
-struct SysTime;
-struct FileTime;
-}  // namespace platform
 
-class CNVXDateTime {
+class KARVEL_API CNVXDateTime {
  public:
   // ======================= value, validity, numbers ========================
   // An empty value.

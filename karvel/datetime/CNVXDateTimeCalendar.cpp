@@ -10,32 +10,32 @@
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/services/DateText.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
 
-using dtdetail::ClampDay;
-using dtdetail::DayOf;
-using dtdetail::HasCalendarMonth;
-using dtdetail::SetDay;
-using dtdetail::StoreCivil;
+using detail::ClampDay;
+using detail::DayOf;
+using detail::HasCalendarMonth;
+using detail::SetDay;
+using detail::StoreCivil;
 
 namespace {
 constexpr float kInvDay = 1.0f / 86400.0f;
 constexpr std::uint32_t kSeqLen[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 constexpr std::int32_t LastWeekday() {
-  std::int32_t d = dtdetail::kLastDay;
+  std::int32_t d = detail::kLastDay;
   while (calendar::WeekDay(d) == 0 || calendar::WeekDay(d) == 6) --d;
   return d;
 }
-constexpr std::int32_t kFirstWeekday = dtdetail::kFirstDay;  // 1900-01-01 was a Monday
+constexpr std::int32_t kFirstWeekday = detail::kFirstDay;  // 1900-01-01 was a Monday
 constexpr std::int32_t kLastWeekday = LastWeekday();
 static_assert(calendar::WeekDay(kFirstWeekday) == 1, "the range starts on a Monday");
 
@@ -168,7 +168,7 @@ int CNVXDateTime::GetWeekDay(int mode) const {
 
 int CNVXDateTime::GetWeekStart(int mode) const {
   const std::int32_t start = WeekDayNumber(*this) - GetWeekDay(mode);
-  if (start < dtdetail::kFirstDay) return 0;
+  if (start < detail::kFirstDay) return 0;
   CNVXDateTime t = *this;
   SetDay(t, start);
   return static_cast<int>(t.GetDate(0));
@@ -197,7 +197,7 @@ int CNVXDateTime::GetWeekSeq(int mode) const {
 }
 
 int CNVXDateTime::GetJulian() const {
-  if (HasCalendarMonth(*this)) return DayOf(*this) + dtdetail::kJulian1970;
+  if (HasCalendarMonth(*this)) return DayOf(*this) + detail::kJulian1970;
   // The astronomical formula, for months outside the calendar.
   int y = GetYear(), m = m_nMonth;
   if (m <= 2) {
@@ -250,7 +250,7 @@ int CNVXDateTime::SetDTJul(int jdn) {
   CNVXDateTime today;
   today.SetNow();
   Reset();
-  SetDay(*this, ClampDay(static_cast<std::int64_t>(jdn) - dtdetail::kJulian1970));
+  SetDay(*this, ClampDay(static_cast<std::int64_t>(jdn) - detail::kJulian1970));
   return static_cast<int>(static_cast<std::int64_t>(jdn) - today.GetJulian());
 }
 
@@ -259,8 +259,8 @@ int CNVXDateTime::SetDTJul(const char* text) { return SetDTJul(text ? std::atoi(
 int CNVXDateTime::SetDTFloat(double serial) {
   Reset();
   const double whole = static_cast<double>(static_cast<std::int64_t>(serial));
-  const double day = whole + 2415019.0 - dtdetail::kJulian1970;
-  if (!(day >= dtdetail::kFirstDay && day <= dtdetail::kLastDay)) return -1;
+  const double day = whole + 2415019.0 - detail::kJulian1970;
+  if (!(day >= detail::kFirstDay && day <= detail::kLastDay)) return -1;
   SetDay(*this, static_cast<std::int32_t>(day));
   SetTimeSec(
       static_cast<int>((serial - whole) * 86400.0 + 0.5));  // NOLINT(bugprone-incorrect-roundings): never negative
@@ -276,7 +276,7 @@ void CNVXDateTime::ShiftDate(int days, int mode) {
   static_assert(calendar::fast::InRange(1900, 1, 1) && calendar::fast::InRange(2155, 12, 28));
   if (mode != 1 && m_nDay - 1u < 28u && m_nMonth - 1u < 12u) {
     const std::int64_t to = calendar::fast::DaysFromCivil(m_nYear + 1900, m_nMonth, m_nDay) + days;
-    if (to >= dtdetail::kFirstDay && to <= dtdetail::kLastDay)
+    if (to >= detail::kFirstDay && to <= detail::kLastDay)
       return StoreCivil(*this, calendar::fast::CivilFromDays(to));
   }
   if (days == 0 || !HasCalendarMonth(*this)) return;
@@ -317,9 +317,9 @@ void CNVXDateTime::ShiftTime(int seconds) {
   }
   if (days != 0 && HasCalendarMonth(*this)) {
     const std::int64_t to = static_cast<std::int64_t>(DayOf(*this)) + days;
-    if (to > dtdetail::kLastDay || to < dtdetail::kFirstDay) {  // stop at the end of the range
+    if (to > detail::kLastDay || to < detail::kFirstDay) {  // stop at the end of the range
       SetDay(*this, ClampDay(to));
-      SetTimeSec(to > dtdetail::kLastDay ? 86399 : 0);
+      SetTimeSec(to > detail::kLastDay ? 86399 : 0);
       return;
     }
   }
@@ -374,7 +374,7 @@ void CNVXDateTime::ShiftMonth(int months) {
 
 void CNVXDateTime::ShiftYear(int years) {
   const std::int64_t y = static_cast<std::int64_t>(GetYear()) + years;
-  if (dtdetail::InYearRange(y)) m_nYear = static_cast<std::uint8_t>(y - 1900);
+  if (detail::InYearRange(y)) m_nYear = static_cast<std::uint8_t>(y - 1900);
 }
 
 void CNVXDateTime::RoundToNearestSec(int step, int up) {
@@ -421,7 +421,7 @@ int CNVXDateTime::GetDiffDays(int fromDate, int toDate) {
 
 int CNVXDateTime::GetDiffSecSpan(CNVXDateTime* other) const {
   const CNVXDateTime o = NowIfMissing(other);
-  return Clamp32(dtdetail::LocalToEpoch(ToSys(o)) - dtdetail::LocalToEpoch(ToSys(*this)));
+  return Clamp32(detail::LocalToEpoch(ToSys(o)) - detail::LocalToEpoch(ToSys(*this)));
 }
 
 float CNVXDateTime::GetDiffDaysSpan(CNVXDateTime* other) {

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "karvel/Export.h"
 #include "karvel/datetime/CNVXDateTime.h"
 
 namespace karvel {
 
-class CNVXDateTimeInterval {
+class KARVEL_API CNVXDateTimeInterval {
  public:
   // Both dates empty, m_nValue 0. Copying copies all three members.
   CNVXDateTimeInterval() = default;

@@ -14,18 +14,18 @@
 #include "karvel/base/TextHelpers.h"
 #include "karvel/core/Calendar.h"
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/datetime/detail/PlainDateTimeText.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/datetime/detail/ValueDays.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Locale.h"
-#include "karvel/services/DateText.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
 
-using dtdetail::Field;
-using dtdetail::WorkText;
+using detail::Field;
+using detail::WorkText;
 
 namespace {
 enum class Keyword { kNone, kTodayEst, kNowEst, kToday, kNow };
@@ -88,7 +88,7 @@ std::string Printed(const char* fmt, Args... args) {
 }
 
 std::string Trimmed(std::string s) {
-  dtdetail::TrimInPlace(s);
+  detail::TrimInPlace(s);
   return s;
 }
 
@@ -128,9 +128,9 @@ bool HasDayOfMonth(const CNVXDateTime& v) {
 int CNVXDateTime::SetDT(const char* text) {
   // The common shapes of a real date and time need none of the general
   // reader's field copies; it gives them the same value.
-  if (dtdetail::PlainDateTime plain; dtdetail::ReadPlainDateTime(text, plain)) {
-    dtdetail::StoreDate(*this, plain.date);
-    dtdetail::StoreTime(*this, plain.time);
+  if (detail::PlainDateTime plain; detail::ReadPlainDateTime(text, plain)) {
+    detail::StoreDate(*this, plain.date);
+    detail::StoreTime(*this, plain.time);
     return 0;
   }
   const std::string s = WorkText(text);
@@ -162,7 +162,7 @@ int CNVXDateTime::SetDT(const char* text) {
     if (date < 0) return -1;
     timeText = Field(s, ' ', 2, 3);
   }
-  const int time = dtdetail::ParseTimeTextExtended(timeText.c_str());
+  const int time = detail::ParseTimeTextExtended(timeText.c_str());
   if (time < 0) return -2;
   if (!IsTimeOfDay(time)) {
     LogTrace("DateTime", 0, "Invalid Time: %d", time);
@@ -181,7 +181,7 @@ int CNVXDateTime::SetDT(const char* text) {
 int CNVXDateTime::SetTime(const char* text) {
   const std::string s = WorkText(text);
   if (s.empty()) return SetTime(0, 0, 0);
-  int time = dtdetail::ParseTimeTextExtended(s.c_str());
+  int time = detail::ParseTimeTextExtended(s.c_str());
   const Keyword k = KeywordOf(s);
   if (k != Keyword::kNone) {
     CNVXDateTime now;
@@ -283,7 +283,7 @@ int CNVXDateTime::GetTimeAlpha(const char* text) {
   if (FieldCount(s.c_str(), ':') < 2) {
     const double v = LeadingDouble(s);
     const double whole = std::trunc(v);
-    if (v == whole) return dtdetail::ParseTimeTextExtended(s.c_str());
+    if (v == whole) return detail::ParseTimeTextExtended(s.c_str());
     // Decimal hours, to the nearest second; NaN and hours no day has fail.
     if (!(v > 0.0 && v < 24.0)) return -1;
     std::int64_t hours = static_cast<std::int64_t>(whole);

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CNVXDateTimePlain {
+class KARVEL_API CNVXDateTimePlain {
  public:
   CNVXDateTimePlain() = default;
 

@@ -107,13 +107,13 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
         for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const int tpos = FindNoCase(up.c_str(), kTimeMarker);
         if (tpos < 0) continue;
-        const std::string timeText = UpTo(dtdetail::Field(up.substr(tpos), '>', 2), '<');
+        const std::string timeText = UpTo(detail::Field(up.substr(tpos), '>', 2), '<');
         time = GetTimeAlpha(timeText.c_str());
         if (time < 0 || !HasDigit(timeText)) continue;
         const int dpos = FindNoCase(up.c_str(), kDateMarker);
         if (dpos < 0) continue;
-        std::string d = dtdetail::Field(UpTo(dtdetail::Field(up.substr(dpos), '>', 2), '<'), ',', 2, 9);
-        dtdetail::TrimInPlace(d);
+        std::string d = detail::Field(UpTo(detail::Field(up.substr(dpos), '>', 2), '<'), ',', 2, 9);
+        detail::TrimInPlace(d);
         date = GetDateAlpha(Replaced(Without(d, ','), ' ', '/').c_str(), 3, 1, 2, '/');
         if (!IsDate(static_cast<std::uint32_t>(date))) continue;
         if (SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time)) != 0 || !IsValid()) {
@@ -142,8 +142,8 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
       }
       const int dpos = FindNoCase(line.c_str(), kDateMarker);
       if (dpos >= 0) {
-        std::string d = dtdetail::Field(UpTo(line.substr(dpos + kDateMarkerLen), '<'), ',', 2, 99);
-        dtdetail::TrimInPlace(d);
+        std::string d = detail::Field(UpTo(line.substr(dpos + kDateMarkerLen), '<'), ',', 2, 99);
+        detail::TrimInPlace(d);
         date = GetDateAlpha(Replaced(d, ' ', ',').c_str(), 4, 1, 2, ',');
         haveDate = IsDate(static_cast<std::uint32_t>(date)) &&
                    SetDT(static_cast<std::uint32_t>(date), static_cast<std::uint32_t>(time)) == 0 && IsValid();
@@ -188,7 +188,7 @@ int CNVXDateTime::SyncGMT(CTxt& msg, float* adjustedSec) {
   }
   const platform::SysTime after = platform::LocalTime();
   const std::int64_t jumpMs =
-      (dtdetail::LocalToEpoch(after) - dtdetail::LocalToEpoch(before)) * 1000 - before.millisecond + after.millisecond;
+      (detail::LocalToEpoch(after) - detail::LocalToEpoch(before)) * 1000 - before.millisecond + after.millisecond;
   const double jump = static_cast<double>(jumpMs) / 1000.0;
   if (adjustedSec) *adjustedSec = static_cast<float>(jump);
   if (code != 0) return -1;

@@ -3,8 +3,8 @@
 #include <cinttypes>
 
 #include "karvel/base/TextHelpers.h"
+#include "karvel/compat/CString.h"
 #include "karvel/datetime/CNVXDateTime.h"
-#include "karvel/framework/CString.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/text/CTxt.h"
 

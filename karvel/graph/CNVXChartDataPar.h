@@ -6,12 +6,13 @@
 // frame indices and the parameters A and B are equal.
 #pragma once
 
-#include "karvel/framework/CGeometry.h"
-#include "karvel/framework/CString.h"
+#include "karvel/Export.h"
+#include "karvel/compat/CGeometry.h"
+#include "karvel/compat/CString.h"
 
 namespace karvel {
 
-class CNVXChartDataPar {
+class KARVEL_API CNVXChartDataPar {
  public:
   CNVXChartDataPar() = default;
   CNVXChartDataPar(const CNVXChartDataPar&) = default;

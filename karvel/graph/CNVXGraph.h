@@ -27,8 +27,9 @@
 #include <memory>
 #include <vector>
 
-#include "karvel/framework/CDC.h"
-#include "karvel/framework/CMenu.h"
+#include "karvel/Export.h"
+#include "karvel/compat/CDC.h"
+#include "karvel/compat/CMenu.h"
 #include "karvel/graph/CNVXChartDataPar.h"
 #include "karvel/graph/CNVX_Color.h"
 #include "karvel/graph/CNVX_Font.h"
@@ -42,7 +43,7 @@ namespace karvel {
 // The background of the default chart colours.
 enum GraphColorSet : int { kGraphColorsBlack = 0, kGraphColorsWhite = 1 };
 
-class CNVXGraph {
+class KARVEL_API CNVXGraph {
  public:
   CNVXGraph(const CNVXGraph&) = delete;
   CNVXGraph& operator=(const CNVXGraph&) = delete;

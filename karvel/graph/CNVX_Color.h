@@ -5,7 +5,8 @@
 // records ever share one.
 #pragma once
 
-#include "karvel/framework/GdiObjects.h"
+#include "karvel/Export.h"
+#include "karvel/compat/GdiObjects.h"
 
 namespace karvel {
 
@@ -14,9 +15,9 @@ namespace karvel {
 inline constexpr int kGraphNameLength = 100;
 
 // Copies `name` (null: empty) into `out`, cut to kGraphNameLength characters.
-void CopyGraphName(char (&out)[kGraphNameLength + 1], const char* name);
+KARVEL_API void CopyGraphName(char (&out)[kGraphNameLength + 1], const char* name);
 
-class CNVX_Color {
+class KARVEL_API CNVX_Color {
  public:
   CNVX_Color() = default;
   ~CNVX_Color();

@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-struct CNVX_DrawLine {
+struct KARVEL_API CNVX_DrawLine {
   int m_nX1 = 0;
   int m_nY1 = 0;
   int m_nX2 = 0;
@@ -18,7 +20,7 @@ struct CNVX_DrawLine {
   int m_nPen = 0;
 };
 
-class CNVX_DrawLineSet {
+class KARVEL_API CNVX_DrawLineSet {
  public:
   int AddLine(CNVX_DrawLine* line);
   int GetSize() const { return static_cast<int>(m_arrLines.size()); }

@@ -6,12 +6,13 @@
 // else 0. The record owns both fonts; a copy makes its own.
 #pragma once
 
-#include "karvel/framework/CFont.h"
+#include "karvel/Export.h"
+#include "karvel/compat/CFont.h"
 #include "karvel/graph/CNVX_Color.h"
 
 namespace karvel {
 
-class CNVX_Font {
+class KARVEL_API CNVX_Font {
  public:
   CNVX_Font();
   ~CNVX_Font();

@@ -4,16 +4,18 @@
 // comes from the setting "CHART"/"CursorWidth" (default 2).
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-struct CNVX_MouseLocation {
+struct KARVEL_API CNVX_MouseLocation {
   int m_nX = 0;
   int m_nY = 0;
   int m_nIndex = 0;
   int m_nArea = 0;
 };
 
-class CNVX_MouseTracker {
+class KARVEL_API CNVX_MouseTracker {
  public:
   CNVX_MouseTracker();
 

@@ -4,11 +4,12 @@
 // share one.
 #pragma once
 
+#include "karvel/Export.h"
 #include "karvel/graph/CNVX_Color.h"
 
 namespace karvel {
 
-class CNVX_Pen {
+class KARVEL_API CNVX_Pen {
  public:
   CNVX_Pen() = default;
   ~CNVX_Pen();

@@ -14,20 +14,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "karvel/Export.h"
 #include "karvel/graph/CNVX_Color.h"
 
 namespace karvel {
 
 // The part of `name` a record is stored and found by: at most
 // kGraphNameLength characters (empty for null).
-std::string_view GraphNameKey(const char* name);
+KARVEL_API std::string_view GraphNameKey(const char* name);
 
 // Hashing and comparing names without regard to ASCII case.
-struct GraphNameHash {
+struct KARVEL_API GraphNameHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view name) const;
 };
-struct GraphNameEqual {
+struct KARVEL_API GraphNameEqual {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const;
 };

@@ -257,7 +257,7 @@ int CFTPMgr::GetFile(const char* localPath, CTxt& err, int reconnect) {
   if (m_nTrace > 0)
     LogTrace(kCategory, kTraceLevel, "Start downloading %s/%s -> %s", folder.c_str(), remote.c_str(), local.c_str());
   platform::FtpError failure;
-  netdetail::PartFile part(native, m_fnProgress);
+  detail::PartFile part(native, m_fnProgress);
   long long got = m_pConnection->Download(Str(m_txtInitDir), remote, part, failure);
   if (const platform::FtpError* refused = part.Failure()) {
     failure = *refused;  // this side's reason, not the transfer's

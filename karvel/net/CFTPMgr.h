@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "karvel/Export.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -24,7 +25,7 @@ class FtpSession;
 class FtpConnection;
 }  // namespace platform
 
-class CFTPMgr {
+class KARVEL_API CFTPMgr {
  public:
   // All texts empty, flags 0, closed, m_nTrace 1, settings at their defaults.
   CFTPMgr();

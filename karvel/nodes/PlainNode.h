@@ -26,9 +26,10 @@
 #include <cstdint>
 #include <string>
 
-#include "karvel/framework/CArray.h"
-#include "karvel/framework/CPtrArray.h"
-#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/Export.h"
+#include "karvel/compat/CArray.h"
+#include "karvel/compat/CPtrArray.h"
+#include "karvel/compat/CTypedPtrArray.h"
 #include "karvel/nodes/PlainNodeAttr.h"
 #include "karvel/nodes/SaveInfo.h"
 #include "karvel/text/CTxt.h"
@@ -40,7 +41,7 @@ class RootPlainNode;
 // The framework's array of 32-bit values, as the child list uses it.
 using CDWordArray = CArray<std::uint32_t, std::uint32_t>;
 
-class PlainNode {
+class KARVEL_API PlainNode {
  public:
   // Callback of the walks: negative is an error, 0 goes on, positive counts a hit.
   using IterateFn = int (*)(PlainNode* node, void* p1, void* p2);

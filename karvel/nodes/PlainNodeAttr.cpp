@@ -1,6 +1,6 @@
 #include "karvel/nodes/PlainNodeAttr.h"
 
-#include "karvel/nodes/MarkupText.h"
+#include "karvel/nodes/detail/MarkupText.h"
 
 namespace karvel {
 

@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "karvel/Export.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
 
-class PlainNodeAttr {
+class KARVEL_API PlainNodeAttr {
  public:
   PlainNodeAttr() = default;
   PlainNodeAttr(const char* name, const char* value);

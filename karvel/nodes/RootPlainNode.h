@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "karvel/Export.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/SPtrArray.h"
@@ -26,7 +27,7 @@ namespace detail {
 class NodeArena;
 }  // namespace detail
 
-class RootPlainNode {
+class KARVEL_API RootPlainNode {
  public:
   // LoadHTM refuses markup with more open elements than this at one time.
   static constexpr int kMaxOpenElements = 1000000;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "karvel/Export.h"
 #include "karvel/text/CTxtArray.h"
 
 namespace karvel {
@@ -32,7 +33,7 @@ enum XMLPersistDType : int {
   kPersistUInt8x3 = 20,  // "%d,%d,%d"
 };
 
-struct SAVE_INFO {
+struct KARVEL_API SAVE_INFO {
   // Children of nodes at this level and deeper are not written; negative: no limit.
   int m_nMaxLevel = 9999;
   // Flag value 2: log every node written.

@@ -1,9 +1,9 @@
 #include "karvel/platform/Clock.h"
 
-#include <mutex>
 #include <utility>
 
 #include "karvel/core/Calendar.h"
+#include "karvel/platform/detail/SeamHolder.h"
 
 // The system's side of this file.
 #if defined(_WIN32)
@@ -14,26 +14,21 @@
 
 namespace karvel::platform {
 namespace {
-struct Seams {
-  std::mutex lock;
-  std::function<ClockReading()> now;
-  std::function<int(const SysTime&)> setter;
-  std::function<void(int)> sleeper;
-};
-Seams& TheSeams() {
-  static Seams s;
-  return s;
+detail::SeamHolder<std::function<ClockReading()>>& NowSeam() {
+  static detail::SeamHolder<std::function<ClockReading()>> seam;
+  return seam;
 }
-
-template <class F>
-F Get(F Seams::*member) {
-  auto& s = TheSeams();
-  std::lock_guard<std::mutex> g(s.lock);
-  return s.*member;
+detail::SeamHolder<std::function<int(const SysTime&)>>& SetterSeam() {
+  static detail::SeamHolder<std::function<int(const SysTime&)>> seam;
+  return seam;
+}
+detail::SeamHolder<std::function<void(int)>>& SleepSeam() {
+  static detail::SeamHolder<std::function<void(int)>> seam;
+  return seam;
 }
 
 ClockReading Reading() {
-  auto now = Get(&Seams::now);
+  auto now = NowSeam().Get();
   return now ? now() : detail::RealClock();
 }
 
@@ -80,7 +75,7 @@ std::int64_t NowSeconds() { return FloorDiv(Reading().utcMicros, 1000000); }
 std::int64_t NowMillis() { return FloorDiv(Reading().utcMicros, 1000); }
 
 SysTime ToLocal(std::int64_t epochSeconds) {
-  auto now = Get(&Seams::now);
+  auto now = NowSeam().Get();
   const int offset = now ? now().utcOffsetSeconds : detail::RealUtcOffset(epochSeconds);
   return SecondsToCivil(epochSeconds + offset);
 }
@@ -88,7 +83,7 @@ SysTime ToLocal(std::int64_t epochSeconds) {
 SysTime ToUtc(std::int64_t epochSeconds) { return SecondsToCivil(epochSeconds); }
 
 int SetLocalTime(const SysTime& t) {
-  auto setter = Get(&Seams::setter);
+  auto setter = SetterSeam().Get();
   if (setter) return setter(t);
 #ifdef KARVEL_NO_REAL_CLOCK_SETTER
   (void)t;
@@ -99,27 +94,17 @@ int SetLocalTime(const SysTime& t) {
 }
 
 void SleepMillis(int ms) {
-  auto sleeper = Get(&Seams::sleeper);
+  auto sleeper = SleepSeam().Get();
   if (sleeper) return sleeper(ms);
   if (ms > 0) detail::RealSleep(ms);
 }
 
-std::function<ClockReading()> SetClockSeam(std::function<ClockReading()> now) {
-  auto& s = TheSeams();
-  std::lock_guard<std::mutex> g(s.lock);
-  return std::exchange(s.now, std::move(now));
-}
+std::function<ClockReading()> SetClockSeam(std::function<ClockReading()> now) { return NowSeam().Set(std::move(now)); }
 
 std::function<int(const SysTime&)> SetClockSetterSeam(std::function<int(const SysTime&)> setter) {
-  auto& s = TheSeams();
-  std::lock_guard<std::mutex> g(s.lock);
-  return std::exchange(s.setter, std::move(setter));
+  return SetterSeam().Set(std::move(setter));
 }
 
-std::function<void(int)> SetSleepSeam(std::function<void(int)> sleeper) {
-  auto& s = TheSeams();
-  std::lock_guard<std::mutex> g(s.lock);
-  return std::exchange(s.sleeper, std::move(sleeper));
-}
+std::function<void(int)> SetSleepSeam(std::function<void(int)> sleeper) { return SleepSeam().Set(std::move(sleeper)); }
 
 }  // namespace karvel::platform

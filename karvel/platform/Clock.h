@@ -10,19 +10,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace karvel::platform {
+#include "karvel/platform/SysTime.h"
 
-// A broken-down time as the system gives it: local or UTC, to the millisecond.
-struct SysTime {
-  int year = 1970;    // full year
-  int month = 1;      // 1..12
-  int dayOfWeek = 4;  // 0 = Sunday
-  int day = 1;        // 1..31
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  int millisecond = 0;
-};
+namespace karvel::platform {
 
 // Microseconds since 1970-01-01 00:00:00 UTC, and the local time's offset.
 struct ClockReading {

@@ -1,15 +1,12 @@
-// The three times the system keeps for a file, as UTC file times: 100 ns
-// ticks since 1601-01-01, split in two 32-bit halves like the Win32 FILETIME.
+// The three times the system keeps for a file, as UTC file times
+// (platform/FileTime.h).
 #pragma once
 
 #include <cstdint>
 
-namespace karvel::platform {
+#include "karvel/platform/FileTime.h"
 
-struct FileTime {
-  std::uint32_t dwLowDateTime = 0;
-  std::uint32_t dwHighDateTime = 0;
-};
+namespace karvel::platform {
 
 struct FileTimeSet {
   FileTime creation;  // POSIX systems: the last status change

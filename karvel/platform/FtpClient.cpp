@@ -1,35 +1,23 @@
 #include "karvel/platform/FtpClient.h"
 
-#include <mutex>
 #include <utility>
+
+#include "karvel/platform/detail/SeamHolder.h"
 
 namespace karvel::platform {
 namespace {
-struct ResolveHook {
-  std::mutex lock;
-  ResolveSeam seam;
-};
-ResolveHook& TheHook() {
-  static ResolveHook h;
-  return h;
+detail::SeamHolder<ResolveSeam>& TheHook() {
+  static detail::SeamHolder<ResolveSeam> seam;
+  return seam;
 }
 }  // namespace
 
 int ResolveIPv4(const char* host, unsigned char addr[4]) {
-  ResolveSeam seam;
-  {
-    auto& h = TheHook();
-    std::lock_guard<std::mutex> g(h.lock);
-    seam = h.seam;
-  }
+  const ResolveSeam seam = TheHook().Get();
   if (!host || !*host) return -1;
   return seam ? seam(host, addr) : detail::SystemResolveIPv4(host, addr);
 }
 
-ResolveSeam SetResolveSeam(ResolveSeam seam) {
-  auto& h = TheHook();
-  std::lock_guard<std::mutex> g(h.lock);
-  return std::exchange(h.seam, std::move(seam));
-}
+ResolveSeam SetResolveSeam(ResolveSeam seam) { return TheHook().Set(std::move(seam)); }
 
 }  // namespace karvel::platform

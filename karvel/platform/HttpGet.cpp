@@ -1,7 +1,8 @@
 #include "karvel/platform/HttpGet.h"
 
-#include <mutex>
 #include <utility>
+
+#include "karvel/platform/detail/SeamHolder.h"
 
 namespace karvel::platform::detail {
 // True when the seam is set and answered the read (its result in `rc`).
@@ -17,30 +18,17 @@ bool SeamGet(const char* url, std::size_t maxBytes, std::string& body, int& rc);
 
 namespace karvel::platform {
 namespace {
-struct SeamState {
-  std::mutex lock;
-  HttpGetSeam get;
-};
-SeamState& TheSeam() {
-  static SeamState s;
-  return s;
+detail::SeamHolder<HttpGetSeam>& TheSeam() {
+  static detail::SeamHolder<HttpGetSeam> seam;
+  return seam;
 }
 }  // namespace
 
-HttpGetSeam SetHttpGetSeam(HttpGetSeam get) {
-  auto& s = TheSeam();
-  std::lock_guard<std::mutex> g(s.lock);
-  return std::exchange(s.get, std::move(get));
-}
+HttpGetSeam SetHttpGetSeam(HttpGetSeam get) { return TheSeam().Set(std::move(get)); }
 
 namespace detail {
 bool SeamGet(const char* url, std::size_t maxBytes, std::string& body, int& rc) {
-  HttpGetSeam get;
-  {
-    auto& s = TheSeam();
-    std::lock_guard<std::mutex> g(s.lock);
-    get = s.get;
-  }
+  const HttpGetSeam get = TheSeam().Get();
   if (!get) return false;
   rc = get(url, body);
   if (body.size() > maxBytes) body.resize(maxBytes);

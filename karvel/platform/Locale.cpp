@@ -1,7 +1,8 @@
 #include "karvel/platform/Locale.h"
 
-#include <mutex>
 #include <utility>
+
+#include "karvel/platform/detail/SeamHolder.h"
 
 // The system's side of this file.
 #if defined(_WIN32)
@@ -12,25 +13,19 @@
 
 namespace karvel::platform {
 namespace {
-std::mutex g_lock;
-std::function<int(std::string&)>& Seam() {
-  static std::function<int(std::string&)> seam;
+detail::SeamHolder<std::function<int(std::string&)>>& Seam() {
+  static detail::SeamHolder<std::function<int(std::string&)>> seam;
   return seam;
 }
 }  // namespace
 
 int ShortDateFormat(std::string& format) {
-  std::function<int(std::string&)> seam;
-  {
-    std::lock_guard<std::mutex> g(g_lock);
-    seam = Seam();
-  }
+  const auto seam = Seam().Get();
   return seam ? seam(format) : detail::RealShortDateFormat(format);
 }
 
 std::function<int(std::string&)> SetShortDateFormatSeam(std::function<int(std::string&)> seam) {
-  std::lock_guard<std::mutex> g(g_lock);
-  return std::exchange(Seam(), std::move(seam));
+  return Seam().Set(std::move(seam));
 }
 
 }  // namespace karvel::platform

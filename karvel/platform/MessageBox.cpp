@@ -1,7 +1,8 @@
 #include "karvel/platform/MessageBox.h"
 
-#include <mutex>
 #include <utility>
+
+#include "karvel/platform/detail/SeamHolder.h"
 
 // The system's side of this file.
 #if defined(_WIN32)
@@ -12,16 +13,15 @@
 
 namespace karvel::platform {
 namespace {
-std::mutex g_lock;
-std::function<int(const char*, const char*, unsigned)> g_box;
+using BoxSeam = std::function<int(const char*, const char*, unsigned)>;
+detail::SeamHolder<BoxSeam>& Seam() {
+  static detail::SeamHolder<BoxSeam> seam;
+  return seam;
+}
 }  // namespace
 
 int MessageBox(const char* text, const char* caption, unsigned type) {
-  std::function<int(const char*, const char*, unsigned)> box;
-  {
-    std::lock_guard<std::mutex> g(g_lock);
-    box = g_box;
-  }
+  const auto box = Seam().Get();
   text = text ? text : "";
   caption = caption ? caption : "";
   return box ? box(text, caption, type) : detail::RealMessageBox(text, caption, type);
@@ -29,8 +29,7 @@ int MessageBox(const char* text, const char* caption, unsigned type) {
 
 std::function<int(const char*, const char*, unsigned)> SetMessageBoxSeam(
     std::function<int(const char*, const char*, unsigned)> box) {
-  std::lock_guard<std::mutex> g(g_lock);
-  return std::exchange(g_box, std::move(box));
+  return Seam().Set(std::move(box));
 }
 
 }  // namespace karvel::platform

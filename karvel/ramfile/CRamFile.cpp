@@ -34,7 +34,7 @@ class ReadFd {
   }
   ReadFd(const ReadFd&) = delete;
   ReadFd& operator=(const ReadFd&) = delete;
-  bool ok() const { return m_nFd >= 0; }
+  bool IsOpen() const { return m_nFd >= 0; }
   long long ReadAt(void* dst, std::size_t count, std::int64_t pos) const {
     return platform::ReadAt(m_nFd, dst, count, pos);
   }
@@ -110,7 +110,7 @@ int CRamFile::ReadRF(const char* path, CTxt& err, int maxSize) {
   }
   const int amount = size < maxSize ? static_cast<int>(size) : maxSize;
   const ReadFd fd(path);
-  if (!fd.ok()) {
+  if (!fd.IsOpen()) {
     err.Format("Cannot open %s (%s)", path, ErrorText());
     return -1;
   }
@@ -142,7 +142,7 @@ int CRamFile::Read(void* dst, int count, std::int64_t pos) {
   if (count == 0) return 0;
   if (pos < m_nWinStart || pos + count - 1 > m_nWinEnd) {
     const ReadFd fd(m_txtFile);
-    if (!fd.ok()) {
+    if (!fd.IsOpen()) {
       LogTrace("QVTR", 1, "CRamFile::Read: Cannot re-open %s (%s)", static_cast<const char*>(m_txtFile), ErrorText());
       return -3;
     }
@@ -323,7 +323,7 @@ int CRamFile::Append(const char* path) {
   if (size == 0) return 0;
   if (m_nAppendSize < size && SetAppendSize(size > INT_MAX / 2 ? size : 2 * size) < 0) return -2;
   const ReadFd fd(path);
-  if (!fd.ok() || fd.ReadAt(m_pAppendBuf.get(), static_cast<std::size_t>(size), 0) != size) return -3;
+  if (!fd.IsOpen() || fd.ReadAt(m_pAppendBuf.get(), static_cast<std::size_t>(size), 0) != size) return -3;
   return Write(m_pAppendBuf.get(), size) == size ? size : -3;
 }
 

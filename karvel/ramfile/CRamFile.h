@@ -30,11 +30,12 @@
 #include <memory>
 #include <mutex>
 
+#include "karvel/Export.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
 
-class CRamFile {
+class KARVEL_API CRamFile {
  public:
   CRamFile();
   ~CRamFile();

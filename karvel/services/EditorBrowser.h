@@ -5,19 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 // The argument vector that opens `file` in the editor: the words of
 // "SYS"/"EDITOR" (default NOTEPAD on Windows, the desktop's opener elsewhere;
 // the key is written back so it is present afterwards), then the file in the
 // system's form as one argument, whatever it holds.
-std::vector<std::string> EditorArguments(const char* file);
+KARVEL_API std::vector<std::string> EditorArguments(const char* file);
 
 // The browser command made from the desktop's registered open command for
 // http addresses: its blank-separated words without the address placeholders
 // ("%1", "\"%1\"") and without a word agreeing with "http:" over the shorter
 // length, backslashes turned into '/', each word followed by one blank.
-std::string BrowserCommandFrom(const char* registered);
+KARVEL_API std::string BrowserCommandFrom(const char* registered);
 
 // Starts the browser of "INTERNET"/"Browser" (refreshed from the desktop's
 // registration when there is one; the desktop's opener when it is empty on
@@ -26,6 +28,6 @@ std::string BrowserCommandFrom(const char* registered);
 // (after its end when `wait` is 1); -1 when it cannot be started (shown in a
 // message box titled "View Error"); -2 for a target of another kind, or one
 // beginning with '-'.
-int OpenWithBrowser(const char* target, int wait);
+KARVEL_API int OpenWithBrowser(const char* target, int wait);
 
 }  // namespace karvel

@@ -5,6 +5,8 @@
 // terminal, and without a terminal progress reporting is switched off.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 // Shows item `index` (0-based; shown as `index` + 1) of `total` with the
@@ -13,9 +15,9 @@ namespace karvel {
 // companion, one below -100 switches reporting off for good. Returns 0 after
 // an update, 1 after closing, 99 when reporting is off, -1 when the
 // companion's window did not appear.
-int UpdateProgress(const char* text, int index, int total);
+KARVEL_API int UpdateProgress(const char* text, int index, int total);
 
 // Switches reporting on again, as at the start of the process (for tests).
-void ResetProgress();
+KARVEL_API void ResetProgress();
 
 }  // namespace karvel

@@ -10,6 +10,8 @@
 // the program the desktop associates with it. Nothing goes through a shell.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 // Starts the command. Results: the exit code when waiting (1 when it cannot
@@ -18,10 +20,10 @@ namespace karvel {
 // the system's error code when the program cannot be started (shown in a
 // message box only when `showErrors` is 1); on the Windows 95/98/ME family a
 // command without '!' goes to OpenWithBrowser and gives its result.
-int RunCommand(const char* command, int showErrors);
+KARVEL_API int RunCommand(const char* command, int showErrors);
 
 // The Windows version as major * 100 + minor (601 for 6.1); 9500 + minor, or
 // 9800 for 4.10, on the 95/98/ME family; 0 on systems other than Windows.
-int GetWinVersion();
+KARVEL_API int GetWinVersion();
 
 }  // namespace karvel

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "karvel/framework/StringTable.h"
+#include "karvel/compat/StringTable.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/MessageFormat.h"
 #include "karvel/platform/SysError.h"

@@ -17,14 +17,15 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "karvel/framework/FormatCheck.h"
+#include "karvel/Export.h"
+#include "karvel/compat/FormatCheck.h"
 
 namespace karvel {
 
 class CTxtArray;
 class CStringArray;
 
-class CTxt {
+class KARVEL_API CTxt {
  public:
   // --- Construction and release -------------------------------------------
   CTxt();

@@ -13,7 +13,7 @@
 #include "karvel/base/TextHelpers.h"
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/text/NoCaseFinder.h"
+#include "karvel/text/detail/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

@@ -18,14 +18,15 @@
 // when there is none).
 #pragma once
 
-#include "karvel/framework/CStringArray.h"
-#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/Export.h"
+#include "karvel/compat/CStringArray.h"
+#include "karvel/compat/CTypedPtrArray.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/SPtrArray.h"
 
 namespace karvel {
 
-class CTxtArray {
+class KARVEL_API CTxtArray {
  public:
   CTxtArray();
   ~CTxtArray();

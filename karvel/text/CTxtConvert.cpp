@@ -11,7 +11,7 @@
 #include "karvel/core/PathParts.h"
 #include "karvel/platform/ExePath.h"
 #include "karvel/text/CTxt.h"
-#include "karvel/text/NoCaseFinder.h"
+#include "karvel/text/detail/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

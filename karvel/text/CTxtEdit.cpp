@@ -13,9 +13,9 @@
 
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
-#include "karvel/framework/CStringArray.h"
+#include "karvel/compat/CStringArray.h"
 #include "karvel/text/CTxt.h"
-#include "karvel/text/NoCaseFinder.h"
+#include "karvel/text/detail/NoCaseFinder.h"
 
 namespace karvel {
 namespace {
@@ -27,12 +27,12 @@ class CharSet {
  public:
   explicit CharSet(const char* set) {
     if (!set) return;
-    for (; *set; ++set) in_[static_cast<unsigned char>(*set)] = true;
+    for (; *set; ++set) m_in[static_cast<unsigned char>(*set)] = true;
   }
-  bool operator()(char c) const { return in_[static_cast<unsigned char>(c)]; }
+  bool operator()(char c) const { return m_in[static_cast<unsigned char>(c)]; }
 
  private:
-  std::array<bool, 256> in_{};
+  std::array<bool, 256> m_in{};
 };
 
 }  // namespace

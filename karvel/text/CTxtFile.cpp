@@ -205,13 +205,14 @@ int CTxt::AppendFileLocation(const char* file, int line, const char* fmt) {
 int CTxt::BinarySave(FILE* f) {
   if (!f) return -1;
   const int n = std::max(m_nLength, 0);
-  const std::uint32_t L = static_cast<std::uint32_t>(n) + 1;
-  const unsigned char head[4] = {static_cast<unsigned char>(L), static_cast<unsigned char>(L >> 8),
-                                 static_cast<unsigned char>(L >> 16), static_cast<unsigned char>(L >> 24)};
+  const std::uint32_t lengthField = static_cast<std::uint32_t>(n) + 1;
+  const unsigned char head[4] = {static_cast<unsigned char>(lengthField), static_cast<unsigned char>(lengthField >> 8),
+                                 static_cast<unsigned char>(lengthField >> 16),
+                                 static_cast<unsigned char>(lengthField >> 24)};
   if (platform::WriteBytes(f, head, 4) != 4) return -1;
   std::size_t done = n ? platform::WriteBytes(f, m_pData, static_cast<std::size_t>(n)) : 0;
   if (done == static_cast<std::size_t>(n)) done += platform::WriteBytes(f, "", 1);
-  return done == L ? static_cast<int>(L) + 4 : -2;
+  return done == lengthField ? static_cast<int>(lengthField) + 4 : -2;
 }
 
 int CTxt::BinaryRead(FILE* f, int maxLength) {
@@ -220,14 +221,14 @@ int CTxt::BinaryRead(FILE* f, int maxLength) {
     MakeEmpty();
     return -1;
   }
-  const std::int32_t L = ReadLittleEndian32(head);
-  bool fits = L >= 1 && (maxLength <= 0 || L <= maxLength);
+  const std::int32_t lengthField = ReadLittleEndian32(head);
+  bool fits = lengthField >= 1 && (maxLength <= 0 || lengthField <= maxLength);
   if (fits) {
     // A seekable file must hold the whole record; for others a short read tells.
     const long here = std::ftell(f);
     if (here >= 0 && std::fseek(f, 0, SEEK_END) == 0) {
       const long end = std::ftell(f);
-      fits = end - here >= L;
+      fits = end - here >= lengthField;
       std::fseek(f, here, SEEK_SET);
     }
   }
@@ -235,7 +236,7 @@ int CTxt::BinaryRead(FILE* f, int maxLength) {
     MakeEmpty();
     return -2;
   }
-  std::vector<char> body(static_cast<std::size_t>(L));
+  std::vector<char> body(static_cast<std::size_t>(lengthField));
   if (std::fread(body.data(), 1, body.size(), f) != body.size()) {
     MakeEmpty();
     return -1;
@@ -249,14 +250,14 @@ int CTxt::BinaryRead(const unsigned char* data, int size) {
     MakeEmpty();
     return -1;
   }
-  const std::int32_t L = ReadLittleEndian32(data);
-  if (L < 1 || L > size - 4) {
+  const std::int32_t lengthField = ReadLittleEndian32(data);
+  if (lengthField < 1 || lengthField > size - 4) {
     MakeEmpty();
     return -2;
   }
   const auto* chars = reinterpret_cast<const char*>(data + 4);
-  AssignSpan(chars, BoundedLength(chars, static_cast<std::size_t>(L)));
-  return L + 4;
+  AssignSpan(chars, BoundedLength(chars, static_cast<std::size_t>(lengthField)));
+  return lengthField + 4;
 }
 
 int CTxt::BinaryRead(const unsigned char* data) { return BinaryRead(data, INT_MAX); }

@@ -9,7 +9,7 @@
 #include "karvel/base/TextHelpers.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/text/CTxt.h"
-#include "karvel/text/NoCaseFinder.h"
+#include "karvel/text/detail/NoCaseFinder.h"
 
 namespace karvel {
 namespace {

@@ -13,9 +13,11 @@
 // Copies are deep: each list owns its own block.
 #pragma once
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
-class CTxtList {
+class KARVEL_API CTxtList {
  public:
   // No block; slot length 60, first block from the increment, increment 1000.
   CTxtList();

@@ -24,11 +24,12 @@
 // accessors do not test their index: the caller keeps 0 <= i < GetSize().
 #pragma once
 
-#include "karvel/framework/CObject.h"
+#include "karvel/Export.h"
+#include "karvel/compat/CObject.h"
 
 namespace karvel {
 
-class SPtrArray : public CObject {
+class KARVEL_API SPtrArray : public CObject {
   KARVEL_DECLARE_DYNAMIC(SPtrArray)
 
  public:

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "karvel/base/TextHelpers.h"
+#include "karvel/compat/CString.h"
 #include "karvel/datetime/CNVXDateTime.h"
-#include "karvel/framework/CString.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/text/CTxt.h"
-#include "karvel/text/NoCaseFinder.h"
-#include "karvel/values/NumberText.h"
+#include "karvel/text/detail/NoCaseFinder.h"
+#include "karvel/values/detail/NumberText.h"
 
 namespace karvel {
 namespace {
@@ -277,13 +277,13 @@ namespace {
 void AppendRange(std::string& out, const CDataValue& v) {
   out += '~';
   if (v.m_wFlags & CDataValue::kFloatRange) {
-    values::AppendShortFloat(out, v.GetFloatValMin());
+    detail::AppendShortFloat(out, v.GetFloatValMin());
     out += '~';
-    values::AppendShortFloat(out, v.GetFloatValMax());
+    detail::AppendShortFloat(out, v.GetFloatValMax());
   } else {
-    values::AppendInt(out, v.GetIntValMin());
+    detail::AppendInt(out, v.GetIntValMin());
     out += '~';
-    values::AppendInt(out, v.GetIntValMax());
+    detail::AppendInt(out, v.GetIntValMax());
   }
 }
 
@@ -296,7 +296,7 @@ std::string ValueText(const CDataValue& v) {
   } else if (f & CDataValue::kInt) {
     int i = 0;
     v.GetIntVal(&i);
-    values::AppendUnsigned(out, static_cast<std::uint32_t>(i));
+    detail::AppendUnsigned(out, static_cast<std::uint32_t>(i));
   } else if (v.IsRange()) {
     AppendRange(out, v);
   } else if (f & CDataValue::kDate) {
@@ -306,7 +306,7 @@ std::string ValueText(const CDataValue& v) {
   } else if (f & CDataValue::kInt64) {
     std::int64_t i = 0;
     v.GetInt64Val(&i);
-    values::AppendInt64(out, i);
+    detail::AppendInt64(out, i);
   } else if (f & CDataValue::kColor) {
     std::uint32_t c = 0;
     std::memcpy(&c, v.m_Val, sizeof c);
@@ -318,7 +318,7 @@ std::string ValueText(const CDataValue& v) {
     std::snprintf(buf, sizeof buf, "%p", v.GetValPtr());
     out = buf;
   } else if (v.GetDoubleVal() != static_cast<double>(CDataValue::kNoValue)) {
-    values::AppendShortFloat(out, v.GetDoubleVal());
+    detail::AppendShortFloat(out, v.GetDoubleVal());
   } else {
     out = "Empty";
   }

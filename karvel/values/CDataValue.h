@@ -34,13 +34,15 @@
 #include <cstring>
 #include <string>
 
+#include "karvel/Export.h"
+
 namespace karvel {
 
 class CTxt;
 class CString;
 class CNVXDateTime;
 
-class CDataValue {
+class KARVEL_API CDataValue {
  public:
   // Flag bits of m_wFlags.
   enum : std::uint16_t {

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+#include "karvel/Export.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/SPtrArray.h"
 #include "karvel/values/CDataValue.h"
@@ -35,7 +36,7 @@ namespace karvel {
 
 class CNVXDateTime;
 
-class CDataValueSet {
+class KARVEL_API CDataValueSet {
  public:
   static constexpr int kDefaultGrow = 1000;
 

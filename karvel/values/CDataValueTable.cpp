@@ -16,8 +16,8 @@
 #include "karvel/base/Settings.h"
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/text/NoCaseFinder.h"
-#include "karvel/values/TableRows.h"
+#include "karvel/text/detail/NoCaseFinder.h"
+#include "karvel/values/detail/TableRows.h"
 
 namespace karvel {
 namespace {
@@ -163,7 +163,7 @@ int CDataValueTable::SortY(int descending) {
 
 int CDataValueTable::FieldType(int i) const {
   const char* d = GetFld(i);
-  return d ? values::ParseFieldDescriptor(d).type : 0;
+  return d ? detail::ParseFieldDescriptor(d).type : 0;
 }
 
 int CDataValueTable::CalcValueVariationsFlt(CDataValueTable* out, CTxt& err, int count) {
@@ -183,16 +183,16 @@ int CDataValueTable::CalcValueVariationsFlt(CDataValueTable* out, CTxt& err, int
     err.Format("Y Column needs to be a float (%d)", t);
     return -2;
   }
-  const CDataValueSet* X = GetSet(0);
-  const CDataValueSet* Y = GetSet(1);
-  const CDataValueSet* S = GetSet(2);
-  const int n = X->GetNumVal();
-  if (Y->GetNumVal() != n) {
-    err.Format("X and X Column needs same number of values (X=%d, Y=%d)", n, Y->GetNumVal());
+  const CDataValueSet* xSet = GetSet(0);
+  const CDataValueSet* ySet = GetSet(1);
+  const CDataValueSet* seriesSet = GetSet(2);
+  const int n = xSet->GetNumVal();
+  if (ySet->GetNumVal() != n) {
+    err.Format("X and X Column needs same number of values (X=%d, Y=%d)", n, ySet->GetNumVal());
     return -3;
   }
   CDataValueSet series;
-  if (S) S->CalcValueVariationsFltNoSort(&series);
+  if (seriesSet) seriesSet->CalcValueVariationsFltNoSort(&series);
   const bool seriesMode = series.GetNumVal() >= 2;
   if (seriesMode && count < 1) {
     err.Format("Series mode needs a count of 1 or more (%d)", count);
@@ -206,13 +206,13 @@ int CDataValueTable::CalcValueVariationsFlt(CDataValueTable* out, CTxt& err, int
   CDataValueSet* outX = out->AddSet("X");
   CDataValueSet* outY = out->AddSet("Y");
   CDataValueSet* outS = nullptr;
-  if (S) {
+  if (seriesSet) {
     out->AddFld("Ser", DVT_FLOAT, 6, 2);
     outS = out->AddSet("Ser");
   }
-  auto x = [X](int k) { return X->GetValFloat(static_cast<unsigned long>(k)); };
-  auto y = [Y](int k) { return Y->GetValFloat(static_cast<unsigned long>(k)); };
-  auto s = [S](int k) { return S->GetValFloat(static_cast<unsigned long>(k)); };
+  auto x = [xSet](int k) { return xSet->GetValFloat(static_cast<unsigned long>(k)); };
+  auto y = [ySet](int k) { return ySet->GetValFloat(static_cast<unsigned long>(k)); };
+  auto s = [seriesSet](int k) { return seriesSet->GetValFloat(static_cast<unsigned long>(k)); };
 
   if (seriesMode) {
     const int v = n / count + 1;
@@ -310,9 +310,9 @@ int CDataValueTable::SaveToFile(const char* path, CTxt& err) {
     err.Format("Cannot open %s (%s)", name, std::strerror(errno));
     return -1;
   }
-  std::vector<values::TableColumn> columns;
+  std::vector<detail::TableColumn> columns;
   columns.reserve(static_cast<std::size_t>(GetNumFld()));
-  for (int i = 0; i < GetNumFld(); ++i) columns.push_back(values::ParseFieldDescriptor(m_arrFld.GetAtTxt(i)));
+  for (int i = 0; i < GetNumFld(); ++i) columns.push_back(detail::ParseFieldDescriptor(m_arrFld.GetAtTxt(i)));
 
   std::string buf;
   buf.reserve(kWriteChunk + 4096);
@@ -333,10 +333,10 @@ int CDataValueTable::SaveToFile(const char* path, CTxt& err) {
     old.reset();  // closed before the replacement is renamed over it (Windows refuses an open target)
     buf.clear();
   } else {
-    values::AppendTableHeader(buf, columns);
+    detail::AppendTableHeader(buf, columns);
   }
   for (int i = 0; i < GetNumSet() && ok; ++i) {
-    values::AppendTableRow(buf, columns, *m_arrSets.GetAt(i));
+    detail::AppendTableRow(buf, columns, *m_arrSets.GetAt(i));
     if (buf.size() >= kWriteChunk) flush();
   }
   flush();

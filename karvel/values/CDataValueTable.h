@@ -16,7 +16,8 @@
 // so the same table gives the same bytes on every build.
 #pragma once
 
-#include "karvel/framework/CTypedPtrArray.h"
+#include "karvel/Export.h"
+#include "karvel/compat/CTypedPtrArray.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
 #include "karvel/text/SPtrArray.h"
@@ -34,7 +35,7 @@ enum DataValType : int {
   DVT_DATE = 5,
 };
 
-class CDataValueTable {
+class KARVEL_API CDataValueTable {
  public:
   CDataValueTable() = default;
   ~CDataValueTable();

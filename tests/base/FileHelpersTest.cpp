@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Seams.h"
 #include "support/Platform.h"

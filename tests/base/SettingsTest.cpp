@@ -6,7 +6,7 @@
 #include <string>
 
 #include "karvel/base/CIniFile.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileSystem.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "karvel/calc/CalcPackRegr.h"
-#include "tests/calc/PolyfitOracle.h"
+#include "support/PolyfitOracle.h"
 #include "tests/calc/PriceSeries.h"
 
 namespace karvel {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "karvel/datetime/CNVXDateTime.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/datetime/detail/PlainDateTimeText.h"
 #include "karvel/datetime/detail/TextFields.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/Locale.h"
 #include "karvel/platform/Seams.h"
-#include "karvel/services/DateText.h"
 #include "karvel/text/CTxt.h"
 #include "support/Platform.h"
 #include "tests/datetime/FixedClock.h"
@@ -105,12 +105,12 @@ TEST_F(DateTimeParse, CommonShapesReadAsTheGeneralReaderReadsThem) {
       if (rng() % 2 == 0) text += ":" + digits(1 + rng() % 3);
       if (rng() % 4 == 0) text += rng() % 2 ? " " : "\t";
     }
-    dtdetail::PlainDateTime plain;
-    if (!dtdetail::ReadPlainDateTime(text.c_str(), plain)) continue;
+    detail::PlainDateTime plain;
+    if (!detail::ReadPlainDateTime(text.c_str(), plain)) continue;
     ++taken;
-    const std::string s = dtdetail::WorkText(text.c_str());
-    const int date = ParseDateText(dtdetail::Field(s, ' ', 1).c_str());
-    const int time = dtdetail::ParseTimeTextExtended(dtdetail::Field(s, ' ', 2, 3).c_str());
+    const std::string s = detail::WorkText(text.c_str());
+    const int date = ParseDateText(detail::Field(s, ' ', 1).c_str());
+    const int time = detail::ParseTimeTextExtended(detail::Field(s, ' ', 2, 3).c_str());
     ASSERT_EQ(static_cast<int>(plain.date), date) << '"' << text << '"';
     ASSERT_EQ(static_cast<int>(plain.time), time) << '"' << text << '"';
     CNVXDateTime v;

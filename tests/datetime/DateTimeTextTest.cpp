@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "karvel/compat/CString.h"
 #include "karvel/datetime/CNVXDateTime.h"
-#include "karvel/framework/CString.h"
 #include "karvel/text/CTxt.h"
 #include "tests/datetime/FixedClock.h"
 #include "tests/datetime/MakeDateTime.h"

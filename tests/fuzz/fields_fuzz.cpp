@@ -10,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "karvel/base/Fields.h"
-#include "karvel/services/GetOpt.h"
+#include "karvel/base/GetOpt.h"
 
 namespace {
 

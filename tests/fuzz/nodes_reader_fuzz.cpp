@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "karvel/nodes/MarkupText.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/RootPlainNode.h"
+#include "karvel/nodes/detail/MarkupText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace karvel;

@@ -16,7 +16,7 @@
 
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/values/CDataValueSet.h"
-#include "karvel/values/TableRows.h"
+#include "karvel/values/detail/TableRows.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t pos = 0;
   auto byte = [&]() -> std::uint8_t { return pos < size ? data[pos++] : 0; };
   const int nf = 1 + byte() % 6;
-  std::vector<karvel::values::TableColumn> columns;
+  std::vector<karvel::detail::TableColumn> columns;
   std::vector<std::string> descriptors;
   struct Spec {
     int type, width, decimals;
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (c == '\t') c = ' ';  // a descriptor cannot carry a tab in its name
     const std::string d = name + "\t" + std::to_string(specs[f].type) + "\t" + std::to_string(specs[f].width) + "\t" +
                           std::to_string(specs[f].decimals);
-    columns.push_back(karvel::values::ParseFieldDescriptor(d));
+    columns.push_back(karvel::detail::ParseFieldDescriptor(d));
     Check(columns.back().name == name && columns.back().type == specs[f].type);
   }
 
@@ -146,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string out;
-  karvel::values::AppendTableHeader(out, columns);
-  for (const auto& s : sets) karvel::values::AppendTableRow(out, columns, s);
+  karvel::detail::AppendTableHeader(out, columns);
+  for (const auto& s : sets) karvel::detail::AppendTableRow(out, columns, s);
 
   const auto rows = ReadCsv(out);
   Check(rows.size() == sets.size() + 1);

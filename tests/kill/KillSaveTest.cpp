@@ -26,7 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "net/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 
 extern char** environ;
 #endif

@@ -14,7 +14,7 @@
 #include "launcher/LaunchLoop.h"
 #include "launcher/LauncherWorld.h"
 #include "launcher/LexorinPaths.h"
-#include "net/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "support/Platform.h"
 #include "support/RarWriter.h"
 #include "support/TempDir.h"

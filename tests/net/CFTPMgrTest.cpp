@@ -20,7 +20,7 @@
 #include "karvel/platform/FtpClient.h"
 #include "karvel/platform/Path.h"
 #include "karvel/platform/Seams.h"
-#include "net/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 

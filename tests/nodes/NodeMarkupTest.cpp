@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "NodeFixture.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 #include "karvel/nodes/PlainNode.h"
 #include "karvel/nodes/RootPlainNode.h"
 #include "karvel/platform/StdioFile.h"

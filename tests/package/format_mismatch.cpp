@@ -2,7 +2,7 @@
 // format checks compile this file once per call (FORMAT_CALL 1 to 4) and
 // expect the compiler to report the mismatch every time.
 #include "karvel/base/Log.h"
-#include "karvel/framework/CString.h"
+#include "karvel/compat/CString.h"
 #include "karvel/text/CTxt.h"
 
 void Calls() {

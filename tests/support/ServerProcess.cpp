@@ -4,6 +4,8 @@
 #include <fstream>
 #include <thread>
 
+#include "karvel/platform/Process.h"
+
 #if defined(_WIN32)
 #include <winsock2.h>
 #include <windows.h>
@@ -81,34 +83,12 @@ std::string HostPath(const std::string& arg) {
   return out;
 }
 
-// One argument quoted for a Windows command line (Wine splits host command
-// lines by the same rules).
-std::string Quote(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  std::size_t slashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++slashes;
-      continue;
-    }
-    out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
-    slashes = 0;
-    out += c;
-  }
-  out.append(slashes * 2, '\\');
-  return out + "\"";
-}
-
 // Starts a host program; Wine gives no handle for it, so nothing to wait on.
 bool StartHost(const std::vector<std::string>& argv) {
-  std::string line = "Z:";
-  line += argv[0];
-  line = Quote(line);
-  for (std::size_t i = 1; i < argv.size(); ++i) {
-    line += ' ';
-    line += Quote(argv[i]);
-  }
+  // Wine splits host command lines by the Windows rules.
+  std::vector<std::string> args(argv);
+  args[0] = "Z:" + args[0];
+  std::string line = karvel::platform::JoinCommandLine(args);
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

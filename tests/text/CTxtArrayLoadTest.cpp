@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "karvel/framework/CStringArray.h"
+#include "karvel/compat/CStringArray.h"
 #include "karvel/platform/Path.h"
 #include "karvel/text/CTxtArray.h"
 #include "support/Platform.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "karvel/framework/StringTable.h"
+#include "karvel/compat/StringTable.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Seams.h"
 #include "karvel/platform/SysError.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "karvel/framework/CStringArray.h"
+#include "karvel/compat/CStringArray.h"
 #include "karvel/text/CTxt.h"
 
 using karvel::CTxt;

@@ -9,8 +9,8 @@
 #include <string>
 #include <type_traits>
 
+#include "karvel/compat/CString.h"
 #include "karvel/datetime/CNVXDateTime.h"
-#include "karvel/framework/CString.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/values/CDataValue.h"
 #include "tests/datetime/MakeDateTime.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "karvel/archive/EntryPath.h"
+#include "karvel/archive/detail/EntryPath.h"
 #include "karvel/archive/module/ModuleFile.h"
 
 namespace karvel::module {

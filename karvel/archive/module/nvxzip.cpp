@@ -48,15 +48,15 @@ EntryTime TimeOf(bool set, time_t sec, long nsec) {
 class LibArchiveReader final : public ModuleReader {
  public:
   // `headers`: the store reader on the same archive, or null.
-  LibArchiveReader(archive* a, std::unique_ptr<ModuleReader> headers) : reader_(a), headers_(std::move(headers)) {}
+  LibArchiveReader(archive* a, std::unique_ptr<ModuleReader> headers) : m_reader(a), m_headers(std::move(headers)) {}
 
   int Next(ModuleEntry& out) override {
-    archive* a = reader_.get();
-    checkCrc_ = false;
-    const int r = archive_read_next_header(a, &entry_);
+    archive* a = m_reader.get();
+    m_checkCrc = false;
+    const int r = archive_read_next_header(a, &m_entry);
     if (r == ARCHIVE_EOF) return ERAR_END_ARCHIVE;
     if (r < ARCHIVE_WARN) return Failure();
-    archive_entry* e = entry_;
+    archive_entry* e = m_entry;
     out.name = Utf8OrNative(archive_entry_pathname_utf8(e), archive_entry_pathname(e));
     if (out.name.empty()) return Failure();
     TakeCrc(out);
@@ -86,10 +86,10 @@ class LibArchiveReader final : public ModuleReader {
     return ERAR_SUCCESS;
   }
 
-  int Skip() override { return archive_read_data_skip(reader_.get()) == ARCHIVE_OK ? ERAR_SUCCESS : Failure(); }
+  int Skip() override { return archive_read_data_skip(m_reader.get()) == ARCHIVE_OK ? ERAR_SUCCESS : Failure(); }
 
   int Read(const DataSink* sink) override {
-    archive* a = reader_.get();
+    archive* a = m_reader.get();
     const void* buf = nullptr;
     size_t len = 0;
     la_int64_t offset = 0;
@@ -102,11 +102,11 @@ class LibArchiveReader final : public ModuleReader {
       if (r != ARCHIVE_OK) return Failure();
       if (sink && !(*sink)(offset, buf, len)) return ERAR_EWRITE;
       inOrder = inOrder && offset == end;
-      if (checkCrc_ && inOrder) crc = Crc32(buf, len, crc);
+      if (m_checkCrc && inOrder) crc = Crc32(buf, len, crc);
       end = offset + static_cast<long long>(len);
     }
-    if (archive_entry_size_is_set(entry_) && end < archive_entry_size(entry_)) return ERAR_BAD_DATA;
-    if (checkCrc_ && inOrder && crc != expectedCrc_) return ERAR_BAD_DATA;
+    if (archive_entry_size_is_set(m_entry) && end < archive_entry_size(m_entry)) return ERAR_BAD_DATA;
+    if (m_checkCrc && inOrder && crc != m_expectedCrc) return ERAR_BAD_DATA;
     return ERAR_SUCCESS;
   }
 
@@ -114,27 +114,27 @@ class LibArchiveReader final : public ModuleReader {
   // The store reader's header of the same entry gives the data CRC32; it is
   // dropped for the rest of the walk as soon as the two readers part.
   void TakeCrc(ModuleEntry& out) {
-    if (!headers_) return;
+    if (!m_headers) return;
     ModuleEntry h;
-    if (headers_->Next(h) != ERAR_SUCCESS || h.name != out.name) {
-      headers_.reset();
+    if (m_headers->Next(h) != ERAR_SUCCESS || h.name != out.name) {
+      m_headers.reset();
       return;
     }
     out.fileCRC = h.fileCRC;
     out.hasCrc = h.hasCrc;
-    checkCrc_ = h.hasCrc && h.kind == EntryKind::File;
-    expectedCrc_ = h.fileCRC;
+    m_checkCrc = h.hasCrc && h.kind == EntryKind::File;
+    m_expectedCrc = h.fileCRC;
   }
 
   int Failure() {
-    return archive_read_has_encrypted_entries(reader_.get()) > 0 ? ERAR_MISSING_PASSWORD : ERAR_BAD_DATA;
+    return archive_read_has_encrypted_entries(m_reader.get()) > 0 ? ERAR_MISSING_PASSWORD : ERAR_BAD_DATA;
   }
 
-  std::unique_ptr<archive, ReaderDeleter> reader_;
-  archive_entry* entry_ = nullptr;  // the current entry, owned by the reader
-  std::unique_ptr<ModuleReader> headers_;
-  bool checkCrc_ = false;  // the current entry's data is checked against expectedCrc_
-  std::uint32_t expectedCrc_ = 0;
+  std::unique_ptr<archive, ReaderDeleter> m_reader;
+  archive_entry* m_entry = nullptr;  // the current entry, owned by the reader
+  std::unique_ptr<ModuleReader> m_headers;
+  bool m_checkCrc = false;  // the current entry's data is checked against expectedCrc_
+  std::uint32_t m_expectedCrc = 0;
 };
 
 }  // namespace

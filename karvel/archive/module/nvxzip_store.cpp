@@ -77,56 +77,56 @@ enum : std::uint64_t { kExtraCrypt = 1, kExtraTime = 3, kExtraRedir = 5 };
 // Reads the fields of one header body; any read past its end marks it bad.
 class Fields {
  public:
-  Fields(const unsigned char* p, std::size_t size) : p_(p), end_(p + size) {}
+  Fields(const unsigned char* p, std::size_t size) : m_p(p), m_end(p + size) {}
 
-  bool ok() const { return ok_; }
-  std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
+  bool IsOk() const { return m_ok; }
+  std::size_t Remaining() const { return static_cast<std::size_t>(m_end - m_p); }
 
   std::uint64_t Vint() {
     std::uint64_t v = 0;
-    for (int shift = 0; shift < 64 && p_ < end_; shift += 7) {
-      const unsigned char b = *p_++;
+    for (int shift = 0; shift < 64 && m_p < m_end; shift += 7) {
+      const unsigned char b = *m_p++;
       v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
       if (!(b & 0x80)) return v;
     }
-    ok_ = false;
+    m_ok = false;
     return 0;
   }
   std::uint64_t Fixed(int bytes) {
-    if (left() < static_cast<std::size_t>(bytes)) {
-      ok_ = false;
-      p_ = end_;
+    if (Remaining() < static_cast<std::size_t>(bytes)) {
+      m_ok = false;
+      m_p = m_end;
       return 0;
     }
     std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(*p_++) << (8 * i);
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(*m_p++) << (8 * i);
     return v;
   }
   std::string Text(std::uint64_t size) {
-    if (size > left()) {
-      ok_ = false;
-      p_ = end_;
+    if (size > Remaining()) {
+      m_ok = false;
+      m_p = m_end;
       return {};
     }
-    std::string s(reinterpret_cast<const char*>(p_), static_cast<std::size_t>(size));
-    p_ += size;
+    std::string s(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(size));
+    m_p += size;
     return s;
   }
   // The next `size` bytes as fields of their own.
   Fields Part(std::uint64_t size) {
-    if (size > left()) {
-      ok_ = false;
-      size = left();
+    if (size > Remaining()) {
+      m_ok = false;
+      size = Remaining();
     }
-    Fields sub(p_, static_cast<std::size_t>(size));
-    p_ += size;
+    Fields sub(m_p, static_cast<std::size_t>(size));
+    m_p += size;
     return sub;
   }
 
  private:
-  const unsigned char* p_;
-  const unsigned char* end_;
-  bool ok_ = true;
+  const unsigned char* m_p;
+  const unsigned char* m_end;
+  bool m_ok = true;
 };
 
 // One header as found in the file.
@@ -161,7 +161,7 @@ bool ReadTimes(Fields f, ModuleEntry& e) {
       if (ns < 1000000000) times[i]->nsec = static_cast<long>(ns);
     }
   }
-  return f.ok();
+  return f.IsOk();
 }
 
 bool ReadRedirection(Fields f, ModuleEntry& e) {
@@ -191,29 +191,29 @@ bool ReadRedirection(Fields f, ModuleEntry& e) {
       break;
     default: e.kind = EntryKind::Other; break;
   }
-  return f.ok();
+  return f.IsOk();
 }
 
 bool ReadExtra(Fields f, ModuleEntry& e) {
-  while (f.ok() && f.left() > 0) {
+  while (f.IsOk() && f.Remaining() > 0) {
     Fields record = f.Part(f.Vint());
     const std::uint64_t type = record.Vint();
-    if (!record.ok()) return false;
+    if (!record.IsOk()) return false;
     if (type == kExtraCrypt) e.encrypted = true;
     if (type == kExtraTime && !ReadTimes(record, e)) return false;
     if (type == kExtraRedir && !ReadRedirection(record, e)) return false;
   }
-  return f.ok();
+  return f.IsOk();
 }
 
 class StoreReader final : public ModuleReader {
  public:
   StoreReader(FilePtr file, long long size, std::size_t window)
-      : file_(std::move(file)), size_(size), window_(window) {}
+      : m_file(std::move(file)), m_size(size), m_window(window) {}
 
   // Checks the signature and the main header.
   int Open(unsigned& flags) {
-    const std::size_t n = size_ < 8 ? static_cast<std::size_t>(size_) : 8;
+    const std::size_t n = m_size < 8 ? static_cast<std::size_t>(m_size) : 8;
     const unsigned char* sig = n > 0 ? View(0, n) : nullptr;
     if (n > 0 && !sig) return ERAR_EREAD;
     if (n == 8 && std::memcmp(sig, kSignature5, 8) == 0) {
@@ -223,14 +223,14 @@ class StoreReader final : public ModuleReader {
     } else {
       return n >= 6 && std::memcmp(sig, kSignature4, 6) == 0 ? ERAR_UNKNOWN_FORMAT : ERAR_BAD_ARCHIVE;
     }
-    walk_ = 8;
+    m_walk = 8;
     Header h;
     if (const int rc = ReadHeader(h); rc != ERAR_SUCCESS) return rc;
     if (h.type == kHeadCrypt) return ERAR_MISSING_PASSWORD;
     if (h.type != kHeadMain) return ERAR_BAD_DATA;
     Fields f(h.body.data() + h.fieldsAt, h.extraAt - h.fieldsAt);
     const std::uint64_t arcFlags = f.Vint();
-    if (!f.ok()) return ERAR_BAD_DATA;
+    if (!f.IsOk()) return ERAR_BAD_DATA;
     if (arcFlags & kArcVolume) return ERAR_UNKNOWN_FORMAT;
     flags = (arcFlags & kArcSolid ? ROADF_SOLID : 0u) | (arcFlags & kArcRecovery ? ROADF_RECOVERY : 0u) |
             (arcFlags & kArcLocked ? ROADF_LOCK : 0u);
@@ -244,8 +244,8 @@ class StoreReader final : public ModuleReader {
       switch (h.type) {
         case kHeadFile: return TakeFile(h, e);
         case kHeadEnd:
-          walk_ = size_;
-          ended_ = true;
+          m_walk = m_size;
+          m_ended = true;
           return ERAR_END_ARCHIVE;
         case kHeadService: break;
         case kHeadCrypt: return ERAR_MISSING_PASSWORD;
@@ -260,25 +260,25 @@ class StoreReader final : public ModuleReader {
   int Skip() override { return ERAR_SUCCESS; }  // the walk goes on after the data anyway
 
   int Read(const DataSink* sink) override {
-    if (method_ != 0) return ERAR_UNKNOWN_FORMAT;
-    if (!hasCrc_ && dataSize_ > 0) return ERAR_UNKNOWN_FORMAT;
+    if (m_method != 0) return ERAR_UNKNOWN_FORMAT;
+    if (!m_hasCrc && m_dataSize > 0) return ERAR_UNKNOWN_FORMAT;
     std::uint32_t crc = 0;
-    for (long long done = 0; done < dataSize_;) {
-      const long long at = dataAt_ + done;
+    for (long long done = 0; done < m_dataSize;) {
+      const long long at = m_dataAt + done;
       // What the window already holds, else a window's worth from here.
-      long long n = InWindow(at) ? winEnd_ - at : static_cast<long long>(kWindow);
-      if (n > dataSize_ - done) n = dataSize_ - done;
+      long long n = InWindow(at) ? m_winEnd - at : static_cast<long long>(kWindow);
+      if (n > m_dataSize - done) n = m_dataSize - done;
       const unsigned char* data = View(at, static_cast<std::size_t>(n));
       if (!data) return ERAR_EREAD;
       crc = Crc32(data, static_cast<std::size_t>(n), crc);
       if (sink && !(*sink)(done, data, static_cast<std::size_t>(n))) return ERAR_EWRITE;
       done += n;
     }
-    return !hasCrc_ || crc == crc_ ? ERAR_SUCCESS : ERAR_BAD_DATA;
+    return !m_hasCrc || crc == m_crc ? ERAR_SUCCESS : ERAR_BAD_DATA;
   }
 
  private:
-  bool InWindow(long long offset) const { return offset >= winStart_ && offset < winEnd_; }
+  bool InWindow(long long offset) const { return offset >= m_winStart && offset < m_winEnd; }
 
   // The `n` bytes from `offset`, valid until the next call; null when the
   // file ends before them or cannot be read. A window missing any of them
@@ -286,41 +286,41 @@ class StoreReader final : public ModuleReader {
   // them.
   const unsigned char* View(long long offset, std::size_t n) {
     const auto want = static_cast<long long>(n);
-    if (offset >= winStart_ && offset + want <= winEnd_) return win_.data() + (offset - winStart_);
-    if (offset < 0 || want > size_ - offset) return nullptr;
-    long long fill = want > static_cast<long long>(window_) ? want : static_cast<long long>(window_);
-    if (fill > size_ - offset) fill = size_ - offset;
-    if (win_.size() < static_cast<std::size_t>(fill)) win_.resize(static_cast<std::size_t>(fill));
-    winStart_ = winEnd_ = 0;
-    if (offset != filePos_ && !SeekTo(file_.get(), offset)) return nullptr;
-    const std::size_t got = std::fread(win_.data(), 1, static_cast<std::size_t>(fill), file_.get());
-    filePos_ = offset + static_cast<long long>(got);
+    if (offset >= m_winStart && offset + want <= m_winEnd) return m_win.data() + (offset - m_winStart);
+    if (offset < 0 || want > m_size - offset) return nullptr;
+    long long fill = want > static_cast<long long>(m_window) ? want : static_cast<long long>(m_window);
+    if (fill > m_size - offset) fill = m_size - offset;
+    if (m_win.size() < static_cast<std::size_t>(fill)) m_win.resize(static_cast<std::size_t>(fill));
+    m_winStart = m_winEnd = 0;
+    if (offset != m_filePos && !SeekTo(m_file.get(), offset)) return nullptr;
+    const std::size_t got = std::fread(m_win.data(), 1, static_cast<std::size_t>(fill), m_file.get());
+    m_filePos = offset + static_cast<long long>(got);
     if (got < n) {
-      filePos_ = -1;
+      m_filePos = -1;
       return nullptr;
     }
-    winStart_ = offset;
-    winEnd_ = filePos_;
-    return win_.data();
+    m_winStart = offset;
+    m_winEnd = m_filePos;
+    return m_win.data();
   }
 
   // Reads the header at walk_ and moves walk_ past its data area.
   int ReadHeader(Header& h) {
-    if (ended_) return ERAR_END_ARCHIVE;
-    const long long left = size_ - walk_;
+    if (m_ended) return ERAR_END_ARCHIVE;
+    const long long left = m_size - m_walk;
     // CRC32, then the size as a variable-length integer of at most 3 bytes.
     const std::size_t n = left < 7 ? static_cast<std::size_t>(left) : 7;
-    const unsigned char* viewed = n < 6 ? nullptr : View(walk_, n);
+    const unsigned char* viewed = n < 6 ? nullptr : View(m_walk, n);
     if (!viewed) return ERAR_BAD_DATA;  // cut short
     unsigned char head[7];
     std::memcpy(head, viewed, n);
     Fields sizeField(head + 4, n - 4);
     long long bodySize = static_cast<long long>(sizeField.Vint());
-    const auto sizeBytes = static_cast<long long>(n - 4 - sizeField.left());
-    if (!sizeField.ok() || sizeBytes > 3 || bodySize < 1 || bodySize > kMaxHeader || 4 + sizeBytes + bodySize > left)
+    const auto sizeBytes = static_cast<long long>(n - 4 - sizeField.Remaining());
+    if (!sizeField.IsOk() || sizeBytes > 3 || bodySize < 1 || bodySize > kMaxHeader || 4 + sizeBytes + bodySize > left)
       return ERAR_BAD_DATA;
     const auto sizedBytes = static_cast<std::size_t>(sizeBytes + bodySize);
-    const unsigned char* sized = View(walk_ + 4, sizedBytes);
+    const unsigned char* sized = View(m_walk + 4, sizedBytes);
     if (!sized) return ERAR_EREAD;
     const auto crc = static_cast<std::uint32_t>(Fields(head, 4).Fixed(4));
     if (Crc32(sized, sizedBytes) != crc) return ERAR_BAD_DATA;
@@ -330,13 +330,13 @@ class StoreReader final : public ModuleReader {
     h.flags = f.Vint();
     const std::uint64_t extraSize = h.flags & kHasExtra ? f.Vint() : 0;
     const std::uint64_t dataSize = h.flags & kHasData ? f.Vint() : 0;
-    if (!f.ok() || extraSize > f.left()) return ERAR_BAD_DATA;
-    h.fieldsAt = h.body.size() - f.left();
+    if (!f.IsOk() || extraSize > f.Remaining()) return ERAR_BAD_DATA;
+    h.fieldsAt = h.body.size() - f.Remaining();
     h.extraAt = h.body.size() - static_cast<std::size_t>(extraSize);
-    h.dataAt = walk_ + 4 + sizeBytes + bodySize;
-    if (dataSize > static_cast<std::uint64_t>(size_ - h.dataAt)) return ERAR_BAD_DATA;
+    h.dataAt = m_walk + 4 + sizeBytes + bodySize;
+    if (dataSize > static_cast<std::uint64_t>(m_size - h.dataAt)) return ERAR_BAD_DATA;
     h.dataSize = static_cast<long long>(dataSize);
-    walk_ = h.dataAt + h.dataSize;
+    m_walk = h.dataAt + h.dataSize;
     return ERAR_SUCCESS;
   }
 
@@ -346,30 +346,30 @@ class StoreReader final : public ModuleReader {
     e.unpSize = f.Vint();
     const std::uint64_t attr = f.Vint();
     if (fileFlags & kFileTime) e.mtime = UnixTime(f.Fixed(4));
-    hasCrc_ = fileFlags & kFileCrc;
-    crc_ = hasCrc_ ? static_cast<std::uint32_t>(f.Fixed(4)) : 0;
+    m_hasCrc = fileFlags & kFileCrc;
+    m_crc = m_hasCrc ? static_cast<std::uint32_t>(f.Fixed(4)) : 0;
     const std::uint64_t compression = f.Vint();
     const std::uint64_t host = f.Vint();
     e.name = f.Text(f.Vint());
-    if (!f.ok() || e.name.empty() || e.name.find('\0') != std::string::npos) return ERAR_BAD_DATA;
+    if (!f.IsOk() || e.name.empty() || e.name.find('\0') != std::string::npos) return ERAR_BAD_DATA;
     e.kind = fileFlags & kFileDir ? EntryKind::Folder : EntryKind::File;
     if (!ReadExtra(Fields(h.body.data() + h.extraAt, h.body.size() - h.extraAt), e)) return ERAR_BAD_DATA;
-    method_ = static_cast<unsigned>((compression >> 7) & 7);
-    dataAt_ = h.dataAt;
-    dataSize_ = h.dataSize;
+    m_method = static_cast<unsigned>((compression >> 7) & 7);
+    m_dataAt = h.dataAt;
+    m_dataSize = h.dataSize;
     if (h.flags & (kSplitBefore | kSplitAfter)) return ERAR_BAD_DATA;
     if (e.kind == EntryKind::Folder && h.dataSize > 0) return ERAR_BAD_DATA;
-    if (e.kind == EntryKind::File && method_ == 0 && !e.encrypted &&
+    if (e.kind == EntryKind::File && m_method == 0 && !e.encrypted &&
         ((fileFlags & kFileSizeUnknown) || e.unpSize != static_cast<std::uint64_t>(h.dataSize)))
       return ERAR_BAD_DATA;
     e.packSize = static_cast<unsigned long long>(h.dataSize);
-    e.headerPos = entryStart_;
-    entryStart_ = walk_;
+    e.headerPos = m_entryStart;
+    m_entryStart = m_walk;
     e.hostOS = host == 0 ? 2 : 3;
     e.unpVer = 50;
-    e.method = 0x30 + method_;
-    e.fileCRC = crc_;
-    e.hasCrc = hasCrc_;
+    e.method = 0x30 + m_method;
+    e.fileCRC = m_crc;
+    e.hasCrc = m_hasCrc;
     e.fileAttr = static_cast<unsigned>(attr);
     const bool readOnly = host == 0 && (attr & 0x1);
     e.perm = host == 1                     ? static_cast<unsigned>(attr) & 0777
@@ -379,21 +379,21 @@ class StoreReader final : public ModuleReader {
     return ERAR_SUCCESS;
   }
 
-  FilePtr file_;
-  long long size_;
-  std::size_t window_;        // bytes read at a time (at least)
-  long long filePos_ = -1;    // where the file is positioned; -1 unknown
-  long long walk_ = 0;        // the next header
-  long long entryStart_ = 0;  // where the next entry starts (after the last one's data)
-  bool ended_ = false;
+  FilePtr m_file;
+  long long m_size;
+  std::size_t m_window;        // bytes read at a time (at least)
+  long long m_filePos = -1;    // where the file is positioned; -1 unknown
+  long long m_walk = 0;        // the next header
+  long long m_entryStart = 0;  // where the next entry starts (after the last one's data)
+  bool m_ended = false;
   // The current entry's data.
-  long long dataAt_ = 0, dataSize_ = 0;
-  unsigned method_ = 0;
-  bool hasCrc_ = false;
-  std::uint32_t crc_ = 0;
+  long long m_dataAt = 0, m_dataSize = 0;
+  unsigned m_method = 0;
+  bool m_hasCrc = false;
+  std::uint32_t m_crc = 0;
   // The bytes of the file from winStart_ to winEnd_ (none when equal).
-  std::vector<unsigned char> win_;
-  long long winStart_ = 0, winEnd_ = 0;
+  std::vector<unsigned char> m_win;
+  long long m_winStart = 0, m_winEnd = 0;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "karvel/core/Calendar.h"
 
-namespace karvel::dtdetail {
+namespace karvel::detail {
 
 // The range a value can hold, as day numbers.
 inline constexpr std::int32_t kFirstDay = static_cast<std::int32_t>(calendar::DaysFromCivil(1900, 1, 1));
@@ -23,4 +23,4 @@ inline int CompareMembers(const std::uint8_t (&a)[6], const std::uint8_t (&b)[6]
   return 0;
 }
 
-}  // namespace karvel::dtdetail
+}  // namespace karvel::detail

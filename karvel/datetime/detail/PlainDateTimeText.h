@@ -10,7 +10,7 @@
 
 #include "karvel/datetime/CNVXDateTime.h"
 
-namespace karvel::dtdetail {
+namespace karvel::detail {
 
 struct PlainDateTime {
   std::uint32_t date = 0;  // YYYYMMDD
@@ -93,4 +93,4 @@ inline bool ReadPlainDateTime(const char* text, PlainDateTime& out) {
   return true;
 }
 
-}  // namespace karvel::dtdetail
+}  // namespace karvel::detail

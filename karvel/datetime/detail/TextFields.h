@@ -12,10 +12,10 @@
 
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/datetime/DateText.h"
 #include "karvel/platform/Clock.h"
-#include "karvel/services/DateText.h"
 
-namespace karvel::dtdetail {
+namespace karvel::detail {
 
 // TrimBlanks (base/TextHelpers.h) on a std::string: removes blanks and tabs
 // at both ends.
@@ -67,4 +67,4 @@ inline std::int64_t LocalToEpoch(const platform::SysTime& local) {
   return t;
 }
 
-}  // namespace karvel::dtdetail
+}  // namespace karvel::detail

@@ -7,7 +7,7 @@
 #include "karvel/datetime/CNVXDateTime.h"
 #include "karvel/datetime/detail/DayNumber.h"
 
-namespace karvel::dtdetail {
+namespace karvel::detail {
 
 inline bool HasCalendarMonth(const CNVXDateTime& v) { return v.m_nMonth >= 1 && v.m_nMonth <= 12; }
 
@@ -46,4 +46,4 @@ inline std::int32_t ClampDay(std::int64_t days) {
 
 inline bool InYearRange(std::int64_t year) { return year >= 1900 && year <= 2155; }
 
-}  // namespace karvel::dtdetail
+}  // namespace karvel::detail

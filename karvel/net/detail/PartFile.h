@@ -17,7 +17,7 @@
 #include "karvel/platform/StdioFile.h"
 #include "karvel/platform/SysError.h"
 
-namespace karvel::netdetail {
+namespace karvel::detail {
 
 class PartFile final : public platform::FtpSink {
  public:
@@ -101,4 +101,4 @@ class PartFile final : public platform::FtpSink {
   platform::FtpError m_failure;
 };
 
-}  // namespace karvel::netdetail
+}  // namespace karvel::detail

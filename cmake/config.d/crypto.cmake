@@ -1,3 +1,0 @@
-if(NOT WIN32)
-  find_dependency(OpenSSL)
-endif()

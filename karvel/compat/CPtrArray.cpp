@@ -1,0 +1,7 @@
+#include "karvel/compat/CPtrArray.h"
+
+namespace karvel {
+
+KARVEL_IMPLEMENT_DYNAMIC(CPtrArray, CObject)
+
+}  // namespace karvel

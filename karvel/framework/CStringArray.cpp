@@ -1,7 +1,0 @@
-#include "karvel/framework/CStringArray.h"
-
-namespace karvel {
-
-KARVEL_IMPLEMENT_DYNAMIC(CStringArray, CObject)
-
-}  // namespace karvel
