@@ -206,9 +206,7 @@ bool CalcPack::Append(float v, const char* op) {
 
 double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
 
-double CalcPack::HeldWeightedSum() const {
-  return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum;
-}
+double CalcPack::HeldWeightedSum() const { return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum; }
 
 float CalcPack::Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
 

@@ -276,8 +276,7 @@ void CNVXDateTime::ShiftDate(int days, int mode) {
   static_assert(calendar::fast::InRange(1900, 1, 1) && calendar::fast::InRange(2155, 12, 28));
   if (mode != 1 && m_nDay - 1u < 28u && m_nMonth - 1u < 12u) {
     const std::int64_t to = calendar::fast::DaysFromCivil(m_nYear + 1900, m_nMonth, m_nDay) + days;
-    if (to >= detail::kFirstDay && to <= detail::kLastDay)
-      return StoreCivil(*this, calendar::fast::CivilFromDays(to));
+    if (to >= detail::kFirstDay && to <= detail::kLastDay) return StoreCivil(*this, calendar::fast::CivilFromDays(to));
   }
   if (days == 0 || !HasCalendarMonth(*this)) return;
   std::int64_t n = days;
