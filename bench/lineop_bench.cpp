@@ -91,23 +91,25 @@ std::vector<float> Walk(std::int64_t bars) {
   return karvel::test::MakeBoundedWalk(static_cast<std::size_t>(bars), 3).prices;
 }
 
-void BM_FindEnvelope_Growth(benchmark::State& state) {
+// Fills a cross operation with the walk of state.range(0) bars (trace
+// flags `trace`), then times `search` over all of it.
+template <class Search>
+void GrowthPass(benchmark::State& state, const char* trace, Search search) {
   const std::vector<float> series = Walk(state.range(0));
   for (auto _ : state) {
     karvel::CalcPackLineOp op;
-    FillCross(op, series, "");
-    benchmark::DoNotOptimize(op.FindEnvelope(0, op.GetNumEnvVal() - 1));
+    FillCross(op, series, trace);
+    benchmark::DoNotOptimize(search(op));
   }
+}
+
+void BM_FindEnvelope_Growth(benchmark::State& state) {
+  GrowthPass(state, "", [](karvel::CalcPackLineOp& op) { return op.FindEnvelope(0, op.GetNumEnvVal() - 1); });
 }
 BENCHMARK(BM_FindEnvelope_Growth)->Arg(16000)->Arg(64000)->Arg(256000)->Arg(1024000)->Unit(benchmark::kMillisecond);
 
 void BM_TriangleSearch_Growth(benchmark::State& state) {
-  const std::vector<float> series = Walk(state.range(0));
-  for (auto _ : state) {
-    karvel::CalcPackLineOp op;
-    FillCross(op, series, "T");
-    benchmark::DoNotOptimize(op.FindTriangles(0, op.GetNumEnvVal() - 1));
-  }
+  GrowthPass(state, "T", [](karvel::CalcPackLineOp& op) { return op.FindTriangles(0, op.GetNumEnvVal() - 1); });
 }
 BENCHMARK(BM_TriangleSearch_Growth)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 

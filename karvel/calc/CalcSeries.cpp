@@ -8,12 +8,6 @@
 
 namespace karvel {
 
-using detail::CalcEmaStep;
-using detail::CalcMeanOf;
-using detail::CalcStdDevOf;
-using detail::CalcStochOf;
-using detail::CalcWeightedMeanOf;
-
 namespace {
 
 bool FitsLength(int length) { return length >= 1 && length <= CalcPack::kMaxLength; }
@@ -95,14 +89,14 @@ constexpr auto kHigher = [](float a, float b) { return a > b; };
 int CalcSeriesMa(const float* in, float* out, std::size_t count, int length) {
   if (!FitsLength(length)) return 0;
   RunSums(in, out, count, static_cast<std::uint32_t>(length), CalcRunSums::kPlain,
-          [](const CalcRunSums& s, std::uint32_t cnt) { return CalcMeanOf(s.Run().sum, cnt); });
+          [](const CalcRunSums& s, std::uint32_t cnt) { return detail::CalcMeanOf(s.Run().sum, cnt); });
   return 1;
 }
 
 int CalcSeriesWma(const float* in, float* out, std::size_t count, int length) {
   if (!FitsLength(length)) return 0;
   RunSums(in, out, count, static_cast<std::uint32_t>(length), CalcRunSums::kPlain | CalcRunSums::kWeighted,
-          [](const CalcRunSums& s, std::uint32_t cnt) { return CalcWeightedMeanOf(s.Run().wsum, cnt); });
+          [](const CalcRunSums& s, std::uint32_t cnt) { return detail::CalcWeightedMeanOf(s.Run().wsum, cnt); });
   return 1;
 }
 
@@ -110,7 +104,7 @@ int CalcSeriesStdDev(const float* in, float* out, std::size_t count, int length,
   if (!FitsLength(length)) return 0;
   RunSums(in, out, count, static_cast<std::uint32_t>(length), CalcRunSums::kPlain | CalcRunSums::kDeviation,
           [sample](const CalcRunSums& s, std::uint32_t cnt) {
-            return cnt < 2 ? 0.0f : CalcStdDevOf(s, cnt, CalcMeanOf(s.Run().sum, cnt), sample);
+            return cnt < 2 ? 0.0f : detail::CalcStdDevOf(s, cnt, detail::CalcMeanOf(s.Run().sum, cnt), sample);
           });
   return 1;
 }
@@ -120,7 +114,7 @@ int CalcSeriesEma(const float* in, float* out, std::size_t count, int length) {
   const double alpha = 2.0 / (static_cast<double>(length) + 1.0);
   if (count == 0) return 1;
   float prev = out[0] = in[0];
-  for (std::size_t i = 1; i < count; ++i) out[i] = prev = length == 1 ? in[i] : CalcEmaStep(prev, in[i], alpha);
+  for (std::size_t i = 1; i < count; ++i) out[i] = prev = length == 1 ? in[i] : detail::CalcEmaStep(prev, in[i], alpha);
   return 1;
 }
 
@@ -142,7 +136,7 @@ int CalcSeriesStoch(const float* low, const float* high, float* out, std::size_t
   Extreme lows(low, n, kLower);
   Extreme highs(high, n, kHigher);
   // The close is the value in slot 0 of the lows: the first low of the lap.
-  for (std::size_t i = 0; i < count; ++i) out[i] = CalcStochOf(low[i - i % n], lows.At(i), highs.At(i));
+  for (std::size_t i = 0; i < count; ++i) out[i] = detail::CalcStochOf(low[i - i % n], lows.At(i), highs.At(i));
   return 1;
 }
 
