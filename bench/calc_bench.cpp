@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,19 +21,6 @@
 #include "support/PolyfitOracle.h"
 #include "tests/calc/PriceSeries.h"
 #include "tests/calc/TaLibOracle.h"
-
-namespace karvel::test {
-// The folder the numpy child's files go to (the tests' TempDir lives under it).
-const std::filesystem::path& TestRoot() {
-  static const std::filesystem::path root = [] {
-    std::random_device rd;
-    auto p = std::filesystem::temp_directory_path() / ("karvel-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return root;
-}
-}  // namespace karvel::test
 
 namespace {
 

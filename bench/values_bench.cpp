@@ -4,7 +4,10 @@
 //  - SortFloats1M: SortFlt of a set of 1,000,000 floats, against std::sort
 //    of a std::vector<float> copy;
 //  - Append10M: 10,000,000 AddFloatVal on a new set, against push_back of a
-//    12-byte struct on a new std::vector.
+//    12-byte struct on a new std::vector;
+//  - TableRowAppend100MB: SaveToFile of one row onto a table file of 100 MB
+//    (an append in place, committed to disk), against fopen "ab", fwrite,
+//    fflush and fsync of the same row: an append costs what it appends.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "karvel/values/CDataValueTable.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -198,5 +203,47 @@ void BM_Append10M_Peer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppends);
 }
 BENCHMARK(BM_Append10M_Peer)->Unit(benchmark::kMillisecond);
+
+// A table file of about 100 MB of rows of the one-row table below.
+std::string BigTable(const char* name) {
+  const std::string path = TempFile(name);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  const std::string header = "Name    ,Px      ,\r\n";
+  std::string block;
+  for (int i = 0; i < 50000; ++i) block += "row     ,    0.50,\r\n";
+  std::fwrite(header.data(), 1, header.size(), f);
+  for (int i = 0; i < 100; ++i) std::fwrite(block.data(), 1, block.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+void BM_TableRowAppend100MB_Karvel(benchmark::State& state) {
+  karvel::CDataValueTable t;
+  t.AddFld("Name", karvel::DVT_TEXT, 8, 0);
+  t.AddFld("Px", karvel::DVT_FLOAT, 8, 2);
+  karvel::CDataValueSet* row = t.AddSet(nullptr);
+  row->AddTxt("row");
+  row->AddFloatVal(0.5f);
+  const std::string path = BigTable("karvel_bench_append_karvel.csv");
+  karvel::CTxt err;
+  for (auto _ : state)
+    if (t.SaveToFile(path.c_str(), err) != 0) state.SkipWithError(err.GetData());
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_TableRowAppend100MB_Karvel)->Unit(benchmark::kMicrosecond);
+
+void BM_TableRowAppend100MB_Peer(benchmark::State& state) {
+  const std::string path = BigTable("karvel_bench_append_peer.csv");
+  const std::string line = "row     ,    0.50,\r\n";
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fflush(f);
+    ::fsync(::fileno(f));
+    std::fclose(f);
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_TableRowAppend100MB_Peer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

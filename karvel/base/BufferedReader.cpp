@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "karvel/base/Log.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Memory.h"
@@ -110,6 +111,7 @@ int BGetLine(char* out, int size) {
   if (r.position >= r.inBuffer && r.bytesRead >= r.totalSize) return -1;
   int stored = 0;
   bool ctrlZ = false;
+  bool cut = false;
   for (;;) {
     if (r.position >= r.inBuffer && !Refill(r)) break;
     const char c = r.buffer[r.position++];
@@ -119,9 +121,13 @@ int BGetLine(char* out, int size) {
       ctrlZ = true;
       break;
     }
-    if (stored < size - 1) out[stored++] = c;
+    if (stored < size - 1)
+      out[stored++] = c;
+    else
+      cut = true;
   }
   out[stored] = '\0';
+  if (cut) LogCut("BGetLine", size - 1);
   if (stored == 0 && ctrlZ) return -1;
   return stored;
 }

@@ -15,7 +15,7 @@ namespace karvel {
 // is closed first; the buffer is kept from the last file when there is one.
 KARVEL_API int BGetOpen(const char* path);
 // The next line into `out` (at most `size` - 1 characters; the rest of a
-// longer line is dropped): its length (0 for an empty line), or -1 at the
+// longer line is dropped, the cut said once, see LogCut): its length (0 for an empty line), or -1 at the
 // end of the data.
 KARVEL_API int BGetLine(char* out, int size);
 // Makes the caller's block the reader's whole data (it stays the caller's):

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "karvel/base/Log.h"
 #include "karvel/compat/CString.h"
 #include "karvel/core/PathParts.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 
 namespace karvel {
@@ -69,9 +71,13 @@ int CopyFileData(const char* src, const char* dst) {
   if (!src || !dst) return -1;
   if (platform::SamePathText(src, dst)) return 0;
   const std::string from = platform::NativePath(src);
-  const std::string to = platform::NativePath(dst);
   if (!platform::PathExists(src)) return -1;
-  if (platform::PathExists(dst) && platform::RemoveFileIfPresent(dst) != 0) return -2;
+  // The destination is replaced by a save (platform/ReplacementFile.h), never
+  // deleted first: a link, a device or the old file stays until the copy is
+  // whole. What could not be deleted (a folder, a read-only file) is refused.
+  if (const platform::WriteTarget to = platform::FindWriteTarget(dst);
+      to.kind == platform::FileKind::kFolder || (to.kind == platform::FileKind::kRegular && !to.writable))
+    return -2;
 
   std::size_t size = 60010;
   std::unique_ptr<void, HeapDeleter> buffer(platform::HeapAlloc(size));
@@ -81,48 +87,48 @@ int CopyFileData(const char* src, const char* dst) {
   }
   if (!buffer) return -3;
 
-  int result = 0;
-  {
-    FilePtr in(std::fopen(from.c_str(), "rb"));
-    if (!in) return -4;
-    FilePtr out(std::fopen(to.c_str(), "wb"));
-    if (!out) return -5;
-    for (;;) {
-      const std::size_t n = std::fread(buffer.get(), 1, size, in.get());
-      if (n == 0) {
-        if (std::ferror(in.get())) result = -4;
-        break;
-      }
-      if (platform::WriteBytes(out.get(), buffer.get(), n) != n) {
-        result = -6;
-        break;
-      }
+  FilePtr in(std::fopen(from.c_str(), "rb"));
+  if (!in) return -4;
+  platform::ReplacementFile out(dst);
+  if (!out.get()) return -5;
+  for (;;) {
+    const std::size_t n = std::fread(buffer.get(), 1, size, in.get());
+    if (n == 0) {
+      if (std::ferror(in.get())) return -4;
+      break;
     }
-    if (std::fclose(out.release()) != 0 && result == 0) result = -6;
+    if (!out.Write(buffer.get(), n)) return -6;
   }
-  if (result == 0 && !platform::PathExists(dst)) return -7;
-  return result;
+  if (out.Commit() != 0) return -6;
+  return platform::PathExists(dst) ? 0 : -7;
 }
 
 int ReadFileLine(char* out, int size, std::FILE* file) {
   if (!out || size <= 0 || !file) return -1;
   int stored = 0;
+  bool cut = false;
+  int result = -1;
   for (;;) {
     const int c = std::fgetc(file);
-    if (c == EOF) {
-      out[stored] = '\0';
-      return -1;
+    if (c == EOF) break;
+    if (c == '\n') {
+      result = stored;
+      break;
     }
-    if (c == '\n') break;
     if (c == '\r') {
       const int next = std::fgetc(file);
       if (next != '\n' && next != EOF) std::ungetc(next, file);
+      result = stored;
       break;
     }
-    if (stored < size - 1) out[stored++] = static_cast<char>(c);
+    if (stored < size - 1)
+      out[stored++] = static_cast<char>(c);
+    else
+      cut = true;
   }
   out[stored] = '\0';
-  return stored;
+  if (cut) LogCut("ReadFileLine", size - 1);
+  return result;
 }
 
 int ReadBlock(int fd, void* buf, int size) {

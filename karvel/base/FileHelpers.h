@@ -23,15 +23,18 @@ KARVEL_API int MakeDirs(const char* path, int parentsOnly);
 // trailing separators go, though a text of separators alone keeps its first.
 KARVEL_API void MakePathSlash(char* path);
 
-// Copies the bytes of `src` to `dst`. 0 on success (also when both name the
-// same file); -1 no source; -2 the destination cannot be removed; -3 no copy
-// buffer; -4 the source cannot be opened or read; -5 the destination cannot
+// Copies the bytes of `src` to `dst` by a save (platform/ReplacementFile.h):
+// `dst` holds its old contents until the copy is whole, a link there stays
+// a link, a device there is written. 0 on success (also when both name the
+// same file); -1 no source; -2 a folder or a read-only file is where the
+// destination goes; -3 no copy buffer; -4 the source cannot be opened or read; -5 the destination cannot
 // be opened; -6 a write (or closing the destination) failed; -7 the
 // destination is missing afterwards.
 KARVEL_API int CopyFileData(const char* src, const char* dst);
 
 // Reads one line (LF, CR LF or a lone CR ends it) from `file` into `out`,
-// keeping at most `size` - 1 characters and dropping the rest of the line.
+// keeping at most `size` - 1 characters and dropping the rest of the line
+// (the cut is said once, see LogCut).
 // Its length; -1 at the end of the file or on an error, with a last line that
 // has no line end stored in `out`.
 KARVEL_API int ReadFileLine(char* out, int size, std::FILE* file);

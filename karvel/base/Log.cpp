@@ -5,13 +5,18 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/core/PathParts.h"
+#include "karvel/platform/AppendFile.h"
 #include "karvel/platform/Clock.h"
+#include "karvel/platform/Env.h"
 #include "karvel/platform/ExePath.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/MessageBox.h"
@@ -34,6 +39,8 @@ struct LogState {
   int commitEachLine = 0;
   int showDate = -1;
   int showTime = -1;
+  std::optional<LogEcho> echo;  // none: not chosen yet (the variable decides)
+  std::set<std::pair<std::string, long long>> cutsSaid;
 };
 
 LogState& State() {
@@ -70,6 +77,13 @@ int OpenLog(LogState& s, const char* path, int level) {
     s.linesSinceCommit = 0;
     s.lastCommit = 0;
     return -1;
+  }
+  // Appending: a last line torn by a process killed while it wrote is cut
+  // off first (an append of nothing), so the file never holds a broken line
+  // before the good ones. Every line is then one write at the end.
+  if (path && level != 1) {
+    std::string torn;
+    platform::AppendFile::Append(path, {}, {{}, true}, torn);
   }
   s.fd = path ? platform::OpenForAppend(path, level == 1) : -1;
   if (s.fd < 0) {
@@ -131,7 +145,35 @@ KARVEL_PRINTF(3, 0) int FormatText(char (&text)[kTextBuffer], const char* boxTit
   return n;
 }
 
+LogEcho EchoOfEnvironment() {
+  const std::optional<std::string> value = platform::GetEnv("KARVEL_LOG_ECHO");
+  if (value && SameWord(value->c_str(), "stderr")) return LogEcho::kStderr;
+  if (value && SameWord(value->c_str(), "off")) return LogEcho::kOff;
+  return LogEcho::kStdout;
+}
+
+void Echo(LogState& s, const char* text) {
+  if (!s.echo) s.echo = EchoOfEnvironment();
+  if (*s.echo == LogEcho::kOff) return;
+  std::FILE* stream = *s.echo == LogEcho::kStderr ? stderr : stdout;
+  // The console's own line end: the log file keeps CR LF everywhere.
+#ifdef _WIN32
+  std::fprintf(stream, "%s\r\n", text ? text : "");
+#else
+  std::fprintf(stream, "%s\n", text ? text : "");
+#endif
+  std::fflush(stream);
+}
+
 }  // namespace
+
+void LogSetEcho(LogEcho where) { State().echo = where; }
+
+void LogCut(const char* what, long long limit) {
+  LogState& s = State();
+  if (!s.cutsSaid.emplace(what ? what : "", limit).second) return;
+  LogTrace("Limits", 0, "%s cut at %lld characters (said once)", what ? what : "", limit);
+}
 
 int LogWrite(const char* category, const char* text, int level) {
   LogState& s = State();
@@ -189,13 +231,7 @@ int LogOutput(const char* category, const char* text, int level) {
     s.setupDone = true;
     OpenDailyLog();
   }
-  // The console's own line end: the log file keeps CR LF everywhere.
-#ifdef _WIN32
-  std::printf("%s\r\n", text ? text : "");
-#else
-  std::printf("%s\n", text ? text : "");
-#endif
-  std::fflush(stdout);
+  Echo(s, text);
   return LogWrite(category, text, level);
 }
 

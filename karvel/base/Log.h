@@ -1,7 +1,8 @@
 // The log writer: every diagnostic of the library goes through LogTrace.
 //
 // Each message is echoed on standard output (one line, ended by CR LF on
-// Windows and LF elsewhere) and, unless "RELEASE"/"WriteLog" is NO, appended as one line to the daily log file
+// Windows and LF elsewhere; see LogSetEcho for standard error or no echo)
+// and, unless "RELEASE"/"WriteLog" is NO, appended as one line to the daily log file
 // "<application folder>/logs/YYYYMMDD/<program>.log", which the first message
 // of the process creates. A line is
 //   category (cut or padded to 16) '|' YYMMDD '|' HH:MM:SS.mmm level-letter '|' text CR LF
@@ -45,9 +46,25 @@ KARVEL_API int LogOutput(const char* category, const char* text, int level);
 // Writes one line to the open log file (0; the line is dropped when no file
 // is open), or carries out a command word. No echo, no first-message set-up.
 KARVEL_API int LogWrite(const char* category, const char* text, int level);
+// Where the echo of LogOutput goes. A program that writes its own data to
+// standard output sends the echo to standard error or switches it off,
+// either with this call or, without a change to its code, with the
+// environment variable KARVEL_LOG_ECHO ("stdout", "stderr" or "off", any
+// case; read at the first echo; other values leave standard output). The
+// call wins over the variable. The log file is written either way.
+enum class LogEcho { kStdout, kStderr, kOff };
+KARVEL_API void LogSetEcho(LogEcho where);
+
+// Says that a value was cut at a fixed limit: one line under "Limits",
+//   "<what> cut at <limit> characters (said once)"
+// the first time a cut of that name and limit happens in the process (the
+// later ones are not repeated). For the fixed buffers of the library.
+KARVEL_API void LogCut(const char* what, long long limit);
+
 // Closes the log file and forgets the first-message set-up and the settings
 // it read, as at the start of the process (for tests and for programs that
-// start logging afresh).
+// start logging afresh), the echo chosen by LogSetEcho and the cuts
+// already said.
 KARVEL_API void LogReset();
 
 }  // namespace karvel

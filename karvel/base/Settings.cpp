@@ -12,6 +12,7 @@
 #include <string>
 
 #include "karvel/base/CIniFile.h"
+#include "karvel/base/Log.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/compat/CString.h"
 #include "karvel/core/Calendar.h"
@@ -22,6 +23,7 @@
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Host.h"
 #include "karvel/platform/Path.h"
+#include "karvel/platform/ReplacementFile.h"
 
 namespace karvel {
 
@@ -104,7 +106,9 @@ CachedFile& Load(const char* file) {
   if (now.exists && now == c.stamp) return c;
   c.stamp = now;
   std::string text;
-  if (now.exists && !now.isFolder) {
+  // Only a regular file is read: a device or FIFO may never end, or wait
+  // for a writer; one is written in place all the same.
+  if (now.exists && platform::FindWriteTarget(path.c_str()).kind == platform::FileKind::kRegular) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -118,7 +122,8 @@ std::string PathOf(const char* file) { return platform::NativePath(file ? file :
 
 int Store(CachedFile& c, const char* file) {
   const std::string path = PathOf(file);
-  if (platform::WriteFileAtomic(path.c_str(), c.ini.Text()) != 0) {
+  std::string failure;
+  if (platform::ReplacementFile::Save(path.c_str(), c.ini.Text(), failure) != 0) {
     c.stamp = {};  // re-read at the next access: the file is as it was
     return kIniWriteFailed;
   }
@@ -148,7 +153,10 @@ int WriteIniString(const char* section, const char* key, const char* value, cons
 
 int ReadIniText(const char* section, const char* key, const char* def, char* out, int size, const char* file) {
   const std::string* v = section && key ? Load(file).ini.Find(section, key) : nullptr;
-  return CopyOut(v ? *v : CIniFile::DefaultOf(def ? def : ""), out, size);
+  const std::string& value = v ? *v : CIniFile::DefaultOf(def ? def : "");
+  const int n = CopyOut(value, out, size);
+  if (out && size > 0 && static_cast<std::size_t>(n) < value.size()) LogCut("ReadIniText", size - 1);
+  return n;
 }
 
 int ReadIniString(const char* section, const char* key, const char* def, CString& out, const char* file) {

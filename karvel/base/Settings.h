@@ -45,7 +45,8 @@ KARVEL_API int WriteIniString(const char* section, const char* key, const char* 
 // or `def` (null: empty) when the key is missing, without its trailing
 // spaces and one pair of matching quotes; returns the number of characters.
 // The keys before the first section header are in the section "". A null
-// section or key reads as missing.
+// section or key reads as missing. A value longer than `size` - 1 is cut,
+// and the cut said once (see LogCut).
 KARVEL_API int ReadIniText(const char* section, const char* key, const char* def, char* out, int size,
                            const char* file = nullptr);
 // The same into a CString, through a buffer of 1,000 bytes.

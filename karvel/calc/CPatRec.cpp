@@ -23,8 +23,9 @@ namespace {
 
 constexpr float kNoValue = 1e9f;
 
-// A number of neighbours from an operand, cut toward zero: negative counts
-// ask for none, and no count asks for more than 2^30 (nor NaN for any).
+// A number of neighbours from an operand (not the no-value marker), cut
+// toward zero: negative counts ask for none, counts above 2^30 for 2^30,
+// and NaN for none.
 int BarCount(float v) {
   if (!(v > 0)) return 0;
   return v >= 1073741824.0f ? 1073741824 : static_cast<int>(v);
@@ -197,9 +198,13 @@ int CPatRec::ScanStep(CPatRecStep* s) {
   const PatRecObj obj = s->m_nObj;
   int found = -1;
   if (obj == PatRecObjPivotMin || obj == PatRecObjPivotMax) {
+    // A count that is not there (no operand, or a step result without a
+    // value) reads 1e9, which makes the scan fail.
     const float first = s->GetFloatVal(0);
-    const int left = first == kNoValue ? 0 : BarCount(first);
-    const int right = s->GetNumObj() > 1 ? BarCount(s->GetFloatVal(1)) : left;
+    const float second = s->GetNumObj() > 1 ? s->GetFloatVal(1) : first;
+    if (first == kNoValue || second == kNoValue) return 0;
+    const int left = BarCount(first);
+    const int right = BarCount(second);
     const int isMin = obj == PatRecObjPivotMin;
     PivotMemo* memo = MemoOf(s, left, right);
     if (!memo)

@@ -6,7 +6,8 @@
 // the last step that passed, or the value a SetOutput step set.
 //
 // Missing points and values read as the no-value marker 1e9, which makes
-// conditions fail. A swing scan whose neighbour counts are plain numbers
+// conditions fail: a swing scan without its count (no operand, or a step
+// result without a value) fails too. A swing scan whose neighbour counts are plain numbers
 // remembers the swings that can no longer change, so each run looks at only
 // the newest few points: a run costs about the number of steps, whatever
 // the length of the series. Points accumulate for the life of the object; step

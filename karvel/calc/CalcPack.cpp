@@ -121,6 +121,10 @@ void CalcPack::RefuseLength(const char* op, long long n) {
 
 void CalcPack::Reset(unsigned short n) {
   if (!m_pVal || n != m_nMax) Init(n);
+  Empty();
+}
+
+void CalcPack::Empty() {
   m_nPos = m_nCnt = 0;
   m_fVal = m_fMax = m_fMin = 0;
   Changed();

@@ -94,13 +94,16 @@ class KARVEL_API CalcPack {
   // With an unchanged length the old values stay in the slots, no longer held.
   void Reset(unsigned short n);
   // A length of any other integer type: out of 0 .. 65,535 it is refused
-  // ("Reset: Length out of range: %lld", the pack unchanged), never cut.
+  // ("Reset: Length out of range: %lld"), never cut; the pack is still
+  // emptied as a reset empties it (its length and storage stay).
   template <std::integral T>
   requires(!std::same_as<T, unsigned short>) void Reset(T n) {
-    if (FitsLength(n))
+    if (FitsLength(n)) {
       Reset(static_cast<unsigned short>(n));
-    else
+    } else {
       RefuseLength("Reset", static_cast<long long>(n));
+      Empty();
+    }
   }
   // Init(n) when there is no storage or n differs from m_nMax, then the pack
   // counts as full: m_nCnt = m_nWrap = max(n, 1) capped at m_nMax; the slots
@@ -108,7 +111,7 @@ class KARVEL_API CalcPack {
   // SetWrap(0) leaves a pack without storage.
   void SetWrap(unsigned short n);
   // As Reset: other integer types out of 0 .. 65,535 are refused
-  // ("SetWrap: Length out of range: %lld").
+  // ("SetWrap: Length out of range: %lld"), leaving the pack unchanged.
   template <std::integral T>
   requires(!std::same_as<T, unsigned short>) void SetWrap(T n) {
     if (FitsLength(n))
@@ -264,6 +267,8 @@ class KARVEL_API CalcPack {
     return static_cast<unsigned long long>(n) <= 65535ULL;
   }
   static void RefuseLength(const char* op, long long n);
+  // What every Reset does to the values: none held, the running results 0.
+  void Empty();
 
   // The append step; false (with the message "<op>: Stack not initialized")
   // without storage.

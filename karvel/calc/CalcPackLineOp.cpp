@@ -56,10 +56,10 @@ constexpr std::array<Keyword, 30> kKeywords{{
 
 bool StartsWithNoCase(const char* text, const char* prefix) { return CompareText(prefix, text, 2) == 0; }
 
-// A pattern file named in a definition: a bare name, nothing that leads
-// out of the definition folder.
+// A pattern file named in a definition: a plain name, no folder part and
+// no name of a folder itself ("a..b" is a plain name; "..", "." are not).
 bool IsBareName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..";
 }
 
 std::string ParameterText(const float* par) {
@@ -127,7 +127,9 @@ int CalcPackLineOp::InitLineOp(const char* def, float* par, const char* name, in
   err = "";
   m_strDef = def ? def : "";
   const char* text = m_strDef;
-  std::uint32_t flags = 0;
+  // The flags are added to those of an earlier definition; they take
+  // effect only when this one succeeds.
+  std::uint32_t flags = m_nFlags;
   std::string patternFile;
   const int count = FieldCount(text, '/');
   for (int n = 1; n <= count; ++n) {
@@ -183,11 +185,9 @@ int CalcPackLineOp::InitLineOp(const char* def, float* par, const char* name, in
       err.Format("LineOp: the pattern file '%s' is not a bare name in %s", patternFile.c_str(), text);
       return -10;
     }
-    CTxt folder;
-    m_PatRec.GetDefFolder(folder);
-    CTxt path;
-    path.Format("%s/%s", static_cast<const char*>(folder), patternFile.c_str());
-    m_PatRec.SetFnDef(path);
+    // The name as given: Init looks for it as it stands, then in the
+    // definition folder.
+    m_PatRec.SetFnDef(patternFile.c_str());
     CTxt message;
     if (m_PatRec.Init(message, barLen, barRef) < 0) {
       err = static_cast<const char*>(message);

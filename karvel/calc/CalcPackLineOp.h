@@ -15,9 +15,11 @@
 //   linked results   Avg Cnt Last Trigger Diff Age Fixed Index
 //   other            Sync Positive Negative Angle... IncludeZero SkipEmpty
 //                    Empty0 Verbose<n>
-// A pattern file is a bare name (no folder part, no ".."), read from the
-// definition folder of pattern recognition (see CPatRec::GetDefFolder).
-// Each definition replaces the flags of an earlier one.
+// A pattern file is a plain name (no folder part, not "." or ".."): the
+// file of that name when it exists, else the one of that name in the
+// definition folder of pattern recognition (CPatRec::Init, GetDefFolder).
+// Each definition adds its flags to those of an earlier one; a definition
+// that fails keeps the flags as they were.
 //
 // Series values are floats kept in pointer arrays (the 32 bits of the float
 // in each element); lookups out of range give the no-value marker 1e9.
@@ -181,7 +183,9 @@ class KARVEL_API CalcPackLineOp {
   // Builds the envelope of bars `iMin` to `iMax` on the operation's side (a
   // line above the values with the upper side, below with the lower side)
   // as points at its turning points; breakouts of m_fEnvPct percent (0:
-  // off) fix vertices. Points from `iMin` on are built anew, so the list
+  // off) fix vertices. A vertex takes the value at its bar (a turn vertex,
+  // and the end vertex at `iMax`); a breakout vertex lies on the extended
+  // line. Points from `iMin` on are built anew, so the list
   // stays in index order and bounded by the envelope's vertices. 0; for a
   // bad range -2 "No Data", -3/-4 iMin, -5/-6 iMax, -7 reversed (logged with
   // the prefix "FindEnvelope: "); -6 when a cross-over search fails.
@@ -195,7 +199,9 @@ class KARVEL_API CalcPackLineOp {
   // wrong side (null: for every point); 0.
   int AdjustCrossOver(CalcPackIdxPt* p);
   // Runs the triangle search over bars `start` to `end`, drawing triangle
-  // lines into m_arrTri; 0, or the error of an envelope search.
+  // lines into m_arrTri; 0, or the error of an envelope search. Its trace
+  // lines ("Triangle", level 0) are written only while m_nVerbose is 1 or
+  // more, as every diagnostic of the operation (not on every run).
   int FindTriangles(int start, int end);
   // Sets element `i` of the triangle line to `v` (at or past the end: appends);
   // the element's position.
@@ -213,11 +219,17 @@ class KARVEL_API CalcPackLineOp {
   // --- Results (computed for every new value) ------------------------------
   // The result of the newest bar by the main operation (with a link: the
   // linked result): 1 with `*out`, 0 for none. Pivots: a swing confirmed
-  // `right` bars after it, with its whole window on both sides and no
-  // missing value in it. Accumulation: the sum of the current run.
-  // Zero cross: the value that crossed. Regression: the fit of the window
-  // before the last `period` bars, projected one bar past it (missing
-  // values left out).
+  // `right` bars after it, from the bar after the left window's length on;
+  // a neighbour without a value (before the series, or a marker in it)
+  // reads as 1e9, which rules out a high and leaves a low possible; a
+  // candidate without a value is none. Accumulation: the sum of the current
+  // run. Zero cross: the value that crossed. Regression: the fit of the
+  // window before the last `period` bars, projected one bar past it
+  // (missing values left out); m_Regr holds that fit over the bar index,
+  // the result is evaluated on a copy fitted over positions from the
+  // window's first bar (the same line, without the loss of precision of
+  // large x). Linked pivots: a source whose points were cleared (it started
+  // over) is followed from its new points on.
   int CalcResult(float* out);
   // Facts about the source's pivots (last pivot of a side, n-th last
   // pivot) or accumulation runs (average, signed count, age, start

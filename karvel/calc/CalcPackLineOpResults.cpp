@@ -101,17 +101,19 @@ int CalcPackLineOp::PivotResult(float* out) {
     m_fState[kStRightLength] = static_cast<float>(m_fPar[1] != 0 ? Bars(ParInt(m_fPar[1])) : m_nPeriod);
   }
   const int right = ParInt(m_fState[kStRightLength]);
-  // A swing needs its whole window on both sides.
-  if (static_cast<long long>(n) < static_cast<long long>(m_nPeriod) + right + 1) return 0;
-  const int mid = n - right - 1;
+  if (static_cast<long long>(n) < static_cast<long long>(m_nPeriod) + 1) return 0;
+  // No candidate before bar 0, none without a value.
+  const long long midAt = static_cast<long long>(n) - right - 1;
+  if (midAt < 0) return 0;
+  const int mid = static_cast<int>(midAt);
   const float m = GetEnvValDirect(mid);
   if (IsCalcNoValue(m)) return 0;
   bool isLow = true;
   bool isHigh = true;
+  // A neighbour without a value (before the series, or a marker in it)
+  // reads as 1e9: it clears isHigh and so leaves a low possible.
   auto look = [&](int j) {
-    const float neighbour = GetEnvValDirect(j);
-    if (IsCalcNoValue(neighbour)) return false;
-    const double d = static_cast<double>(neighbour) - m;
+    const double d = static_cast<double>(GetEnvValDirect(j)) - m;
     if (d < 0) isLow = false;
     if (d > 0) isHigh = false;
     return isLow || isHigh;
@@ -284,17 +286,25 @@ int CalcPackLineOp::RegressionResult(float* out) {
   }
   const int p = m_nPeriod;
   if (p < 1 || static_cast<long long>(n) < 2LL * p) return 0;
-  // The window is fitted on bar positions counted from its first bar (the
-  // same polynomial, shifted), so long series lose no precision in x.
-  m_Regr.Reset();
+  // m_Regr holds the fit of the window over the bar index, as programs read
+  // it. The result comes from the same fit over positions counted from the
+  // window's first bar (the same polynomial, shifted), so that long series
+  // lose no precision in x.
   const int first = n - 2 * p;
-  for (int i = first; i < n - p; ++i) {
-    const float v = GetEnvValDirect(i);
-    if (IsCalcNoValue(v)) continue;
-    m_Regr.AddXY(static_cast<float>(i - first), v);
-  }
-  if (m_Regr.Recalc() != 0) return 0;
-  return m_Regr.CalcPoint(static_cast<float>(p), out);
+  auto fit = [this, first, p](CalcPackRegr& r, int origin) {
+    r.Reset();
+    for (int i = first; i < first + p; ++i) {
+      const float v = GetEnvValDirect(i);
+      if (!IsCalcNoValue(v)) r.AddXY(static_cast<float>(i - origin), v);
+    }
+    return r.Recalc() == 0;
+  };
+  fit(m_Regr, 0);
+  CalcPackRegr shifted;
+  shifted.SetMaxOrder(m_Regr.GetMaxOrder());
+  shifted.SetOffset(m_Regr.m_fOffset);
+  if (!fit(shifted, first)) return 0;
+  return shifted.CalcPoint(static_cast<float>(p), out);
 }
 
 // --- Linked results ---------------------------------------------------------
@@ -307,6 +317,8 @@ int CalcPackLineOp::CalcResultLink(float* out) {
   if (m_nFlags & (kPivot | kLastPivot)) {
     ++m_nLinkCalls;
     const int count = source->GetNumEnvPt();
+    // Fewer points than seen: the source started over; its new points count.
+    if (count < m_nLinkSeen) m_nLinkSeen = count;
     if (count > m_nLinkSeen && count > 0) {
       m_nLinkSeen = count;
       const CalcPackIdxPt* last = source->GetLastEnvPt();

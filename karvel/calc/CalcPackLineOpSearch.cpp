@@ -154,6 +154,10 @@ int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
     }
     prevSlope = i == s->m_nPtIdx ? 0 : (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / (i - s->m_nPtIdx);
   }
+  // The end vertex, moved along to iMax, takes the value there, as a turn
+  // vertex takes the value at its bar: with the value of the bar it was made
+  // at it could lie on the wrong side of the values.
+  e->m_fPtVal = GetEnvValDirect(e->m_nPtIdx);
   DeleteGone();
   AdjustCrossOver(nullptr);
   DeleteGone();

@@ -39,6 +39,7 @@ void CalcPackRegr::Reset() {
   std::fill(std::begin(m_fSumXY), std::end(m_fSumXY), 0.0f);
   for (auto& row : m_fMatrix) std::fill(std::begin(row), std::end(row), 0.0f);
   std::fill(std::begin(m_fCoef), std::end(m_fCoef), 0.0f);
+  m_nDistinctX = 0;
   FreeRanges();
 }
 
@@ -50,6 +51,9 @@ int CalcPackRegr::UsedOrder() const { return std::clamp(m_nMaxOrder, 0, kMaxOrde
 
 int CalcPackRegr::AddXY(float x, float y) {
   m_bSolved = 0;
+  if (m_nDistinctX < kMaxOrder + 1 &&
+      std::find(m_fDistinctX, m_fDistinctX + m_nDistinctX, x) == m_fDistinctX + m_nDistinctX)
+    m_fDistinctX[m_nDistinctX++] = x;
   const int m = UsedOrder();
   float power = 1;
   for (int k = 0; k <= 2 * m; ++k) {
@@ -64,12 +68,16 @@ int CalcPackRegr::Recalc() {
   if (m_fSumX[0] == 0) return -1;
   if (m_nMaxOrder < 0 || m_nMaxOrder > kMaxOrder) return -2;
   m_bSolved = 0;
+  // Fewer distinct x than coefficients: singular, whatever rounding leaves
+  // of the zero pivots (all x 3 would otherwise pass with noise).
+  if (m_nDistinctX < m_nMaxOrder + 1) return -3;
   const int m = m_nMaxOrder;
   auto& a = m_fMatrix;
   for (int i = 0; i <= m; ++i) {
     for (int j = 0; j <= m; ++j) a[i][j] = m_fSumX[i + j];
     a[i][m + 1] = m_fSumXY[i];
   }
+
   for (int j = 0; j <= m; ++j) {
     int pivot = j;
     for (int k = j + 1; k <= m; ++k)
@@ -135,7 +143,8 @@ int CalcPackRegr::AddXYStack(float x, float y, float* out, int skip) {
     AddXY(px, py);
   }
   if (GetNumVal() == 0) return 1;
-  Recalc();
+  // No fit yet (too few distinct points for the order): no value, *out stays 1e9.
+  if (Recalc() != 0) return 0;
   return CalcPoint(x, out);
 }
 
@@ -167,6 +176,8 @@ void CalcPackRegr::Copy(CalcPackRegr* src) {
   for (int i = 0; i <= kMaxOrder; ++i)
     std::copy(std::begin(src->m_fMatrix[i]), std::end(src->m_fMatrix[i]), m_fMatrix[i]);
   std::copy(std::begin(src->m_fCoef), std::end(src->m_fCoef), m_fCoef);
+  std::copy(std::begin(src->m_fDistinctX), std::end(src->m_fDistinctX), m_fDistinctX);
+  m_nDistinctX = src->m_nDistinctX;
   m_bSolved = src->m_bSolved;
   m_fRangeHi = src->m_fRangeHi;
   m_fRangeLo = src->m_fRangeLo;

@@ -11,12 +11,14 @@
 //
 // Solving builds the normal equations from the sums and eliminates with
 // partial pivoting (the first row wins on equal magnitudes; pivot rows are
-// not normalised), then substitutes back. A singular system (a zero pivot,
-// as with fewer distinct x values than m + 1 when the sums are exact) and
-// one whose pivots or coefficients are not finite (sums beyond the float
-// range) is a failure: Recalc returns -3 and the fit stays unsolved, so
-// CalcPoint reports no value rather than a NaN. A system that is singular
-// only up to float rounding is solved: its coefficients along the missing
+// not normalised), then substitutes back. A singular system is a failure:
+// fewer distinct x values than m + 1 (all x equal, for one; the regression
+// keeps the first 11 distinct x values it was given, so this is told
+// exactly, not from the rounded sums), a zero pivot, and pivots or
+// coefficients that are not finite (sums beyond the float range): Recalc
+// returns -3 and the fit stays unsolved, so CalcPoint reports no value
+// rather than noise or a NaN. A system that is singular only up to float
+// rounding in other ways is solved: its coefficients along the missing
 // directions are noise, its fitted values at the points added are sound.
 // High orders over large x are badly conditioned in float (fit x scaled to
 // about -1 .. 1 for orders above 3).
@@ -66,7 +68,8 @@ class KARVEL_API CalcPackRegr {
   // no-value markers included: callers leave those out. Returns 0.
   int AddXY(float x, float y);
   // Solves the normal equations: 0; -1 without points; -2 for an order
-  // outside 0 .. 10; -3 for a singular system (the fit stays unsolved).
+  // outside 0 .. 10; -3 for a singular system (fewer distinct x than
+  // m + 1; the fit stays unsolved).
   int Recalc();
   // *out = the offset, then, with a solved fit of order 1 or more, plus
   // c0 + c1 x + ... + cm x^m (term by term, each partial sum a float): 1.
@@ -82,8 +85,9 @@ class KARVEL_API CalcPackRegr {
   // stacks or when an add fails); Reset; adds the points of the stacks from
   // the oldest on, leaving out the oldest `skip` (a negative skip counts as
   // 0); with no point left: 1 and *out still 1e9. Otherwise Recalc and the
-  // result of CalcPoint(x, out), the fitted value at the new x (0 with
-  // *out = the offset when the system is singular).
+  // result of CalcPoint(x, out), the fitted value at the new x; while the
+  // system is singular (one point, all x equal) 0 and *out still 1e9: no
+  // value yet.
   int AddXYStack(float x, float y, float* out, int skip);
   // Channel around an order-1 line (-1 for any other order): both results
   // 0, then over the range records that CalcPoint evaluates (fitted f):
@@ -93,7 +97,7 @@ class KARVEL_API CalcPackRegr {
   // not change the computation.
   int CalcRange(const char* kind);
   // This regression becomes a copy of src's fit: order, offset, sums,
-  // matrix, coefficients, solved flag, range results. Its own stacks and
+  // matrix, coefficients, distinct x seen, solved flag, range results. Its own stacks and
   // range records are released; the copy has none. Null or itself: nothing.
   void Copy(CalcPackRegr* src);
 
@@ -112,6 +116,11 @@ class KARVEL_API CalcPackRegr {
   int m_bSolved = 0;
 
  private:
+  // The first distinct x values added since Reset (at most 11: enough to
+  // tell that a fit of any order has fewer than it needs).
+  float m_fDistinctX[kMaxOrder + 1] = {};
+  int m_nDistinctX = 0;
+
   void FreeRanges();
   void FreeStacks();
   // The order the sums and the solution use: m_nMaxOrder within 0 .. 10.

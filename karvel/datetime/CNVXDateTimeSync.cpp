@@ -137,7 +137,8 @@ int CNVXDateTime::ReadClockPage(CTxt& msg, int mode, const char* url, int timeou
         time = std::atoi(Without(timeText, ':').c_str());
         if (!mark.empty() && mark[0] == 'P' && time < 120000) time += 120000;
         if (!mark.empty() && mark[0] == 'A' && time >= 120000 && time < 130000) time -= 120000;  // 12 AM
-        haveTime = HasDigit(timeText) && SetTimeHMS(time) == 0;
+        // After the date line the value is whole: it must be valid too (24:00:00 is not).
+        haveTime = HasDigit(timeText) && SetTimeHMS(time) == 0 && (!haveDate || IsValid());
         if (!haveTime) msg.Format("Invalid time in %s (%d, %d)", line.c_str(), date, time);
       }
       const int dpos = FindNoCase(line.c_str(), kDateMarker);

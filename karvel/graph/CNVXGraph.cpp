@@ -201,17 +201,33 @@ HBRUSH CNVXGraph::GetColorRGB(COLORREF colour, int create) {
 }
 
 COLORREF CNVXGraph::GetColorRef(const char* name) {
-  if (!name) return 0;
-  if (name[0] == '0' && name[1] == 'x') return static_cast<COLORREF>(HexToIntTrim(name + 2));
-  if (IsDigit(name[0])) return MakeRgb(Channel(name, 1), Channel(name, 2), Channel(name, 3));
-  if (CompareText(name, "MENU", 1) == 0) return platform::GetSystemColour(platform::SystemColour::kMenu);
-  if (CompareText(name, "BORDER", 1) == 0) return platform::GetSystemColour(platform::SystemColour::kActiveBorder);
-  if (CompareText(name, "TITLE", 1) == 0) return platform::GetSystemColour(platform::SystemColour::kActiveCaption);
+  COLORREF colour = 0;
+  ReadColorRef(name, &colour);
+  return colour;
+}
+
+bool CNVXGraph::ReadColorRef(const char* name, COLORREF* out) {
+  *out = 0;
+  if (!name) return false;
+  if (name[0] == '0' && name[1] == 'x') {
+    *out = static_cast<COLORREF>(HexToIntTrim(name + 2));
+    return true;
+  }
+  if (IsDigit(name[0])) {
+    *out = MakeRgb(Channel(name, 1), Channel(name, 2), Channel(name, 3));
+    return true;
+  }
+  if (CompareText(name, "MENU", 1) == 0) return *out = platform::GetSystemColour(platform::SystemColour::kMenu), true;
+  if (CompareText(name, "BORDER", 1) == 0)
+    return *out = platform::GetSystemColour(platform::SystemColour::kActiveBorder), true;
+  if (CompareText(name, "TITLE", 1) == 0)
+    return *out = platform::GetSystemColour(platform::SystemColour::kActiveCaption), true;
   for (const NamedColour& word : kColourWords)
-    if (CompareText(name, word.name, 1) == 0) return word.colour;
+    if (CompareText(name, word.name, 1) == 0) return *out = word.colour, true;
   CNVXGraph* registry = Instance();
   const CNVX_Color* record = registry ? registry->GetColorObject(name, 0) : nullptr;
-  return record ? record->m_nColor : 0;
+  if (record) *out = record->m_nColor;
+  return record != nullptr;
 }
 
 int CNVXGraph::DrawRect(CDC* dc, CRect* rect, int width) {

@@ -106,9 +106,17 @@ class KARVEL_API CNVXGraph {
   // the system colours MENU, BORDER, TITLE), any case; else the colour
   // registered under that name; else black.
   static COLORREF GetColorRef(const char* name);
+  // GetColorRef's rules into `out`; false (and black) when the text is in
+  // none of its forms and names no registered colour (InitObjects says so).
+  static bool ReadColorRef(const char* name, COLORREF* out);
 
   // Rebuilds each kind from the settings when its list is empty or `force`
   // is 1 (colours, then pens, then fonts; each starts with its "Default").
+  // A field that is there but cannot be read (a colour in none of the
+  // forms, a width, size or flag that is no number, an unknown style or
+  // weight) is logged under "Graph" as "<section>/<key>: the <what> '<field>'
+  // of '<definition>' cannot be read, <default> used", and the default
+  // (black, 0 before the pen's minimum width of 1, SOLID, NORMAL) is used.
   void InitObjects(int force);
   // Write default definitions with InitIniString (`overwrite` 0 keeps
   // existing keys; fonts are always written so). Without a "COLOR"/"1"

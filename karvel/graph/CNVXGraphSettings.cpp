@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "karvel/base/FieldReader.h"
+#include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
 #include "karvel/graph/CNVXGraph.h"
@@ -42,18 +44,37 @@ constexpr std::array<Word, 8> kFontWeights{{{"THIN", 100},
                                             {"EXTRABOLD", 800},
                                             {"HEAVY", 900}}};
 
+// The value of the word `text` in `words`; `otherwise` for an empty text;
+// null when the text is no word of the table.
 template <std::size_t N>
-int ValueOfWord(const std::array<Word, N>& words, const char* text, int otherwise) {
+const int* ValueOfWord(const std::array<Word, N>& words, const char* text, const int& otherwise) {
+  if (!*text) return &otherwise;
   for (const Word& w : words)
-    if (CompareText(text, w.word, 1) == 0) return w.value;
-  return otherwise;
+    if (CompareText(text, w.word, 1) == 0) return &w.value;
+  return nullptr;
+}
+
+// An integer field: blanks, an optional sign, a digit.
+bool IsNumber(std::string_view f) {
+  const std::size_t b = f.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return false;
+  f.remove_prefix(b);
+  if (f.front() == '+' || f.front() == '-') f.remove_prefix(1);
+  return !f.empty() && f.front() >= '0' && f.front() <= '9';
 }
 
 // The '|'-separated fields of one definition, cut in one pass (the text is
-// shorter than kDefinitionSize, and so is every field).
+// shorter than kDefinitionSize, and so is every field). A field that is
+// there but cannot be read is said in one line naming the section, the key
+// and the definition, and its default is used.
 class Definition {
  public:
-  void Read(const char* text) { m_fields.Read(text); }
+  void Read(const char* section, int key, const char* text) {
+    m_section = section;
+    m_key = key;
+    m_text = text;
+    m_fields.Read(text);
+  }
   std::string_view Field(int n) const { return m_fields.Field(n); }
   // The field as a zero-terminated text (valid until the next call).
   const char* Text(int n) {
@@ -62,11 +83,36 @@ class Definition {
     m_field[f.size()] = '\0';
     return m_field;
   }
-  int Int(int n) const { return m_fields.Int(n); }
+  // Field n as an integer; 0 for an empty field; `what` names it in the
+  // line for a field that holds no number (0 then too, which the caller
+  // turns into `used`).
+  int Int(int n, const char* what, const char* used = "0") {
+    if (!Field(n).empty() && !IsNumber(Field(n))) CannotRead(what, n, used);
+    return m_fields.Int(n);
+  }
+  COLORREF Colour(int n) {
+    COLORREF colour = 0;
+    if (!CNVXGraph::ReadColorRef(Text(n), &colour)) CannotRead("colour", n, "black");
+    return colour;
+  }
+  template <std::size_t N>
+  int Keyword(const std::array<Word, N>& words, int n, const char* what, const Word& otherwise) {
+    if (const int* v = ValueOfWord(words, Text(n), otherwise.value)) return *v;
+    CannotRead(what, n, otherwise.word);
+    return otherwise.value;
+  }
+  void CannotRead(const char* what, int n, const char* used) {
+    const std::string field(Field(n));
+    LogTrace("Graph", 0, "%s/%d: the %s '%s' of '%s' cannot be read, %s used", m_section, m_key, what, field.c_str(),
+             m_text.c_str(), used);
+  }
 
  private:
   FieldReader m_fields{'|'};
   char m_field[kDefinitionSize] = {};
+  const char* m_section = "";
+  int m_key = 0;
+  std::string m_text;
 };
 
 // Calls `use` for each usable definition of `section`, keys "1" to "50".
@@ -78,7 +124,7 @@ void ForEachDefinition(const char* section, Use use) {
     char name[8];
     std::snprintf(name, sizeof name, "%d", key);
     ReadIniText(section, name, "", text, sizeof text);
-    definition.Read(text);
+    definition.Read(section, key, text);
     if (std::strlen(text) < 5 || definition.Field(1).empty() || definition.Field(2).empty()) continue;
     use(definition);
   }
@@ -110,7 +156,7 @@ void CNVXGraph::InitObjects(int force) {
     AddColor("Default", MakeRgb(0, 0, 0));
     ForEachDefinition("COLOR", [this](Definition& d) {
       const std::string name(d.Field(1));
-      AddColor(name.c_str(), GetColorRef(d.Text(2)));
+      AddColor(name.c_str(), d.Colour(2));
     });
   }
   if (m_arrPens.Empty() || force == 1) {
@@ -118,9 +164,9 @@ void CNVXGraph::InitObjects(int force) {
     AddPen("Default", MakeRgb(0, 0, 0), 2, kPenSolid);
     ForEachDefinition("PEN", [this](Definition& d) {
       const std::string name(d.Field(1));
-      const COLORREF colour = GetColorRef(d.Text(2));
-      const int width = std::max(1, d.Int(3));
-      const int style = ValueOfWord(kPenStyles, d.Text(4), kPenSolid);
+      const COLORREF colour = d.Colour(2);
+      const int width = std::max(1, d.Int(3, "width", "1"));
+      const int style = d.Keyword(kPenStyles, 4, "style", kPenStyles[0]);
       AddPen(name.c_str(), colour, width, style);
     });
   }
@@ -130,9 +176,10 @@ void CNVXGraph::InitObjects(int force) {
     ForEachDefinition("FONT", [this](Definition& d) {
       const std::string name(d.Field(1));
       const std::string face(d.Field(2));
-      const int size = d.Int(3);
-      const int weight = ValueOfWord(kFontWeights, d.Text(4), 400);
-      AddFont(name.c_str(), face.c_str(), size, weight, d.Int(5), d.Int(6));
+      const int size = d.Int(3, "size");
+      const int weight = d.Keyword(kFontWeights, 4, "weight", kFontWeights[2]);
+      const int italic = d.Int(5, "italic flag");
+      AddFont(name.c_str(), face.c_str(), size, weight, italic, d.Int(6, "underline flag"));
     });
   }
   m_nInitialized = 1;

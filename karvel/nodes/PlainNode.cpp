@@ -81,10 +81,18 @@ int PlainNode::GetChildIdx(const PlainNode* child) const {
 
 PlainNode* PlainNode::GetParent() const { return m_pRootPlain ? m_pRootPlain->GetNode(m_nParentID) : nullptr; }
 
-int PlainNode::GetNumDesc(int level) const {
+int PlainNode::GetNumDesc(int /*level*/) const {
   int count = 0;
-  for (int i = 0; i < GetNumChildren(); ++i) {
-    if (const PlainNode* child = GetChild(static_cast<unsigned long>(i))) count += 1 + child->GetNumDesc(level + 1);
+  std::vector<const PlainNode*> pending{this};
+  while (!pending.empty()) {
+    const PlainNode* node = pending.back();
+    pending.pop_back();
+    for (int i = 0; i < node->GetNumChildren(); ++i) {
+      if (const PlainNode* child = node->GetChild(static_cast<unsigned long>(i))) {
+        ++count;
+        pending.push_back(child);
+      }
+    }
   }
   return count;
 }
@@ -161,10 +169,15 @@ int PlainNode::GetAttrList(CTxt& out) const {
 }
 
 PlainNode* PlainNode::FindTag(const char* tag) {
-  if (detail::SameTag(m_txtTag, tag)) return this;
-  for (int i = 0; i < GetNumChildren(); ++i) {
-    PlainNode* child = GetChild(static_cast<unsigned long>(i));
-    if (PlainNode* hit = child ? child->FindTag(tag) : nullptr) return hit;
+  // Pre-order: the children are stacked last to first.
+  std::vector<PlainNode*> pending{this};
+  while (!pending.empty()) {
+    PlainNode* node = pending.back();
+    pending.pop_back();
+    if (detail::SameTag(node->m_txtTag, tag)) return node;
+    for (int i = node->GetNumChildren(); i-- > 0;) {
+      if (PlainNode* child = node->GetChild(static_cast<unsigned long>(i))) pending.push_back(child);
+    }
   }
   return nullptr;
 }
@@ -187,29 +200,61 @@ int PlainNode::IterateNodes(unsigned short flags, IterateFn fn, void* p1, void* 
   return static_cast<int>(sum);
 }
 
+// The walk keeps a stack of the nodes it is in. Each node below the first
+// sums its own subtree, which its parent takes as one result: an error ends
+// that subtree only, a hit with kIterStopAtHit ends the whole walk.
 int PlainNode::IterateNodesDescend(unsigned short flags, IterateFn fn, void* p1, void* p2, long* sum) {
-  if (flags & kIterLog) LogTrace("Iterate", 0, "Node: %s (%d)", GetTag(), static_cast<int>(m_nPlainID));
-  if (!(flags & kIterPostOrder)) {
-    const int r = fn(this, p1, p2);
-    if (r < 0) return r;
-    if (r > 0) {
-      *sum += r;
-      if (flags & kIterStopAtHit) return r;
+  struct Frame {
+    PlainNode* node;
+    int next;  // the next child to enter
+    long sum;  // of this subtree
+  };
+  const bool post = (flags & kIterPostOrder) != 0;
+  const bool stopAtHit = (flags & kIterStopAtHit) != 0;
+  std::vector<Frame> stack;
+  int result = 0;  // of the innermost node once its walk ends
+  // Enters `node`; true when its walk ends at once (in `result`).
+  const auto enter = [&](PlainNode* node) {
+    stack.push_back({node, 0, 0});
+    if (flags & kIterLog) LogTrace("Iterate", 0, "Node: %s (%d)", node->GetTag(), static_cast<int>(node->m_nPlainID));
+    if (post) return false;
+    result = fn(node, p1, p2);
+    if (result < 0) return true;
+    if (result > 0) stack.back().sum += result;
+    return result > 0 && stopAtHit;
+  };
+  bool ended = enter(this);
+  for (;;) {
+    if (!ended) {
+      Frame& f = stack.back();
+      if (f.next < f.node->GetNumChildren()) {
+        if (PlainNode* child = f.node->GetChild(static_cast<unsigned long>(f.next++))) ended = enter(child);
+        continue;
+      }
+      result = 0;
+      if (post) {
+        result = fn(f.node, p1, p2);  // may delete the node: nothing of it is read after the call
+        if (result > 0) f.sum += result;
+      }
+      ended = true;
+      continue;
     }
-  }
-  for (int i = 0; i < GetNumChildren(); ++i) {
-    PlainNode* child = GetChild(static_cast<unsigned long>(i));
-    if (!child) continue;
-    const int sub = child->IterateNodes(flags, fn, p1, p2);
+    const long subtree = stack.back().sum;
+    stack.pop_back();
+    if (stack.empty()) {
+      *sum += subtree;
+      return result;
+    }
+    const int sub = static_cast<int>(subtree);
+    ended = false;
     if (sub > 0) {
-      *sum += sub;
-      if (flags & kIterStopAtHit) return sub;
+      stack.back().sum += sub;
+      if (stopAtHit) {
+        result = sub;
+        ended = true;
+      }
     }
   }
-  if (!(flags & kIterPostOrder)) return 0;
-  const int r = fn(this, p1, p2);  // may delete this node: nothing of it is read after the call
-  if (r > 0) *sum += r;
-  return r;
 }
 
 void PlainNode::ShowCh() const {

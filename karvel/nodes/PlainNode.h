@@ -11,16 +11,27 @@
 // other way round, and no child lists are built (see LoadChildren).
 //
 // Markup saving (SaveXML and the Save... pieces) writes one element per node,
-// indented by three blanks per level, under a top element always named ROOT:
+// indented by three blanks per level (levels past kMaxIndentLevel are
+// indented as that level, so that a deep tree makes a file linear in its
+// size), under a top element always named ROOT:
 //   <!--- Date="YYYYMMDD" Time="HHMMSS" Machine="name" -->CR LF
 //   <ROOT a="1">CR LF
 //      <child/>CR LF
-//      <other>first line of its content</other>CR LF
+//      <other>its whole content</other>CR LF
 //   </ROOT>CR LF
-// Only the first line of a content is written. Attribute values and content
-// are escaped: the five entities for '"' '&' '\'' '<' '>', "&#xHH;" for bytes
-// below 32, 127 and from 128 up, and also for '=' and '\' (which the reader
-// would otherwise drop or decode), so that GetContentBin gives the text back.
+// Attribute values and content are escaped: the five entities for '"' '&'
+// '\'' '<' '>', "&#xHH;" for bytes below 32 (line breaks included), 127 and
+// from 128 up, and also for '=' and '\' (which the reader would otherwise
+// drop or decode), so that GetContentBin gives the text back. Tag and
+// attribute names are written as they are; a save refuses a name that would
+// not read back as itself: an empty tag (which becomes NOTAG) and an empty
+// attribute name (whose attribute is left out) aside, a name may hold no
+// blank, no byte below 32, no 127 and none of '"' '<' '>' '=' '/'.
+// RootPlainNode::LoadTree reads such a file back into the tree it was
+// saved from.
+//
+// Nothing here recurses: walks, searches, counts and saves keep their own
+// stack, so a chain of a million nodes is as safe as a flat list.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +67,9 @@ class KARVEL_API PlainNode {
   static constexpr int kSaveWriteError = -3;   // a write or the commit to disk failed
   static constexpr int kSaveBackupError = -4;  // the previous file could not be copied
   static constexpr int kSaveRenameError = -5;  // the new file could not replace the old one
+  static constexpr int kSaveNameError = -6;    // a tag or attribute name would not read back
+  // Levels deeper than this are indented as this level.
+  static constexpr int kMaxIndentLevel = 64;
 
   PlainNode();
   // ResetNode, then the members go.
@@ -110,7 +124,7 @@ class KARVEL_API PlainNode {
   // The node whose id is the parent id; null for none (and below the root node).
   PlainNode* GetParent() const;
   // Descendants below this node (deleted children count nothing); `level`
-  // is passed down.
+  // has no effect.
   int GetNumDesc(int level) const;
   // Sorts the children with qsort; `cmp` receives two PlainNode** entries.
   // Deleted children keep to the end of the list. Nothing without a tree or
@@ -154,23 +168,33 @@ class KARVEL_API PlainNode {
   void ShowCh() const;
 
   // --- Saving (PlainNodeSave.cpp) -----------------------------------------------
-  // Writes `node` and its subtree to `path` ("Save.xml" for null). The file
-  // is written beside the target under the name "<path>.saving", committed to
-  // disk and renamed over the target, so the target is always the old or the
-  // new file, whole. With kSaveBackup an existing previous file is first
-  // copied to "Backup/<YYYYMMDD_HHMMSS>_<name>" below the current folder.
+  // Writes `node` and its subtree to `path` ("Save.xml" for null) by a save
+  // of platform/ReplacementFile.h: a temporary file of its own beside the
+  // target, with the target's mode, committed to disk and renamed over it
+  // (links followed, devices written in place), so the target is always
+  // the old or the new file, whole. With kSaveBackup an existing previous
+  // file is first copied, by such a save too, to
+  // "Backup/<YYYYMMDD_HHMMSS>_<name>" below the current folder.
   // With `info` null a default SAVE_INFO with m_nFlags = `flags` is used.
   // Returns the SAVE_INFO's count of nodes written; -1 out of memory; -2 the
   // file cannot be created; -3 a write or the commit failed; -4 the backup
-  // copy failed; -5 the rename failed. On every failure `msg` says why, the
-  // target is untouched and the temporary file removed.
+  // copy failed; -5 the rename failed; -6 a node below the top node has a
+  // tag, or a node an attribute name, that would not read back (see the
+  // top of this file; the message names the node and the name). On every
+  // failure `msg` says why, the target is untouched and the temporary file
+  // removed. A save that leaves the children of nodes at
+  // SAVE_INFO::m_nMaxLevel out succeeds, and `msg` says how many nodes lost
+  // their children (SAVE_INFO::m_nCut).
   static int SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags, SAVE_INFO* info);
   // Writes one node at `level` with its children and closing tag to
-  // info->m_pFile. 0; -1 out of memory; -3 a write failed (logged). A null
-  // `node` writes nothing. A node with an empty tag gets "NOTAG".
+  // info->m_pFile. 0; -1 out of memory; -3 a write failed (logged); -6 a
+  // name that would not read back (logged, and said in info->m_txtError).
+  // A null `node` writes nothing. A node with an empty tag gets "NOTAG".
   static int SaveXMLPersistSaveIterate(PlainNode* node, int level, SAVE_INFO* info);
   // Appends the pieces of this node's element to `buf`; each returns the
   // number of bytes appended (SaveClose 0 when no closing tag is needed).
+  // Children that were deleted do not count: a node whose children are all
+  // gone is written as one without children.
   int SaveOpen(std::string& buf, int level) const;
   int SaveContent(std::string& buf, int level) const;
   int SaveClose(std::string& buf, int level) const;
@@ -222,6 +246,9 @@ class KARVEL_API PlainNode {
   PlainNode* InsertChildAt(int at);
   // SaveXMLPersistSaveIterate without the final hand-over to the file.
   static int SaveSubtree(PlainNode* node, int level, SAVE_INFO* info);
+  // Writes the opening part of `node` at `level` (its tag given, the
+  // names checked); 0 or a negative result as SaveXMLPersistSaveIterate.
+  static int SaveNodeOpen(PlainNode* node, int level, SAVE_INFO* info);
   // Hands the gathered parts to the save's file once they fill a block (or
   // with `force`); false (logged) on a short write.
   static bool WritePart(SAVE_INFO* info, const PlainNode* node, bool force);

@@ -1,10 +1,10 @@
 // Saving a node tree as markup, and the text forms of the writer.
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "karvel/base/FileHelpers.h"
 #include "karvel/base/Log.h"
@@ -16,6 +16,7 @@
 #include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/FileSystem.h"
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 
 namespace karvel {
@@ -27,14 +28,17 @@ std::string_view View(const CTxt& t) {
   return {t.GetData() ? t.GetData() : "", static_cast<std::size_t>(t.GetLength())};
 }
 
-// The content up to its first carriage return or line feed.
-std::string_view FirstLine(const CTxt& content) {
-  const std::string_view all = View(content);
-  const auto end = std::find_if(all.begin(), all.end(), [](char c) { return c == '\r' || c == '\n'; });
-  return all.substr(0, static_cast<std::size_t>(end - all.begin()));
+void AppendIndent(std::string& buf, int level) {
+  buf.append(static_cast<std::size_t>(std::min(level, PlainNode::kMaxIndentLevel)) * 3, ' ');
 }
 
-void AppendIndent(std::string& buf, int level) { buf.append(static_cast<std::size_t>(level) * 3, ' '); }
+// Whether `node` has a child that is not deleted.
+bool HasLiveChild(const PlainNode& node) {
+  for (int i = 0; i < node.GetNumChildren(); ++i) {
+    if (node.GetChild(static_cast<unsigned long>(i))) return true;
+  }
+  return false;
+}
 
 template <class T>
 T Read(const void* data) {
@@ -43,9 +47,11 @@ T Read(const void* data) {
   return value;
 }
 
-// Copies the file at `target` to "Backup/<stamp>_<name>" below the current folder.
+// Copies the file at `target` to "Backup/<stamp>_<name>" below the current
+// folder, by a save of its own, so the copy is whole or absent. A target
+// that is no regular file (nothing yet, a device) has nothing to keep.
 int BackupPrevious(const char* target, CTxt& msg) {
-  if (!platform::PathExists(target)) return 0;
+  if (platform::FindWriteTarget(target).kind != platform::FileKind::kRegular) return 0;
   MakeDirs("Backup", 0);
   CString name;
   SplitPathPart(target, 5, name);
@@ -53,10 +59,10 @@ int BackupPrevious(const char* target, CTxt& msg) {
   CNVXDateTime::GetFileTimeStamp(stamp);
   CTxt backup;
   backup.Format("Backup/%s_%s", static_cast<const char*>(stamp), static_cast<const char*>(name));
-  const int rc = CopyFileData(target, backup);
-  if (rc == 0) return 0;
-  msg.Format("Save: Cannot copy '%s' to '%s' (%d); the file was not replaced, check the folder Backup", target,
-             static_cast<const char*>(backup), rc);
+  std::string failure;
+  if (platform::ReplacementFile::Copy(target, backup, failure) == 0) return 0;
+  msg.Format("Save: Cannot copy '%s' to '%s' (%s); the file was not replaced, check the folder Backup", target,
+             static_cast<const char*>(backup), failure.c_str());
   return PlainNode::kSaveBackupError;
 }
 
@@ -67,40 +73,40 @@ int PlainNode::SaveXML(const char* path, CTxt& msg, PlainNode* node, long flags,
   SAVE_INFO own;
   own.m_nFlags = static_cast<int>(flags);
   SAVE_INFO* si = info ? info : &own;
-  const std::string temp = std::string(target) + ".saving";
-  std::FILE* f = platform::OpenFile(temp.c_str(), "wb");
-  if (!f) {
-    msg.Format("Save: Cannot open file '%s' (%s)", target, std::strerror(errno));
+  platform::ReplacementFile file(target);
+  if (!file.get()) {
+    msg.Format("Save: Cannot open file '%s' (%s)", target, file.Failure().c_str());
     if (flags & kSaveShowBox) LogBox("SaveXML", "%s", static_cast<const char*>(msg));
     return -2;
   }
-  std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-  si->m_pFile = f;
+  std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
+  si->m_pFile = file.get();
   si->m_bufPart.clear();
+  si->m_txtError.Empty();
+  const int cutBefore = si->m_nCut;
   int rc = SaveXMLPersistSaveIterate(node, 0, si);
   si->m_pFile = nullptr;
-  if (rc < 0) msg.Format("Save: Error %d in file '%s'", rc, target);
-  if (rc >= 0 && platform::CommitFile(f) != 0) {
-    msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again", target,
-               std::strerror(errno));
-    rc = kSaveWriteError;
-  }
-  if (platform::CloseFile(f) != 0 && rc >= 0) {
-    msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again", target,
-               std::strerror(errno));
-    rc = kSaveWriteError;
+  if (rc == kSaveNameError) {
+    msg.Format("%s; '%s' was not written", static_cast<const char*>(si->m_txtError), target);
+  } else if (rc < 0) {
+    msg.Format("Save: Error %d in file '%s'", rc, target);
+  } else if (si->m_nCut > cutBefore) {
+    msg.Format("Save: '%s' stops at level %d: the children of %d nodes there are not written", target, si->m_nMaxLevel,
+               si->m_nCut - cutBefore);
   }
   if (rc >= 0 && (flags & kSaveBackup)) rc = BackupPrevious(target, msg);
-  if (rc >= 0) {
-    const int err = platform::RenameOver(temp.c_str(), target);
-    if (err != 0) {
-      msg.Format("Save: Cannot replace '%s' (system error %d); the previous file is kept, check its permissions",
-                 target, err);
+  if (rc >= 0 && file.Commit() != 0) {
+    if (file.FailedStep() == "rename") {
+      msg.Format("Save: Cannot replace '%s' (%s); the previous file is kept, check its permissions", target,
+                 file.Failure().c_str());
       rc = kSaveRenameError;
+    } else {
+      msg.Format("Save: Cannot write file '%s' (%s); the previous file is kept, free disk space and save again", target,
+                 file.Failure().c_str());
+      rc = kSaveWriteError;
     }
   }
   if (rc < 0) {
-    platform::RemoveFileIfPresent(temp.c_str());
     if (flags & kSaveShowBox) LogBox("SavXML", "%s", static_cast<const char*>(msg));
     return rc;
   }
@@ -130,10 +136,57 @@ int PlainNode::SaveXMLPersistSaveIterate(PlainNode* node, int level, SAVE_INFO* 
 }
 
 int PlainNode::SaveSubtree(PlainNode* node, int level, SAVE_INFO* info) {
-  if (!node) return 0;
-  if (node->m_txtTag.IsEmpty()) node->SetTag("NOTAG");
-  if (info->m_arrSkipTag.FindString(node->GetTag()) >= 0) return 0;
+  // The elements written and not closed yet, innermost last.
+  struct Open {
+    PlainNode* node;
+    int level;
+    int next;  // the next child to write
+  };
+  std::vector<Open> open;
+  // Writes the opening of `n` at `at` and enters it; 0 also for a node left out.
+  const auto enter = [&](PlainNode* n, int at) {
+    if (!n) return 0;
+    if (n->m_txtTag.IsEmpty()) n->SetTag("NOTAG");
+    if (info->m_arrSkipTag.FindString(n->GetTag()) >= 0) return 0;
+    const int rc = SaveNodeOpen(n, at, info);
+    if (rc == 0) open.push_back({n, at, 0});
+    return rc;
+  };
+  if (const int rc = enter(node, level); rc < 0) return rc;
+  while (!open.empty()) {
+    Open& top = open.back();
+    const bool deeper = top.level < info->m_nMaxLevel || info->m_nMaxLevel < 0;
+    if (deeper && top.next < top.node->GetNumChildren()) {
+      PlainNode* child = top.node->GetChild(static_cast<unsigned long>(top.next++));
+      if (const int rc = enter(child, top.level + 1); rc < 0) return rc;
+      continue;
+    }
+    if (!deeper && HasLiveChild(*top.node)) ++info->m_nCut;
+    top.node->SaveClose(info->m_bufPart, top.level);
+    if (!WritePart(info, top.node, false)) return kSaveWriteError;
+    open.pop_back();
+  }
+  return 0;
+}
+
+int PlainNode::SaveNodeOpen(PlainNode* node, int level, SAVE_INFO* info) {
   if (info->m_nFlags & 2) LogTrace("Persist", 0, "PersistSaveIt: [%d] %s", level, node->GetTag());
+  const auto refuse = [&](const char* kind, const char* name) {
+    info->m_txtError.Format(
+        "Save: Node %d '%s' has the %s name '%s', which would not read back (no blanks, bytes below 32, '\"', '<', "
+        "'>', '=' or '/' in names)",
+        static_cast<int>(node->m_nPlainID), node->GetTag(), kind, name);
+    LogTrace("Persist", 0, "PersistSaveIt: %s", static_cast<const char*>(info->m_txtError));
+    return kSaveNameError;
+  };
+  // The top node's tag is not written (ROOT stands in its place).
+  if (level > 0 && !IsMarkupName(View(node->m_txtTag))) return refuse("tag", node->GetTag());
+  for (int i = 0; i < node->GetNumAttr(); ++i) {
+    const PlainNodeAttr* attr = node->GetAttr(static_cast<unsigned long>(i));
+    if (attr && attr->m_txtName.IsFilled() && !IsMarkupName(View(attr->m_txtName))) {
+      return refuse("attribute", attr->m_txtName);
+    }
+  }
   std::string& part = info->m_bufPart;
   try {
     node->SaveOpen(part, level);
@@ -147,14 +200,6 @@ int PlainNode::SaveSubtree(PlainNode* node, int level, SAVE_INFO* info) {
     return -1;
   }
   ++info->m_nSaved;
-  if (!WritePart(info, node, false)) return kSaveWriteError;
-  if (level < info->m_nMaxLevel || info->m_nMaxLevel < 0) {
-    for (int i = 0; i < node->GetNumChildren(); ++i) {
-      const int rc = SaveSubtree(node->GetChild(static_cast<unsigned long>(i)), level + 1, info);
-      if (rc < 0) return rc;
-    }
-  }
-  node->SaveClose(part, level);
   return WritePart(info, node, false) ? 0 : kSaveWriteError;
 }
 
@@ -176,12 +221,12 @@ int PlainNode::SaveOpen(std::string& buf, int level) const {
 
 int PlainNode::SaveContent(std::string& buf, int /*level*/) const {
   const std::size_t start = buf.size();
-  const bool children = GetNumChildren() > 0;
+  const bool children = HasLiveChild(*this);
   if (m_txtContent.IsEmpty()) {
     buf += children ? ">\r\n" : "/>\r\n";
   } else {
     buf += '>';
-    AppendMarkupEscaped(buf, FirstLine(m_txtContent), false);
+    AppendMarkupEscaped(buf, View(m_txtContent), false);
     if (children) buf += "\r\n";
   }
   return static_cast<int>(buf.size() - start);
@@ -189,7 +234,7 @@ int PlainNode::SaveContent(std::string& buf, int /*level*/) const {
 
 int PlainNode::SaveClose(std::string& buf, int level) const {
   const std::size_t start = buf.size();
-  const bool children = GetNumChildren() > 0;
+  const bool children = HasLiveChild(*this);
   if (!children && m_txtContent.IsEmpty()) return 0;  // closed by "/>"
   if (children) AppendIndent(buf, level);
   buf += "</";

@@ -37,6 +37,12 @@ PlainNode* RootPlainNode::AddNodeToRootList(unsigned long parentID) {
   return node;
 }
 
+void RootPlainNode::ReserveNodes(int n) {
+  if (n <= 0) return;
+  m_arrNodes.SetSize(n);
+  m_pArena->ReserveFirst(static_cast<std::size_t>(n));
+}
+
 void RootPlainNode::DestroyNode(PlainNode* node) {
   if (!m_pArena->Holds(node)) {
     delete node;

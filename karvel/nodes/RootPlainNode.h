@@ -29,8 +29,14 @@ class NodeArena;
 
 class KARVEL_API RootPlainNode {
  public:
-  // LoadHTM refuses markup with more open elements than this at one time.
-  static constexpr int kMaxOpenElements = 1000000;
+  // The readers refuse a text of more nodes than this (LoadHTM: tags,
+  // LoadTree: elements) and one whose elements nest deeper than kMaxDepth,
+  // each with a message that names the bound. Neither bound protects the
+  // reader itself (nothing in the tree recurses): they keep a hostile text
+  // from taking the memory of the process, and from handing callers trees
+  // deeper than any document.
+  static constexpr int kMaxNodes = 20000000;
+  static constexpr int kMaxDepth = 1000000;
 
   RootPlainNode();
   // ReleaseAllNodes, then the members go.
@@ -82,16 +88,38 @@ class KARVEL_API RootPlainNode {
   void ShowNodes(int open) const;
 
   // --- Reading (RootPlainNodeLoad.cpp) ---------------------------------------
-  // Reads the file and LoadHTM's its text. -1 with ":Cannot read %s (%d)" in
-  // `msg` when it cannot be read; an empty file gives an empty tree and 0,
-  // as LoadHTM of an empty text does.
+  // Reads the file and LoadHTM's its text. -1 with ":" and CTxt::LoadFromFile's
+  // message (the path and the system's reason) in `msg` when it cannot be
+  // read; an empty file gives an empty tree and 0, as LoadHTM of an empty
+  // text does.
   int LoadFile(const char* path, CTxt& msg);
   // Replaces the tree by the tags of `text` (null: none), one node per tag
   // in a flat list, each closing tag paired with the nearest unpaired
-  // opening tag of its name (ignoring case). Returns the number of nodes;
-  // -2 with an empty tree and the reason in `msg` when more than
-  // kMaxOpenElements elements are open at one time.
+  // opening tag of its name (ignoring case). A text that is not empty but
+  // gives no node leaves "LoadHTM: the text holds no markup (<n> bytes, no
+  // tag)" in `msg` (still 0, not a failure). Returns the number of nodes;
+  // -2 with an empty tree and the reason in `msg` for more than kMaxNodes
+  // tags, or a tag inside more than kMaxDepth paired elements (an opening
+  // tag before it whose closing tag comes after it; unpaired tags such as
+  // "<br>" nest nothing).
   int LoadHTM(const char* text, CTxt& msg);
+
+  // --- Reading a saved tree back (RootPlainNodeLoadTree.cpp) -----------------
+  // Replaces the tree by the one a file of PlainNode::SaveXML holds: the
+  // top element becomes a child of m_RootNode tagged "ROOT" (the tag the
+  // file gives it) and every element a node with its children linked as
+  // AddNode links them, in the order of the file (ids in pre-order);
+  // attribute values and contents are decoded. SaveXML of the top node then
+  // writes the file again, byte for byte, but for the date comment. A node
+  // written without its children (at the save's level limit) reads as a
+  // node without children. Returns the number of nodes; -1 with the
+  // reason in `msg` as LoadFile; -2 with an empty tree and the bound
+  // in `msg` for more than kMaxNodes elements or elements nested more than
+  // kMaxDepth deep; -3 with an empty tree and, in `msg`, the line and what
+  // was expected there, for a text (an empty one too) that is not such a
+  // file.
+  int LoadTree(const char* path, CTxt& msg);
+  int LoadTreeText(const char* text, CTxt& msg);
 
   // --- Members ----------------------------------------------------------------
   PlainNode m_RootNode;
@@ -99,6 +127,13 @@ class KARVEL_API RootPlainNode {
   void (*m_pIFDelNode)(PlainNode*);
 
  private:
+  // Reads the file at `path` and hands its text to `read` (LoadHTM or
+  // LoadTreeText); -1 with ":" and CTxt::LoadFromFile's message in `msg`
+  // when it cannot be read.
+  int LoadFileWith(const char* path, CTxt& msg, int (RootPlainNode::*read)(const char*, CTxt&));
+  // Room for `n` nodes that AddNodeToRootList will make, in the list and
+  // in one block of the arena when it has none yet.
+  void ReserveNodes(int n);
   // Destroys a node of the list: one of the arena goes back to it, any
   // other is deleted.
   void DestroyNode(PlainNode* node);

@@ -18,6 +18,9 @@
 //    dropped), the tag, a new attribute's name, the name, or the value.
 // Texts are collected per node and assigned once; pairing keeps a stack of
 // unpaired nodes per tag name, so the whole read is linear in the text.
+// The nesting depth of a tag is the number of paired elements (opening tag
+// before it, its closing tag after it) around it: unpaired tags such as
+// "<br>" nest nothing.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -34,6 +37,8 @@
 
 #include "karvel/base/TextHelpers.h"
 #include "karvel/nodes/RootPlainNode.h"
+#include "karvel/nodes/detail/NewText.h"
+#include "karvel/nodes/detail/ReadLimits.h"
 #include "karvel/platform/Memory.h"
 
 namespace karvel {
@@ -79,24 +84,6 @@ const StopTables& Stops() {
 }
 
 enum State { kText, kTag, kBetween, kName, kAfterEquals, kQuoted };
-
-// The unset text of a new node or attribute becomes `s`, which holds no zero
-// byte: a buffer of the task allocator of exactly its length + 2, as
-// ReadFromRam makes it. Nothing for an empty `s`.
-void SetText(CTxt& text, std::string_view s) {
-  if (s.empty()) return;
-  if (s.size() > static_cast<std::size_t>(INT_MAX - 2)) {
-    text.ReadFromRam(s.data(), static_cast<int>(s.size()));
-    return;
-  }
-  auto* buf = static_cast<char*>(platform::TaskAlloc(s.size() + 2));
-  if (!buf) throw std::bad_alloc();
-  std::memcpy(buf, s.data(), s.size());
-  buf[s.size()] = '\0';
-  text.m_pData = buf;
-  text.m_nLength = static_cast<int>(s.size());
-  text.m_nAlloc = static_cast<int>(s.size()) + 2;
-}
 
 // The number of '<' in `text`, counted in runs short enough for byte-sized
 // counters, which the compiler turns into wide compares.
@@ -145,13 +132,13 @@ const unsigned char* SkipRun(const unsigned char* p, const unsigned char* end, c
 
 class TagScanner {
  public:
-  TagScanner(RootPlainNode& tree, const char* text, std::size_t size) : tree_(tree), text_(text), size_(size) {}
+  TagScanner(RootPlainNode& tree, const char* text, std::size_t size) : m_tree(tree), m_text(text), m_size(size) {}
 
-  // The number of nodes, or -2 when too many elements are open.
+  // The number of nodes, or -2 when elements nest deeper than the bound.
   int Run(CTxt& msg) {
     const StopTables& stops = Stops();
-    const auto* p = reinterpret_cast<const unsigned char*>(text_);
-    const unsigned char* end = p + size_;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_text);
+    const unsigned char* end = p + m_size;
     State state = kText;
     bool quoted = false;
     for (;;) {
@@ -177,7 +164,7 @@ class TagScanner {
           break;
         case '<':
           if (state == kText) {
-            if (!StartNode(reinterpret_cast<const char*>(p - 1) - text_)) return Refuse(msg, p - 1);
+            StartNode(reinterpret_cast<const char*>(p - 1) - m_text);
             state = kTag;
           }
           break;
@@ -194,15 +181,16 @@ class TagScanner {
         default: break;
       }
     }
-    if (!FinishNode()) return Refuse(msg, p);
-    return tree_.GetNumNode();
+    FinishNode();
+    if (const std::size_t at = TooDeep(); at != kNotTooDeep) {
+      m_tree.ReleaseAllNodes();
+      return detail::RefuseDepth(msg, static_cast<long long>(at));
+    }
+    return m_tree.GetNumNode();
   }
 
  private:
-  struct Entry {
-    std::uint32_t id;
-    bool counted;
-  };
+  static constexpr std::size_t kNotTooDeep = static_cast<std::size_t>(-1);
 
   // One text of a node, gathered from the runs the scanner finds. A text of
   // one run (the usual case) stays where it is in the markup; a second run
@@ -210,30 +198,30 @@ class TagScanner {
   class Field {
    public:
     void Clear() {
-      at_ = nullptr;
-      size_ = 0;
-      copied_ = false;
+      m_at = nullptr;
+      m_size = 0;
+      m_copied = false;
     }
     void Append(const char* s, std::size_t n) {
-      if (!copied_) {
-        if (size_ == 0) {
-          at_ = s;
-          size_ = n;
+      if (!m_copied) {
+        if (m_size == 0) {
+          m_at = s;
+          m_size = n;
           return;
         }
-        own_.assign(at_, size_);
-        copied_ = true;
+        m_own.assign(m_at, m_size);
+        m_copied = true;
       }
-      own_.append(s, n);
+      m_own.append(s, n);
     }
     // Valid until the next Append or Clear.
-    std::string_view View() const { return copied_ ? std::string_view(own_) : std::string_view(at_, size_); }
+    std::string_view View() const { return m_copied ? std::string_view(m_own) : std::string_view(m_at, m_size); }
 
    private:
-    const char* at_ = nullptr;
-    std::size_t size_ = 0;
-    bool copied_ = false;
-    std::string own_;
+    const char* m_at = nullptr;
+    std::size_t m_size = 0;
+    bool m_copied = false;
+    std::string m_own;
   };
 
   struct AttrFields {
@@ -243,119 +231,112 @@ class TagScanner {
   void Collect(State state, const char* s, std::size_t n) {
     switch (state) {
       case kText:
-        if (node_) content_.Append(s, n);
+        if (m_node) m_content.Append(s, n);
         break;
-      case kTag: tag_.Append(s, n); break;
+      case kTag: m_tag.Append(s, n); break;
       case kBetween:
-      case kName: attrs_[current_].name.Append(s, n); break;
+      case kName: m_attrs[m_current].name.Append(s, n); break;
       case kAfterEquals:
-      case kQuoted: attrs_[current_].value.Append(s, n); break;
+      case kQuoted: m_attrs[m_current].value.Append(s, n); break;
     }
   }
 
-  bool StartNode(std::ptrdiff_t offset) {
-    if (!FinishNode()) return false;
-    node_ = tree_.AddNodeToRootList(0);
-    if (!node_) throw std::bad_alloc();
-    node_->m_dwDataItem = static_cast<std::uint32_t>(offset);
-    return true;
+  void StartNode(std::ptrdiff_t offset) {
+    FinishNode();
+    m_node = m_tree.AddNodeToRootList(0);
+    if (!m_node) throw std::bad_alloc();
+    m_node->m_dwDataItem = static_cast<std::uint32_t>(offset);
   }
 
   // Attributes are gathered for the node and created when it is finished.
   void StartAttr() {
-    current_ = attrCount_++;
-    if (attrs_.size() < attrCount_) attrs_.resize(attrCount_);
-    attrs_[current_].name.Clear();
-    attrs_[current_].value.Clear();
+    m_current = m_attrCount++;
+    if (m_attrs.size() < m_attrCount) m_attrs.resize(m_attrCount);
+    m_attrs[m_current].name.Clear();
+    m_attrs[m_current].value.Clear();
   }
 
-  void FinishAttr() { current_ = kNoAttr; }
+  void FinishAttr() { m_current = kNoAttr; }
 
   // '>' outside a quoted value.
   void EndTag() {
     FinishAttr();
-    const std::string_view tag = tag_.View();
-    if (!node_ || tag.empty() || tag[0] != '/' || node_->m_nParentID != 0) return;
-    std::vector<Entry>* stack = Stack(tag.substr(1), false);
+    const std::string_view tag = m_tag.View();
+    if (!m_node || tag.empty() || tag[0] != '/' || m_node->m_nParentID != 0) return;
+    std::vector<std::uint32_t>* stack = Stack(tag.substr(1), false);
     if (!stack || stack->empty()) return;
-    const Entry partner = stack->back();
+    const std::uint32_t partner = stack->back();
     stack->pop_back();
-    if (partner.counted) --openElements_;
-    tree_.GetNode(partner.id)->m_nParentID = node_->m_nPlainID;
-    node_->m_nParentID = partner.id;
+    m_tree.GetNode(partner)->m_nParentID = m_node->m_nPlainID;
+    m_node->m_nParentID = partner;
+    if (m_nest.size() < m_node->m_nPlainID) m_nest.resize(static_cast<std::size_t>(m_tree.GetNumNode()), 0);
+    m_nest[partner - 1] = 1;
+    m_nest[m_node->m_nPlainID - 1] = -1;
+  }
+
+  // The offset of the first tag nested more than kMaxDepth elements deep,
+  // or kNotTooDeep.
+  std::size_t TooDeep() const {
+    long long depth = 0;
+    for (std::size_t i = 0; i < m_nest.size(); ++i) {
+      depth += m_nest[i];
+      if (depth > RootPlainNode::kMaxDepth) return m_tree.GetNode(static_cast<unsigned long>(i) + 1)->m_dwDataItem;
+    }
+    return kNotTooDeep;
   }
 
   // Gives the current node its texts and, while unpaired, enters it in the
-  // stack of its tag. False when that opens one element too many.
-  bool FinishNode() {
-    if (!node_) return true;
+  // stack of its tag.
+  void FinishNode() {
+    if (!m_node) return;
     FinishAttr();
-    SetText(node_->m_txtTag, tag_.View());
-    SetText(node_->m_txtContent, content_.View());
-    if (attrCount_ > 0) {
-      node_->m_arrAttr.SetSize(static_cast<int>(attrCount_));
-      for (std::size_t i = 0; i < attrCount_; ++i) {
+    detail::SetNewText(m_node->m_txtTag, m_tag.View());
+    detail::SetNewText(m_node->m_txtContent, m_content.View());
+    if (m_attrCount > 0) {
+      m_node->m_arrAttr.SetSize(static_cast<int>(m_attrCount));
+      for (std::size_t i = 0; i < m_attrCount; ++i) {
         auto* attr = new PlainNodeAttr;
-        node_->m_arrAttr.SetAt(static_cast<int>(i), attr);
-        SetText(attr->m_txtName, attrs_[i].name.View());
-        SetText(attr->m_txtValue, attrs_[i].value.View());
+        m_node->m_arrAttr.SetAt(static_cast<int>(i), attr);
+        detail::SetNewText(attr->m_txtName, m_attrs[i].name.View());
+        detail::SetNewText(attr->m_txtValue, m_attrs[i].value.View());
       }
     }
-    bool ok = true;
-    if (node_->m_nParentID == 0) {
-      const bool counted = OpensElement();
-      Stack(tag_.View(), true)->push_back({node_->m_nPlainID, counted});
-      if (counted && ++openElements_ > RootPlainNode::kMaxOpenElements) ok = false;
-    }
-    tag_.Clear();
-    content_.Clear();
-    attrCount_ = 0;
-    node_ = nullptr;
-    return ok;
+    if (m_node->m_nParentID == 0) Stack(m_tag.View(), true)->push_back(m_node->m_nPlainID);
+    m_tag.Clear();
+    m_content.Clear();
+    m_attrCount = 0;
+    m_node = nullptr;
   }
 
   // The stack of unpaired nodes of the tag `key`; made when `make`, else null
   // when there is none. The last one asked for is kept at hand.
-  std::vector<Entry>* Stack(std::string_view key, bool make) {
-    if (last_ && NoCaseEqual{}(lastKey_, key)) return last_;
-    auto it = open_.find(key);
-    if (it == open_.end()) {
+  std::vector<std::uint32_t>* Stack(std::string_view key, bool make) {
+    if (m_last && NoCaseEqual{}(m_lastKey, key)) return m_last;
+    auto it = m_open.find(key);
+    if (it == m_open.end()) {
       if (!make) return nullptr;
-      it = open_.emplace(std::string(key), std::vector<Entry>{}).first;
+      it = m_open.emplace(std::string(key), std::vector<std::uint32_t>{}).first;
     }
-    lastKey_.assign(key);
-    last_ = &it->second;
-    return last_;
+    m_lastKey.assign(key);
+    m_last = &it->second;
+    return m_last;
   }
 
-  // An opening tag that still waits for its closing tag: not a closing tag,
-  // comment or declaration, not self-closed ("x/" or an attribute "/").
-  bool OpensElement() const {
-    const std::string_view tag = tag_.View();
-    if (tag.empty() || tag[0] == '/' || tag[0] == '!' || tag[0] == '?' || tag.back() == '/') return false;
-    return attrCount_ == 0 || attrs_[attrCount_ - 1].name.View() != "/";
-  }
-
-  int Refuse(CTxt& msg, const unsigned char* at) {
-    tree_.ReleaseAllNodes();
-    msg.Format(":Markup nested more than %d elements deep at offset %lld; the text is not read (close its elements)",
-               RootPlainNode::kMaxOpenElements, static_cast<long long>(reinterpret_cast<const char*>(at) - text_));
-    return -2;
-  }
-
-  RootPlainNode& tree_;
-  const char* text_;
-  std::size_t size_;
-  PlainNode* node_ = nullptr;
+  RootPlainNode& m_tree;
+  const char* m_text;
+  std::size_t m_size;
+  PlainNode* m_node = nullptr;
   static constexpr std::size_t kNoAttr = static_cast<std::size_t>(-1);
-  std::vector<AttrFields> attrs_;
-  std::size_t attrCount_ = 0;
-  std::size_t current_ = kNoAttr;
-  Field tag_, content_;
-  std::string lastKey_;
-  std::vector<Entry>* last_ = nullptr;
-  std::unordered_map<std::string, std::vector<Entry>, NoCaseHash, NoCaseEqual> open_;
-  long long openElements_ = 0;
+  std::vector<AttrFields> m_attrs;
+  std::size_t m_attrCount = 0;
+  std::size_t m_current = kNoAttr;
+  Field m_tag, m_content;
+  std::string m_lastKey;
+  std::vector<std::uint32_t>* m_last = nullptr;
+  std::unordered_map<std::string, std::vector<std::uint32_t>, NoCaseHash, NoCaseEqual> m_open;
+  // Per node: +1 for an opening tag that was paired, -1 for its closing
+  // tag; up to the last closing tag paired.
+  std::vector<signed char> m_nest;
 };
 
 }  // namespace
@@ -364,22 +345,30 @@ int RootPlainNode::LoadHTM(const char* text, CTxt& msg) {
   ReleaseAllNodes();
   m_arrNodes.SetSizeInit(1000, 1000);
   if (!text || !*text) return 0;
-  // Room for every tag at once, so that the fixed grow step never copies the list.
+  // Room for every tag at once, so that the fixed grow step never copies the
+  // list and the nodes fill one block.
   const std::size_t size = std::strlen(text);
   const std::size_t tags = CountTags(text, size);
-  if (tags > 0 && tags < static_cast<std::size_t>(INT32_MAX)) m_arrNodes.SetSize(static_cast<int>(tags));
+  if (tags > static_cast<std::size_t>(kMaxNodes)) return detail::RefuseNodeCount(msg, static_cast<long long>(tags));
+  ReserveNodes(static_cast<int>(tags));
   TagScanner scanner(*this, text, size);
-  return scanner.Run(msg);
+  const int nodes = scanner.Run(msg);
+  if (nodes == 0)
+    msg.Format("LoadHTM: the text holds no markup (%llu bytes, no tag)", static_cast<unsigned long long>(size));
+  return nodes;
 }
 
-int RootPlainNode::LoadFile(const char* path, CTxt& msg) {
+int RootPlainNode::LoadFileWith(const char* path, CTxt& msg, int (RootPlainNode::*read)(const char*, CTxt&)) {
   CTxt text;
   const int rc = text.LoadFromFile(path);
   if (rc < 0) {
-    msg.Format(":Cannot read %s (%d)", path ? path : "", rc);
+    // The text holds the reason, with the path and the system's words.
+    msg.Format(":%s", static_cast<const char*>(text));
     return -1;
   }
-  return LoadHTM(text, msg);
+  return (this->*read)(text, msg);
 }
+
+int RootPlainNode::LoadFile(const char* path, CTxt& msg) { return LoadFileWith(path, msg, &RootPlainNode::LoadHTM); }
 
 }  // namespace karvel

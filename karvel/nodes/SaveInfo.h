@@ -6,6 +6,7 @@
 #include <string>
 
 #include "karvel/Export.h"
+#include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
 
 namespace karvel {
@@ -40,6 +41,10 @@ struct KARVEL_API SAVE_INFO {
   int m_nFlags = 0;
   // Nodes written so far (keeps counting across saves with the same state).
   int m_nSaved = 0;
+  // Nodes at m_nMaxLevel whose children were left out (counts across saves too).
+  int m_nCut = 0;
+  // Why the last save was refused, when a node's names were the reason.
+  CTxt m_txtError;
   // Tags (compared ignoring case) whose nodes are left out with their subtrees.
   CTxtArray m_arrSkipTag;
   // The open output file during a save.

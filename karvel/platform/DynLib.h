@@ -1,8 +1,9 @@
 // Modules (shared libraries) that the library binds at run time.
 //
-// A module is only ever loaded by absolute path from one folder: the running
-// executable's own folder, never the system's search path or the current
-// folder. Tests point that folder elsewhere with SetModuleFolderSeam.
+// A module is only ever loaded by absolute path: the library's own modules
+// from one folder, the running executable's own folder, never the system's
+// search path or the current folder; a module the user names (LoadModuleAt)
+// from the absolute path given. Tests point that folder elsewhere with SetModuleFolderSeam.
 #pragma once
 
 #include <string>
@@ -33,6 +34,13 @@ std::string ModulePath(const char* fileName);
 // ModuleFolder(). Returns its handle, or null when the name is not plain,
 // the folder is unknown or the system refuses; ModuleError then says why.
 void* LoadModule(const char* fileName);
+
+// Loads the module at `path`, an absolute library path (platform/Path.h)
+// that the user named: modules of the user's own choice, such as a
+// strategy, rather than the library's. Null for a relative path (never
+// looked for on the search path or in the current folder) or when the
+// system refuses; ModuleError then says why.
+void* LoadModuleAt(const char* path);
 
 // Address of exported symbol `name` of `module`; null when there is none.
 void* ModuleSymbol(void* module, const char* name);

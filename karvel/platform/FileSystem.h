@@ -1,7 +1,7 @@
 // The file system as the library sees it: one status query, folders,
-// renaming, removal, attributes, the current folder, atomic replacement of a
-// file's contents, and raw descriptors with an unbuffered write and an
-// explicit commit to disk.
+// renaming, removal, attributes, the current folder, what a write to a path
+// lands on, and raw descriptors with an unbuffered write and an explicit
+// commit to disk.
 //
 // Paths: every path parameter is a library path (platform/Path.h): '/' or
 // '\' separate, and on POSIX systems a drive letter resolves under the drive
@@ -14,18 +14,23 @@
 // Results, one rule for the whole interface:
 // - an operation returns 0, or the system's error code, never 0 (errno's
 //   value on POSIX systems, GetLastError's on Windows);
-// - the descriptor calls and WriteFileAtomic follow the C run-time instead:
-//   a descriptor or a byte count, or -1 with the reason in errno (SyncFd,
-//   CloseFd, WriteFileAtomic: 0 or -1);
+// - the descriptor calls follow the C run-time instead: a descriptor or a
+//   byte count, or -1 with the reason in errno (SyncFd, CloseFd and the
+//   other calls without a count: 0 or -1);
 // - GetFileStatus, PathExists and SamePathText answer a question.
 //
-// Test seam: SetSyncSeam sees every commit to disk (and may fail it); the
-// write fault seam of StdioFile.h applies to WriteFd.
+// Whole-file saves and appends are built on these calls in
+// platform/ReplacementFile.h and platform/AppendFile.h.
+//
+// Test seams: SetSyncSeam sees every commit of a file to disk (and may fail
+// it); SetFileCallSeam hears writes, commits and renames in their order;
+// the write fault seam of StdioFile.h applies to WriteFd.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace karvel::platform {
@@ -68,7 +73,8 @@ int MakeDir(const char* path);
 // system's invalid-argument code.
 int SetCurrentDir(const char* folder);
 
-// Renames `from` to `to`, replacing a file at `to`.
+// Renames `from` to `to`, replacing a file at `to` (on Windows written
+// through to the disk before it returns).
 int RenameOver(const char* from, const char* to);
 
 // Moves (renames) the file `from` to `to` only when nothing is at `to`;
@@ -97,11 +103,47 @@ int SetNormalAttributes(const char* path);
 // permission off or on).
 int SetReadOnlyAttribute(const char* path, bool readOnly);
 
-// Replaces the file's contents with `bytes` so that a reader sees the old or
-// the new file, never a half-written one: the bytes go to a temporary file
-// beside it, are committed to disk, and the temporary file is renamed into
-// place. 0, or -1 when nothing was changed (the temporary file is removed).
-int WriteFileAtomic(const char* path, std::string_view bytes);
+// --- What a write lands on ------------------------------------------------
+enum class FileKind {
+  kMissing,  // nothing there (yet)
+  kRegular,
+  kFolder,
+  kOther,  // character or block device, FIFO, socket
+};
+
+// The file that writing to `path` reaches: on POSIX systems symbolic links
+// are followed, each in turn, to the last one's target (which may be
+// missing); Windows paths are taken as they are.
+struct WriteTarget {
+  std::string path;  // the system's form
+  FileKind kind = FileKind::kMissing;
+  unsigned links = 0;     // hard links of a regular file
+  bool writable = false;  // the process may open it for writing
+};
+WriteTarget FindWriteTarget(const char* path);
+
+// Opens a new file with a name no other caller gets, beside `target` (the
+// system's form), for writing: it carries the target's permission bits
+// (and owner and group, where the process may give them) when the target
+// exists. `temp` gets its name. A descriptor, or -1 with errno set.
+int OpenTempBeside(const std::string& target, std::string& temp);
+
+// Gives the file `file` the permission bits (and owner and group, where the
+// process may) of `model`, both in the system's form; a missing model
+// changes nothing. 0, or -1 with errno set. On Windows 0.
+int GiveFileModeOf(const std::string& model, const std::string& file);
+
+// Opens the existing `target` (the system's form) for writing in place:
+// emptied first with `truncate`, written at its end with `append`. A FIFO
+// without a reader is refused (ENXIO) rather than waited for. A descriptor,
+// or -1 with errno set.
+int OpenInPlace(const std::string& target, bool truncate, bool append);
+
+// Commits the folder that holds `path` (the system's form) to disk, so that
+// a rename into it survives a power cut. 0, or -1 with errno set; a file
+// system that cannot commit folders counts as done. On Windows 0: renames
+// there are written through (RenameOver).
+int SyncFolderOf(const std::string& path);
 
 // --- Raw descriptors -------------------------------------------------------
 // Opens an existing file for reading, in binary. A descriptor, or -1.
@@ -116,14 +158,38 @@ int OpenNewForWrite(const char* path);
 long long WriteFd(int fd, const void* data, std::size_t size);
 // Reads up to `size` bytes; the count read, 0 at the end, -1 on an error.
 long long ReadFd(int fd, void* data, std::size_t size);
-// Commits the file's data to disk. 0, or -1.
+// Commits the file's data to disk (a device or FIFO that cannot: nothing to
+// commit, 0). 0, or -1.
 int SyncFd(int fd);
 // Closes the descriptor. 0, or -1.
 int CloseFd(int fd);
+// Takes (`lock`) or gives back the whole file's lock that appenders of one
+// file share: a second taker waits. 0, or -1.
+int LockFd(int fd, bool lock);
+// The file's size, or -1.
+std::int64_t FdSize(int fd);
+// Cuts the file to `size` bytes. 0, or -1.
+int TruncateFd(int fd, std::int64_t size);
 
 // Test seam: called with the descriptor instead of the system's commit; its
 // result is the commit's. An empty function restores the system's commit.
 // Returns the seam it replaces.
 std::function<int(int fd)> SetSyncSeam(std::function<int(int fd)> sync);
+
+// The calls that decide whether a save survives a crash, in the order a
+// test seam hears them.
+enum class FileCall {
+  kWrite,       // WriteBytes, WriteFd
+  kFileSync,    // CommitFile, SyncFd
+  kRename,      // RenameOver
+  kFolderSync,  // SyncFolderOf
+};
+// Test seam: hears every such call before it is made (an empty function:
+// none). Returns the seam it replaces.
+std::function<void(FileCall)> SetFileCallSeam(std::function<void(FileCall)> heard);
+
+namespace detail {
+void NoteFileCall(FileCall call);
+}  // namespace detail
 
 }  // namespace karvel::platform

@@ -1,11 +1,12 @@
 // Drawing objects of the system: solid brushes, pens and fonts, and the
 // measurement of a font on the screen.
 //
-// On Windows these are GDI objects. Elsewhere there is no display: each
-// object is an entry of a small table of this process, created and deleted
-// like the GDI objects, so the code that owns them is tested the same way.
-// Fonts cannot be measured there (MeasureFont fails), and the system colours
-// are the classic desktop scheme.
+// On Windows these are GDI objects. Elsewhere each object is an entry of a
+// table of this process holding its Cairo source (brushes, pens) or its
+// Pango font description (fonts), created and deleted like the GDI objects,
+// so the code that owns them is tested the same way; Canvas.h draws with
+// them on both systems. There is no screen there: a font is measured as
+// Pango sets it, and the system colours are the classic desktop scheme.
 //
 // Colours are 0x00BBGGRR (red in the low byte). Handles are opaque; the
 // framework's typed wrappers (GdiObjects.h) are what the library uses.
@@ -44,8 +45,8 @@ void* CreatePenObject(int style, int width, std::uint32_t colour);
 void* CreateFontObject(const FontSpec& font);
 // Deletes a brush, pen or font; null is accepted.
 void DeleteGraphicObject(void* object);
-// Metrics of `font` selected into the screen's device context; false when
-// they cannot be read (always elsewhere than on Windows).
+// Metrics of `font` selected into the screen's device context (elsewhere
+// than on Windows: as Pango sets it); false when they cannot be read.
 bool MeasureFont(void* font, FontMetrics& out);
 
 // System colours used by charts.

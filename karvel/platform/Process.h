@@ -28,6 +28,13 @@ struct LaunchSpec {
 // signal), or the system's error code when it could not be started.
 int Launch(const LaunchSpec& spec, int& exitCode);
 
+// Starts the program and waits for its end, at most `timeoutMs` (0: no
+// limit; `spec.wait` is not looked at). A program still running then is
+// ended (on POSIX systems with its process group when it has one of its
+// own) and `timedOut` set. 0 when it started, with `exitCode` as for
+// Launch; or the system's error code when it could not be started.
+int LaunchWait(const LaunchSpec& spec, int timeoutMs, int& exitCode, bool& timedOut);
+
 // Arguments of a command line by the Windows rules: blanks and tabs separate;
 // the program name ends at the first blank or runs between quotes; in later
 // arguments quotes group, 2n backslashes before a quote give n and the quote

@@ -6,6 +6,7 @@
 //   ScopedModuleFolder                                where modules load from (DynLib.h)
 //   ScopedExecutablePath                              the executable's path (ExePath.h)
 //   ScopedSync                                        commits to disk (FileSystem.h)
+//   ScopedFileCalls                                   writes, commits and renames in order (FileSystem.h)
 //   ScopedWriteLimit, ScopedWriteFault                short and failed writes (StdioFile.h)
 //   ScopedResolve                                     name lookups (FtpClient.h)
 //   ScopedHttpGet                                     web page reads (HttpGet.h)
@@ -57,6 +58,7 @@ using ScopedSleep = SeamGuard<&SetSleepSeam, std::function<void(int ms)>>;
 using ScopedMessageBox =
     SeamGuard<&SetMessageBoxSeam, std::function<int(const char* text, const char* caption, unsigned type)>>;
 using ScopedSync = SeamGuard<&SetSyncSeam, std::function<int(int fd)>>;
+using ScopedFileCalls = SeamGuard<&SetFileCallSeam, std::function<void(FileCall)>>;
 using ScopedWriteLimit = SeamGuard<&SetWriteLimitSeam, long long>;
 using ScopedWriteFault = SeamGuard<&SetWriteFaultSeam, long>;
 using ScopedResolve = SeamGuard<&SetResolveSeam, ResolveSeam>;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "karvel/platform/FileSystem.h"
 #include "karvel/platform/Path.h"
 
 namespace karvel::platform {
@@ -17,6 +18,14 @@ bool detail::WriteFaultFires() {
   while (left > 0 && !g_writeFault.compare_exchange_weak(left, left - 1)) {
   }
   return left == 1;
+}
+
+std::size_t detail::TakeWriteAllowance(std::size_t n) {
+  if (g_writeLimit < 0) return n;
+  const std::size_t allowed =
+      static_cast<unsigned long long>(g_writeLimit) < n ? static_cast<std::size_t>(g_writeLimit) : n;
+  g_writeLimit -= static_cast<long long>(allowed);
+  return allowed;
 }
 
 long SetWriteFaultSeam(long nth) { return g_writeFault.exchange(nth < 0 ? 0 : nth); }
@@ -35,13 +44,16 @@ std::size_t WriteBytes(std::FILE* f, const void* data, std::size_t n) {
     errno = ENOSPC;
     return 0;
   }
-  std::size_t allowed = n;
-  if (g_writeLimit >= 0 && static_cast<unsigned long long>(g_writeLimit) < n)
-    allowed = static_cast<std::size_t>(g_writeLimit);
+  detail::NoteFileCall(FileCall::kWrite);
+  const std::size_t allowed = detail::TakeWriteAllowance(n);
   const std::size_t done = allowed ? std::fwrite(data, 1, allowed, f) : 0;
-  if (g_writeLimit >= 0) g_writeLimit -= static_cast<long long>(done);
   if (done < n && allowed < n) errno = ENOSPC;
   return done;
+}
+
+int CommitFile(std::FILE* f) {
+  if (!f || std::fflush(f) != 0) return -1;
+  return SyncFd(detail::StreamFd(f));
 }
 
 int CloseFile(std::FILE* f) { return f && std::fclose(f) == 0 ? 0 : -1; }

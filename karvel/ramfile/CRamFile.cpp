@@ -44,11 +44,29 @@ class ReadFd {
 };
 
 // The file opened for appending, unbuffered: the blocks are large, and what
-// was handed over is in the file at once.
+// was handed over is in the file at once. A device or FIFO is written in
+// place (a FIFO without a reader refused, not waited for).
 std::FILE* OpenAppend(const char* path) {
-  std::FILE* f = platform::OpenFile(path, "ab");
+  const platform::WriteTarget target = platform::FindWriteTarget(path);
+  std::FILE* f = target.kind == platform::FileKind::kOther
+                     ? platform::OpenStream(platform::OpenInPlace(target.path, false, true), "ab")
+                     : platform::OpenFile(path, "ab");
   if (f) std::setvbuf(f, nullptr, _IONBF, 0);
   return f;
+}
+
+// A file written afresh, in place, as its blocks follow one another: a
+// regular file (where a symbolic link leads, so the link stays) is emptied,
+// keeping its mode and its other names, and a read-only one removed; a
+// device or FIFO stays as it is.
+void StartAfresh(const char* path) {
+  const platform::WriteTarget target = platform::FindWriteTarget(path);
+  if (target.kind != platform::FileKind::kRegular) return;
+  const int fd = target.writable ? platform::OpenInPlace(target.path, true, false) : -1;
+  if (fd >= 0)
+    platform::CloseFd(fd);
+  else
+    RemoveFile(target.path.c_str(), 1);
 }
 
 std::unique_ptr<unsigned char[]> Allocate(std::size_t bytes) {
@@ -103,6 +121,10 @@ int CRamFile::ReadRF(const char* path, CTxt& err, int maxSize) {
   ForgetWindow();
   m_nCurrOffset = 0;
   if (maxSize <= 0) maxSize = kDefaultSize;
+  if (path && platform::GetFileStatus(path).isFolder) {
+    err.Format("Cannot read %s: it is a folder", path);
+    return -1;
+  }
   const std::int64_t size = GetFileSizeByHandle(path);
   if (size <= 0) {
     err.Format("File empty or missing %s (Size=%lld)", path ? path : "", static_cast<long long>(size));
@@ -191,7 +213,7 @@ int CRamFile::OpenRF(const char* path, CTxt& err, int size, int append) {
   } else if (size < kMinWriteSize) {
     size = kMinWriteSize;
   }
-  if (!append) RemoveFile(path, 1);
+  if (!append) StartAfresh(path);
   m_pFile = OpenAppend(path);
   if (!m_pFile) {
     err.Format("Cannot open %s (%s)", path ? path : "", ErrorText());
@@ -349,6 +371,12 @@ void CRamFile::Reset() {
 
 int CRamFile::IsOpen() const { return m_pRam && (m_nWriteSize > 0 || m_nRamSize > 0) ? 1 : 0; }
 
-std::int64_t CRamFile::IncrOffset(std::int64_t n) { return m_nCurrOffset += n; }
+std::int64_t CRamFile::IncrOffset(std::int64_t n) {
+  const std::lock_guard<std::mutex> hold(m_cs);
+  const std::int64_t limit = Writing() ? m_nWriteSize : Reading() ? m_nSizeAll : 0;
+  // Compared without forming the sum, which could overflow.
+  if (n < -m_nCurrOffset || n > limit - m_nCurrOffset) return m_nCurrOffset;
+  return m_nCurrOffset += n;
+}
 
 }  // namespace karvel

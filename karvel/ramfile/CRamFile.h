@@ -31,6 +31,7 @@
 #include <mutex>
 
 #include "karvel/Export.h"
+#include "karvel/compat/FormatCheck.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -44,7 +45,7 @@ class KARVEL_API CRamFile {
 
   // Loads the start of `path` (up to `maxSize` bytes; 0 or less: 20,000,000)
   // for reading. Returns the buffer size; -1 with the reason in `err` when
-  // the file is empty, missing or cannot be read (or pending output cannot
+  // the path is a folder, the file is empty, missing or cannot be read (or pending output cannot
   // be written), -2 when out of memory.
   int ReadRF(const char* path, CTxt& err, int maxSize = 0);
   // Copies `count` bytes from file position `pos` into `dst`. Returns
@@ -65,8 +66,8 @@ class KARVEL_API CRamFile {
   // bytes are then not taken).
   int Write(const void* src, int count);
   // Formats with the printf rules and writes the result; Write's result.
-  int Format(const char* format, ...);
-  int FormatV(const char* format, va_list args);
+  int Format(const char* format, ...) KARVEL_PRINTF(2, 3);
+  int FormatV(const char* format, va_list args) KARVEL_PRINTF(2, 0);
   // Writes the whole content of the file `path`. Its size; 0 for an empty
   // file; -1 when it cannot be found, -2 when out of memory, -3 when it cannot
   // be read (or is 2 GiB or larger) or written.
@@ -87,7 +88,11 @@ class KARVEL_API CRamFile {
   int IsOpen() const;
 
   // The offset: in writing the position in the buffer, in reading the sum
-  // of the bytes read.
+  // of the bytes read. IncrOffset adds `n` and returns the new offset, but
+  // only when that stays within 0 ... the write capacity in writing, 0 ...
+  // the file's size in reading, and 0 when neither: a move outside is
+  // refused, the offset unchanged and returned, so no later Write or Flush
+  // reaches outside the buffer.
   std::int64_t IncrOffset(std::int64_t n);
   std::int64_t GetCurrOffset() const { return m_nCurrOffset; }
   // The file's size at ReadRF.

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "karvel/base/Log.h"
 #include "karvel/compat/StringTable.h"
 #include "karvel/platform/Memory.h"
 #include "karvel/platform/MessageFormat.h"
@@ -219,6 +220,7 @@ void CTxt::FormatV(const char* fmt, va_list args) {
 #pragma GCC diagnostic pop
   va_end(ap);
   if (n < 0) scratch.get()[0] = 0;  // the bounded formatter always terminates otherwise
+  if (n >= kFormatScratch) LogCut("CTxt::Format", kFormatScratch - 1);
   SetTxt(scratch.get());
 }
 

@@ -10,6 +10,9 @@
 //  - Buffers come from the process-wide task allocator; two texts never
 //    share one. Pointers from GetData or const char* stay valid until the
 //    next operation that changes or destroys the text.
+//  - Every member that takes a text may be handed this text's own
+//    characters (all of them or a tail): the result is built before the
+//    buffer is changed, grown or freed.
 // Allocation failures throw std::bad_alloc and leave the text unchanged;
 // so does a text that would grow past the 32-bit length.
 #pragma once
@@ -89,7 +92,7 @@ class KARVEL_API CTxt {
 
   // --- Formatting (the text is replaced by the result) -------------------
   // printf rules through a 100,001-byte scratch buffer: results longer than
-  // 100,000 characters are cut there. The text may be among the arguments.
+  // 100,000 characters are cut there (the cut is said once, see LogCut). The text may be among the arguments.
   // A format the C runtime rejects leaves an empty text.
   void Format(const char* fmt, ...) KARVEL_PRINTF(2, 3);
   // Format string `nID` of the module's string table; a number without a
@@ -257,13 +260,15 @@ class KARVEL_API CTxt {
   // opened ("Cannot open '%s' (%s)"); -2 it cannot be read in full or is
   // too large ("Cannot read '%s' (%s)").
   int LoadFromFile(const char* path);
-  // Writes the characters, appending when `append` is 1; otherwise the new
-  // contents replace the file only once complete (platform/ReplacementFile.h),
-  // so a failure or a kill leaves the old file whole. Returns the length;
-  // -1 missing path ("Missing filename") or cannot open ("Cannot open '%s'
-  // (%s)"); -2 not everything could be written ("Cannot write '%s' (%s)").
+  // Writes the characters, appending in place when `append` is 1
+  // (platform/AppendFile.h); otherwise the new contents replace the file
+  // only once complete (platform/ReplacementFile.h), so a failure or a kill
+  // leaves the old file whole. Either way the data is on the disk before
+  // the result. Returns the length; -1 missing path ("Missing filename") or
+  // cannot open ("Cannot open '%s' (%s)"); -2 not everything could be
+  // written ("Cannot write '%s' (%s)", with the step that failed).
   int SaveToFile(const char* path, int append);
-  // As SaveToFile, and the data is forced to the disk before the result.
+  // The same as SaveToFile: every save is forced to the disk.
   int SaveToFileCommit(const char* path, int append);
   // The first free name that `pattern` numbers at its "%%..." run; the file
   // is created (empty) exclusively, so no other caller gets the same name.
@@ -314,8 +319,8 @@ class KARVEL_API CTxt {
   // text's buffer), reallocating exactly as SetTxt does.
   // Throws std::bad_alloc when `n` does not fit the 32-bit length.
   void AssignSpan(const char* p, std::size_t n);
-  // Writes the text to `path` (mode "ab" or "wb"); `commit` forces it to disk.
-  int WriteFile(const char* path, int append, bool commit);
+  // Writes the text to `path`, appended when `append` is 1, else replacing it.
+  int WriteFile(const char* path, int append);
 };
 
 }  // namespace karvel

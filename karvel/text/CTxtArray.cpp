@@ -11,6 +11,7 @@
 
 #include "karvel/base/Fields.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/platform/AppendFile.h"
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
 #include "karvel/text/detail/NoCaseFinder.h"
@@ -55,9 +56,12 @@ bool EntryLess(const SortEntry& a, const SortEntry& b) {
   return CompareLower(a.text + 8, b.text + 8) < 0;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { platform::CloseFile(f); }
-};
+// Line `i` of `lines` and its CR LF, added to `buf`.
+void AppendLine(const CTxtArray& lines, std::string& buf, int i) {
+  if (const CTxt* t = lines.GetAt(i); t && t->GetData())
+    buf.append(t->GetData(), static_cast<std::size_t>(t->GetLength()));
+  buf.append("\r\n");
+}
 
 }  // namespace
 
@@ -212,8 +216,10 @@ int CTxtArray::FindValue(const char* key, CTxt& value, int report) const {
 }
 
 int CTxtArray::FindValueReset(const char* key, CTxt& value, int report) const {
+  // Copied first: `key` may be `value`'s own text, which emptying frees.
+  const std::string own(key ? key : "");
   value.Empty();
-  return FindValue(key, value, report);
+  return FindValue(key ? own.c_str() : nullptr, value, report);
 }
 
 int CTxtArray::FindValueInt(const char* key) const {
@@ -282,36 +288,37 @@ void CTxtArray::SortCust(int (*cmp)(const void*, const void*)) {
 
 int CTxtArray::SaveToFile(const char* path, CTxt& msg, int maxLines, int append) const {
   const char* name = path ? path : "";
-  // A new file's contents replace the old ones only once they are complete.
-  std::unique_ptr<platform::ReplacementFile> whole;
-  std::unique_ptr<std::FILE, FileCloser> appended;
-  if (append == 1)
-    appended.reset(platform::OpenFile(path, "ab"));
-  else
-    whole = std::make_unique<platform::ReplacementFile>(path);
-  std::FILE* f = whole ? whole->get() : appended.get();
-  if (!f) {
-    const int err = errno;
+  const int n = maxLines > 0 ? std::min(maxLines, GetSize()) : GetSize();
+  const auto openFailed = [&](int err) {
     msg.Format("Cannot open %s (%s)", name, std::strerror(err));
     return -1;
-  }
-  const int n = maxLines > 0 ? std::min(maxLines, GetSize()) : GetSize();
-  std::string buf;
-  bool ok = true;
-  errno = 0;
-  for (int i = 0; i < n && ok; ++i) {
-    if (const CTxt* t = GetAt(i); t && t->GetData()) buf.append(t->GetData(), static_cast<std::size_t>(t->GetLength()));
-    buf.append("\r\n");
-    if (buf.size() >= kWriteChunk || i == n - 1) {
-      ok = platform::WriteBytes(f, buf.data(), buf.size()) == buf.size();
-      buf.clear();
-    }
-  }
-  const int err = errno;
-  const bool closed = whole ? ok && whole->Commit(false) == 0 : platform::CloseFile(appended.release()) == 0;
-  if (!closed || !ok) {
-    msg.Format("Cannot write %s (%s)", name, std::strerror(errno ? errno : err));
+  };
+  const auto writeFailed = [&](int err) {
+    msg.Format("Cannot write %s (%s)", name, std::strerror(err));
     return -2;
+  };
+  if (append == 1) {
+    // One append, one write: the lines land whole, after what is there.
+    std::string all;
+    for (int i = 0; i < n; ++i) AppendLine(*this, all, i);
+    std::string failure;
+    const int rc = platform::AppendFile::Append(path, all, {{}, true}, failure);
+    if (rc == -1) return openFailed(errno);
+    if (rc != 0) return writeFailed(errno);
+  } else {
+    // A new file's contents replace the old ones only once they are complete.
+    platform::ReplacementFile whole(path);
+    if (!whole.get()) return openFailed(errno);
+    std::string buf;
+    bool ok = true;
+    for (int i = 0; i < n && ok; ++i) {
+      AppendLine(*this, buf, i);
+      if (buf.size() >= kWriteChunk || i == n - 1) {
+        ok = whole.Write(buf.data(), buf.size());
+        buf.clear();
+      }
+    }
+    if (!ok || whole.Commit() != 0) return writeFailed(errno);
   }
   msg.Format(n > 1 ? "Saved %d lines to %s" : "Saved %d line to %s", n, name);
   return 0;

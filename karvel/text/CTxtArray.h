@@ -7,7 +7,9 @@
 // an unset text: both read as "no text" (GetAtTxt gives null, searches never
 // match them, sorting treats them as empty texts and turns them into empty
 // texts). Pointers from GetAt and GetAtTxt stay valid until the line is
-// removed, changed or sorted.
+// removed, changed or sorted. Every member that takes a text may be handed
+// one of the array's own lines (GetAtTxt), even one it replaces or deletes:
+// the text is read or copied first.
 //
 // Texts equal ignoring case are equal after upper-casing ASCII letters; the
 // sort orders by lower-cased bytes, so '_' sorts before letters. The array
@@ -107,9 +109,12 @@ class KARVEL_API CTxtArray {
   // zero-terminated texts (not null). The array's settings stay.
   void SortCust(int (*cmp)(const void*, const void*));
   // Writes the lines (at most `maxLines` when above 0), each followed by CR
-  // LF, appending when `append` is 1; otherwise the new contents replace the
-  // file only once complete, so a failure or a kill leaves the old file
-  // whole. 0 with `msg` "Saved %d lines to %s"
+  // LF, appending in place in one write when `append` is 1
+  // (platform/AppendFile.h: appenders take turns, and a last line without
+  // its line end, torn by a killed append, is cut off first, so a file
+  // that other writers end without a line end loses that part); otherwise the new contents
+  // replace the file only once complete (platform/ReplacementFile.h), so a
+  // failure or a kill leaves the old file whole. 0 with `msg` "Saved %d lines to %s"
   // (singular form for 0 or 1 line); -1 cannot open ("Cannot open %s
   // (%s)"); -2 not everything could be written ("Cannot write %s (%s)").
   int SaveToFile(const char* path, CTxt& msg, int maxLines, int append) const;

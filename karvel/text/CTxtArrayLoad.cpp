@@ -186,10 +186,12 @@ int CTxtArray::LoadFromCSV(const char* path, CTxt& msg) {
 // --- Texts and other containers --------------------------------------------
 
 int CTxtArray::LoadFromTxt(const char* text) {
+  // Copied first: `text` may be one of the lines about to be deleted.
+  const std::string all(text ? text : "");
   RemoveAll();
   if (!text) return 0;
   std::string line;
-  for (const char* p = text; *p; ++p) {
+  for (const char* p = all.c_str(); *p; ++p) {
     if (*p == '\r') continue;
     if (*p == '\n') {
       Add(line.c_str());
@@ -203,10 +205,15 @@ int CTxtArray::LoadFromTxt(const char* text) {
 }
 
 int CTxtArray::LoadFromFields(const char* text, char delim, int reset) {
+  if (!text) {
+    if (reset == 1) RemoveAll();
+    return GetSize();
+  }
+  // Copied before the lines go: `text` may be one of them.
+  const std::string all(text);
   if (reset == 1) RemoveAll();
-  if (!text) return GetSize();
   FieldReader fields(delim);
-  fields.Read(text);
+  fields.Read(all.c_str());
   const int count = fields.Count();
   std::string field;
   for (int i = 1; i <= count; ++i) {

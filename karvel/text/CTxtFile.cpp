@@ -12,6 +12,7 @@
 
 #include "karvel/base/FileQuery.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/platform/AppendFile.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
@@ -29,9 +30,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 const char* Safe(const char* p) { return p ? p : ""; }
 const char* ErrnoText(int err) { return err ? std::strerror(err) : "unexpected end of file"; }
-
-// Closes `f` and reports whether every byte reached the file.
-bool Finish(File f, bool wroteAll) { return platform::CloseFile(f.release()) == 0 && wroteAll; }
 
 constexpr int kListingPosStep = 1000;
 
@@ -115,7 +113,7 @@ int CTxt::LoadFromFile(const char* path) {
   return m_nLength;
 }
 
-int CTxt::WriteFile(const char* path, int append, bool commit) {
+int CTxt::WriteFile(const char* path, int append) {
   if (!path || !*path) {
     SetTxt("Missing filename");
     return -1;
@@ -126,33 +124,29 @@ int CTxt::WriteFile(const char* path, int append, bool commit) {
     Format("Cannot open '%s' (%s)", path, std::strerror(err));
     return -1;
   };
-  const auto writeFailed = [&](int err) {
-    Format("Cannot write '%s' (%s)", path, ErrnoText(errno ? errno : err));
+  const auto writeFailed = [&] {
+    const int err = errno;
+    Format("Cannot write '%s' (%s)", path, std::strerror(err));
     return -2;
   };
+  const std::string_view bytes(m_pData ? m_pData : "", n);
+  std::string failure;
   if (append == 1) {
-    File f(platform::OpenFile(path, "ab"));
-    if (!f) return openFailed();
-    errno = 0;
-    bool ok = platform::WriteBytes(f.get(), m_pData, n) == n;
-    if (ok && commit) ok = platform::CommitFile(f.get()) == 0;
-    const int err = errno;
-    if (!Finish(std::move(f), ok)) return writeFailed(err);
+    const int rc = platform::AppendFile::Append(path, bytes, {}, failure);
+    if (rc == -1) return openFailed();
+    if (rc != 0) return writeFailed();
     return m_nLength;
   }
   // A new file's contents replace the old ones only once they are complete.
   platform::ReplacementFile f(path);
   if (!f.get()) return openFailed();
-  errno = 0;
-  if (platform::WriteBytes(f.get(), m_pData, n) != n) return writeFailed(errno);
-  const int err = errno;
-  if (f.Commit(commit) != 0) return writeFailed(err);
+  if (!f.Write(bytes.data(), bytes.size()) || f.Commit() != 0) return writeFailed();
   return m_nLength;
 }
 
-int CTxt::SaveToFile(const char* path, int append) { return WriteFile(path, append, false); }
+int CTxt::SaveToFile(const char* path, int append) { return WriteFile(path, append); }
 
-int CTxt::SaveToFileCommit(const char* path, int append) { return WriteFile(path, append, true); }
+int CTxt::SaveToFileCommit(const char* path, int append) { return WriteFile(path, append); }
 
 int CTxt::GetNextFile(const char* pattern) {
   const std::string pat(Safe(pattern));
@@ -298,17 +292,15 @@ int CTxt::PrintFile(const char* path, int width, int withPos) {
     AppendDumpLine(out, data, off, width, withPos);
   }
 
-  File f(platform::OpenFile(listing, "wb"));
-  if (!f) {
+  platform::ReplacementFile f(listing);
+  if (!f.get()) {
     const int err = errno;
     Format("Cannot open file %s (%s)", static_cast<const char*>(listing), std::strerror(err));
     return -4;
   }
-  errno = 0;
-  const bool wrote = platform::WriteBytes(f.get(), out.data(), out.size()) == out.size();
-  const int err = errno;
-  if (!Finish(std::move(f), wrote)) {
-    Format("Cannot write file %s (%s)", static_cast<const char*>(listing), ErrnoText(errno ? errno : err));
+  if (!f.Write(out.data(), out.size()) || f.Commit() != 0) {
+    const int err = errno;
+    Format("Cannot write file %s (%s)", static_cast<const char*>(listing), std::strerror(err));
     return -5;
   }
   return 0;

@@ -92,9 +92,10 @@ bool CTxtList::Grow() {
 }
 
 int CTxtList::Add(const char* key, int nIndex) {
-  if (m_nNumKeys >= m_nMaxKeys && !Grow()) return -1;
+  // Copied before the block grows: `key` may be one of this list's slots.
   std::string trimmed(key ? key : "");
   trimmed.resize(static_cast<std::size_t>(TrimBlanks(trimmed.data())));
+  if (m_nNumKeys >= m_nMaxKeys && !Grow()) return -1;
   int slot = m_nNumKeys;
   if (nIndex >= 0 && nIndex < m_nNumKeys) {
     std::memmove(m_pKeys + static_cast<long long>(nIndex + 1) * m_nKeyLen, Key(nIndex),

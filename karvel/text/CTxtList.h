@@ -37,7 +37,8 @@ class KARVEL_API CTxtList {
   // Stores `key` without the blanks and tabs around it (the caller's text is
   // not changed) and cut to m_nKeyLen - 1 characters, at `nIndex` when
   // 0 <= nIndex < count (the keys from there move up), else after the last
-  // key. A null key is stored as an empty key. Returns the new count, or -1
+  // key. A null key is stored as an empty key; `key` may be one of this
+  // list's own slots (GetAt). Returns the new count, or -1
   // when the block cannot grow ("<program>: Out of memory" goes to stderr).
   int Add(const char* key, int nIndex);
   // Slot `i` (writable up to m_nKeyLen bytes); null outside 0 ... count - 1.

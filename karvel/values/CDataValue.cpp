@@ -98,9 +98,11 @@ void CDataValue::SetDT(const CNVXDateTime* dt) {
     SetEmpty();
     return;
   }
+  // `dt` may be this value's own bytes, which Store clears: copied first.
+  const CNVXDateTime copy(*dt);
   Store(kFilled | kDate, nullptr, 0);
   // The date-time object lives in the value bytes (both are byte-aligned).
-  new (m_Val) CNVXDateTime(*dt);
+  new (m_Val) CNVXDateTime(copy);
 }
 
 void CDataValue::SetRange(float lo, float hi) {
@@ -374,7 +376,9 @@ int CDataValue::IsEqual(float x) const {
 
 int CDataValue::IsEqual(unsigned long x) const {
   if (!IsFilled() || !(m_wFlags & kInt)) return 0;
-  return static_cast<unsigned long long>(Read<std::uint32_t>()) == static_cast<unsigned long long>(x) ? 1 : 0;
+  // The int's 32 bits against the low 32 bits of x: -5 passed as unsigned
+  // long matches a stored -5 whether that type has 32 or 64 bits.
+  return Read<std::uint32_t>() == static_cast<std::uint32_t>(x) ? 1 : 0;
 }
 
 int CDataValue::IsEqual(const char* text) const {

@@ -84,7 +84,8 @@ class KARVEL_API CDataValue {
   // The colour's low 32 bits (0x00BBGGRR).
   void SetColorVal(unsigned long c);                             // 0x0801
   void SetPtr(void* p) { Store(kFilled | kPtr, &p, sizeof p); }  // 0x0011
-  // The six bytes of `dt` (0x0021); a null `dt` makes the value empty as SetEmpty.
+  // The six bytes of `dt` (0x0021), which may be this value's own date; a
+  // null `dt` makes the value empty as SetEmpty.
   void SetDT(const CNVXDateTime* dt);
   void SetRange(float lo, float hi);  // 0x0081
   void SetRange(int lo, int hi);      // 0x0041
@@ -175,7 +176,8 @@ class KARVEL_API CDataValue {
   int IsEqual(double x) const;
   // Filled and exactly `x`: the stored float of a float, else GetFloatVal.
   int IsEqual(float x) const;
-  // Filled int whose 32 bits read unsigned equal `x`.
+  // Filled int whose 32 bits equal the low 32 bits of `x` (so a negative int
+  // passed as unsigned long is found on 32- and 64-bit builds alike).
   int IsEqual(unsigned long x) const;
   // Filled text equal to `text` as a whole, ignoring case.
   int IsEqual(const char* text) const;

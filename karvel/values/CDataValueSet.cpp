@@ -5,8 +5,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,8 +73,30 @@ void CDataValueSet::Grow(int index) {
   m_arrSort.RemoveAll();  // its pointers were into the old array
 }
 
+bool CDataValueSet::InStorage(const void* p) const {
+  const std::less<const void*> before;
+  return m_pValues && !before(p, m_pValues) && before(p, m_pValues + m_nAlloc);
+}
+
+void CDataValueSet::SetVal(const CDataValue* v, int index) {
+  // A value of this set moves (and its slot is zeroed) when the array grows.
+  std::optional<CDataValue> own;
+  if (v && index >= 0 && InStorage(v)) v = &own.emplace(*v);
+  if (CDataValue* d = Slot(index)) d->SetVal(v, m_nTxtMode);
+}
+
+void CDataValueSet::SetDTVal(const CNVXDateTime* dt, int index) {
+  // Copied first: the date may be this set's own value bytes.
+  std::optional<CNVXDateTime> copy;
+  if (dt) copy.emplace(*dt);
+  if (CDataValue* d = Slot(index)) d->SetDT(copy ? &*copy : nullptr);
+}
+
 int CDataValueSet::SetTxtVal(const char* text, int index) {
   if (index < 0) return -1;
+  // A short text's characters lie in the array itself.
+  std::optional<std::string> own;
+  if (text && InStorage(text)) text = own.emplace(text).c_str();
   SetRam(index);
   if (m_pValues[index].SetText(text, 0) != 0) return -1;
   if (m_nCount <= index) m_nCount = index + 1;
@@ -337,11 +362,12 @@ int CDataValueSet::GetMinMaxTime(CDataValueSet* out, CDataValue* minVal, CDataVa
 
 int CDataValueSet::CalcValueVariationsFltSort(CDataValueSet* out) const {
   if (!out) return -1;
-  float prev = 0.0f;
-  for (int i = 0; i < m_nCount; ++i) {
+  // The first value with a value is never a repeat, whatever it is.
+  std::optional<float> prev;
+  for (int i = 0, n = m_nCount; i < n; ++i) {
     const float v = GetValFloat(static_cast<unsigned long>(i));
     if (v == kNoValue) continue;
-    if (i == 0 || v != prev) {
+    if (!prev || v != *prev) {
       out->AddFloatVal(v);
       prev = v;
     }
@@ -351,11 +377,11 @@ int CDataValueSet::CalcValueVariationsFltSort(CDataValueSet* out) const {
 
 int CDataValueSet::CalcValueVariationsFltNoSort(CDataValueSet* out) const {
   if (!out) return -1;
-  float prev = 0.0f;
-  for (int i = 0; i < m_nCount; ++i) {
+  std::optional<float> prev;
+  for (int i = 0, n = m_nCount; i < n; ++i) {
     const float v = GetValFloat(static_cast<unsigned long>(i));
     if (v == kNoValue) continue;
-    if (i == 0 || v != prev) {
+    if (!prev || v != *prev) {
       prev = v;
       if (!out->FindValueByFloat(v)) out->AddFloatVal(v);
     }

@@ -22,7 +22,9 @@
 // not dates (SortDate) or not point records (SortRngY) come after all others.
 //
 // Setters by index with a negative index do nothing. Allocation failure
-// throws std::bad_alloc with the set unchanged.
+// throws std::bad_alloc with the set unchanged. Every setter may be handed
+// the set's own value, date or text (GetVal, GetValDT, a short text's
+// characters): the source is copied before the array grows or is written.
 #pragma once
 
 #include <cstdint>
@@ -74,9 +76,7 @@ class KARVEL_API CDataValueSet {
   void SetPtr(void* p, int index) {
     if (CDataValue* d = Slot(index)) d->SetPtr(p);
   }
-  void SetDTVal(const CNVXDateTime* dt, int index) {
-    if (CDataValue* d = Slot(index)) d->SetDT(dt);
-  }
+  void SetDTVal(const CNVXDateTime* dt, int index);
   // SetText(text, 0): stored as passed. 0; -1 for a negative index or a text
   // longer than 65535 characters (nothing stored, the count unchanged).
   int SetTxtVal(const char* text, int index);
@@ -84,9 +84,7 @@ class KARVEL_API CDataValueSet {
     if (CDataValue* d = Slot(index)) d->SetEmpty();
   }
   // A copy of `v` with CDataValue::SetVal(v, m_nTxtMode).
-  void SetVal(const CDataValue* v, int index) {
-    if (CDataValue* d = Slot(index)) d->SetVal(v, m_nTxtMode);
-  }
+  void SetVal(const CDataValue* v, int index);
 
   void AddFloatVal(float v) { SetFloatVal(v, m_nCount); }
   void AddIntVal(int v) { SetIntVal(v, m_nCount); }
@@ -161,8 +159,10 @@ class KARVEL_API CDataValueSet {
   // empty. Returns the number of filled values visited.
   int GetMinMaxTime(CDataValueSet* out, CDataValue* minVal, CDataValue* maxVal, int from, int to) const;
   // Appends to `out` the first float of each run of equal consecutive ones.
+  // `out` may be this set: the values it held at the call are scanned.
   int CalcValueVariationsFltSort(CDataValueSet* out) const;
-  // Appends to `out` each distinct float once, in order of first appearance.
+  // Appends to `out` each distinct float once, in order of first appearance
+  // (`out` may be this set, as above).
   int CalcValueVariationsFltNoSort(CDataValueSet* out) const;
 
   // --- Members ------------------------------------------------------------
@@ -185,6 +185,8 @@ class KARVEL_API CDataValueSet {
     return m_pValues + index;
   }
   void Grow(int index);
+  // True when `p` points into the value array, which a growth frees.
+  bool InStorage(const void* p) const;
   // Fills m_arrSort ordered by `key` of each value, then by position.
   template <class KeyFn>
   void SortBy(KeyFn key);

@@ -14,20 +14,17 @@
 #include "karvel/base/FileQuery.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
-#include "karvel/platform/ReplacementFile.h"
-#include "karvel/platform/StdioFile.h"
+#include "karvel/platform/AppendFile.h"
 #include "karvel/text/detail/NoCaseFinder.h"
 #include "karvel/values/detail/TableRows.h"
 
 namespace karvel {
 namespace {
 
-constexpr float kNoValue = CDataValue::kNoValue;
+// Rows are handed to the file in blocks of about this size.
 constexpr std::size_t kWriteChunk = 1 << 20;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { platform::CloseFile(f); }
-};
+constexpr float kNoValue = CDataValue::kNoValue;
 
 std::string_view FieldName(const char* descriptor) {
   std::string_view d(descriptor ? descriptor : "");
@@ -298,54 +295,24 @@ int CDataValueTable::CalcValueVariationsFlt(CDataValueTable* out, CTxt& err, int
 int CDataValueTable::SaveToFile(const char* path, CTxt& err) {
   if (GetNumSet() == 0) return 1;
   const char* name = path ? path : "";
-  const bool append = path && GetFileLength(path) > 0;
-  if (!append && path) MakeDirs(path, 1);
-  // The rows go to a file beside the target that replaces it only when it
-  // is whole (with the old rows copied in first when appending), so a save
-  // that fails or is killed leaves the old file as it was.
-  errno = 0;
-  platform::ReplacementFile out(path);
-  std::unique_ptr<std::FILE, FileCloser> old(append ? platform::OpenFile(path, "rb") : nullptr);
-  if (!out.get() || (append && !old)) {
-    err.Format("Cannot open %s (%s)", name, std::strerror(errno));
-    return -1;
-  }
+  if (path && GetFileLength(path) <= 0) MakeDirs(path, 1);
   std::vector<detail::TableColumn> columns;
   columns.reserve(static_cast<std::size_t>(GetNumFld()));
   for (int i = 0; i < GetNumFld(); ++i) columns.push_back(detail::ParseFieldDescriptor(m_arrFld.GetAtTxt(i)));
-
-  std::string buf;
-  buf.reserve(kWriteChunk + 4096);
-  bool ok = true;
-  auto flush = [&] {
-    if (ok && !buf.empty()) ok = platform::WriteBytes(out.get(), buf.data(), buf.size()) == buf.size();
-    buf.clear();
-  };
-  if (old) {
-    buf.resize(kWriteChunk);
-    std::size_t n = 0;
-    while (ok && (n = std::fread(buf.data(), 1, kWriteChunk, old.get())) > 0) {
-      buf.resize(n);
-      flush();
-      buf.resize(kWriteChunk);
-    }
-    ok = ok && !std::ferror(old.get());
-    old.reset();  // closed before the replacement is renamed over it (Windows refuses an open target)
-    buf.clear();
-  } else {
-    detail::AppendTableHeader(buf, columns);
+  std::string header;
+  detail::AppendTableHeader(header, columns);
+  // The rows are appended in place, the header first when the file is
+  // empty; a row torn by a killed save is cut off first.
+  platform::AppendFile file(path, {header, true});
+  std::string rows;
+  for (int i = 0; i < GetNumSet() && file.IsOpen(); ++i) {
+    detail::AppendTableRow(rows, columns, *m_arrSets.GetAt(i));
+    if (rows.size() >= kWriteChunk && file.Add(rows)) rows.clear();
   }
-  for (int i = 0; i < GetNumSet() && ok; ++i) {
-    detail::AppendTableRow(buf, columns, *m_arrSets.GetAt(i));
-    if (buf.size() >= kWriteChunk) flush();
-  }
-  flush();
-  const int writeErr = errno;
-  if (!ok || out.Commit(false) != 0) {
-    err.Format("Cannot write %s (%s)", name, std::strerror(errno ? errno : writeErr));
-    return -2;
-  }
-  return 0;
+  const int rc = file.Add(rows) ? file.Commit() : file.Status();
+  if (rc == 0) return 0;
+  err.Format(rc == -1 ? "Cannot open %s (%s)" : "Cannot write %s (%s)", name, std::strerror(errno));
+  return rc;
 }
 
 }  // namespace karvel

@@ -84,8 +84,10 @@ class KARVEL_API CDataValueTable {
   //   of different lengths, -4 series mode with a `count` below 1, -5 `out`
   //   null or this table itself.
   int CalcValueVariationsFlt(CDataValueTable* out, CTxt& err, int count);
-  // Writes one line per set (and, to a new or empty file, the header line
-  // first; the folders of the path are made). 0; 1 when there are no sets
+  // Appends one line per set to the file in place, in one write
+  // (platform/AppendFile.h: appenders take turns, a line torn by a killed
+  // save is cut off first), and to a new or empty file the header line
+  // first; the folders of the path are made. 0; 1 when there are no sets
   // (nothing written); -1 when the file cannot be opened ("Cannot open %s
   // (%s)"); -2 when not all of it could be written ("Cannot write %s (%s)").
   int SaveToFile(const char* path, CTxt& err);

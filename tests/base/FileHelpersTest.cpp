@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "karvel/compat/CString.h"
 #include "karvel/platform/Memory.h"
@@ -72,8 +73,25 @@ TEST(CopyFileData, CopiesAndReports) {
   fs::create_directories(dir.Sub("adir/inner"));
   EXPECT_EQ(CopyFileData(src.c_str(), dir.Sub("adir").c_str()), -2);
   EXPECT_EQ(CopyFileData(src.c_str(), dir.Sub("nofolder/x").c_str()), -5);
+  {
+    platform::ScopedWriteLimit full(1000);
+    EXPECT_EQ(CopyFileData(src.c_str(), dst.c_str()), -6);
+  }
+  EXPECT_EQ(ReadAll(dst), big) << "a failed copy keeps the old file";
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"adir", "dst.bin", "src.bin"})) << "no temporary file is left";
   platform::ScopedAllocationFailure fail(1, true);
   EXPECT_EQ(CopyFileData(src.c_str(), dst.c_str()), -3);
+}
+
+TEST(CopyFileData, WritesThroughALink) {
+  KARVEL_POSIX_ONLY("symbolic links");
+  TempDir dir;
+  const std::string src = dir.Write("src.txt", "new");
+  const std::string real = dir.Write("real.txt", "old");
+  fs::create_symlink("real.txt", dir.Sub("link.txt"));
+  EXPECT_EQ(CopyFileData(src.c_str(), dir.Sub("link.txt").c_str()), 0);
+  EXPECT_TRUE(fs::is_symlink(dir.Sub("link.txt")));
+  EXPECT_EQ(ReadAll(real), "new");
 }
 
 TEST(ReadFileLine, EndsAndLimits) {

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "karvel/base/Settings.h"
+#include "karvel/compat/CString.h"
 #include "karvel/platform/Clock.h"
 #include "karvel/platform/Env.h"
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/MessageBox.h"
 #include "karvel/platform/Seams.h"
+#include "karvel/text/CTxt.h"
+#include "karvel/text/CTxtArray.h"
 #include "support/Platform.h"
 #include "support/TempDir.h"
 
@@ -172,6 +176,14 @@ TEST_F(LogTest, CommandWords) {
   EXPECT_EQ(ReadAll(dir.Sub("second.log")).find("====== Opening "), 38u);
 }
 
+TEST_F(LogTest, AppendingCutsALineTornByAKill) {
+  const std::string path = dir.Write("torn.log", "whole line\r\nhalf a li");
+  ASSERT_EQ(LogWrite("*OPENLOG", path.c_str(), 0), 1);
+  EXPECT_EQ(ReadAll(path).rfind("whole line\r\n", 0), 0u);
+  EXPECT_EQ(ReadAll(path).find("half"), std::string::npos);
+  EXPECT_EQ(ReadAll(path).find("====== Opening "), 12u + 38u) << "the next line follows the whole one";
+}
+
 TEST_F(LogTest, OverlongTextIsCutAndAnnounced) {
   const std::string big(12000, 'x');
   EXPECT_EQ(LogTrace("Cat", 1, "%s", big.c_str()), 0);
@@ -186,6 +198,86 @@ TEST_F(LogTest, LogBoxLogsAndShows) {
   EXPECT_EQ(Lines().back(), "MessageBox      |240131|09:05:07.042 |Title: value 5");
   LogBox("Title", "%s", "");
   EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Where the echo goes, and the one line each kind of cut earns: the
+// echo captured on both streams, the texts of the "Limits" lines of the log.
+TEST_F(LogTest, EchoStreamsAndCutsSaidOnce) {
+  const std::string eol = test::kWindows ? "\r\n" : "\n";
+  const std::string big(100005, 'x');
+  struct Row {
+    const char* name;
+    const char* echoVariable;  // KARVEL_LOG_ECHO, null for unset
+    std::function<void()> act;
+    std::string out, err;
+    std::vector<std::string> limits;
+  };
+  const std::vector<Row> rows = {
+      {"standard output by default", nullptr, [] { LogTrace("Cat", 1, "a"); }, "a" + eol, "", {}},
+      {"the variable asks for standard error", "StdErr", [] { LogTrace("Cat", 1, "a"); }, "", "a" + eol, {}},
+      {"the variable switches it off", "off", [] { LogTrace("Cat", 1, "a"); }, "", "", {}},
+      {"an unknown value keeps standard output", "printer", [] { LogTrace("Cat", 1, "a"); }, "a" + eol, "", {}},
+      {"the call wins over the variable",
+       "off",
+       [] {
+         LogSetEcho(LogEcho::kStderr);
+         LogTrace("Cat", 1, "a");
+       },
+       "",
+       "a" + eol,
+       {}},
+      {"a formatted text beyond 100,000 characters",
+       "off",
+       [&big] {
+         CTxt t;
+         t.Format("%s", big.c_str());
+         t.Format("%s", big.c_str());
+         EXPECT_EQ(t.GetLength(), 100000);
+       },
+       "",
+       "",
+       {"CTxt::Format cut at 100000 characters (said once)"}},
+      {"a setting value beyond its buffer",
+       "off",
+       [this] {
+         WriteIniString("SYS", "Long", std::string(5000, 'v').c_str(), ini.c_str());
+         CString value;
+         ReadIniString("SYS", "Long", "", value, ini.c_str());
+         ReadIniString("SYS", "Long", "", value, ini.c_str());
+         EXPECT_EQ(value.GetLength(), 999);
+       },
+       "",
+       "",
+       {"ReadIniText cut at 999 characters (said once)"}},
+      {"a file line over 99,999 characters",
+       "off",
+       [this] {
+         const std::string path = dir.Write("long.txt", std::string(100500, 'l') + "\nshort\n");
+         CTxtArray lines;
+         CTxt msg;
+         EXPECT_EQ(lines.LoadFromFile(path.c_str(), msg, 0), 2);
+         EXPECT_EQ(lines.LoadFromFileBuf(path.c_str(), msg, 0), 2);
+       },
+       "",
+       "",
+       {"ReadFileLine cut at 99999 characters (said once)", "BGetLine cut at 99999 characters (said once)"}},
+  };
+  for (const Row& row : rows) {
+    LogReset();
+    std::filesystem::remove(LogFile());
+    std::optional<platform::ScopedEnv> echo;
+    if (row.echoVariable) echo.emplace("KARVEL_LOG_ECHO", row.echoVariable);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    row.act();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), row.out) << row.name;
+    EXPECT_EQ(err, row.err) << row.name;
+    std::vector<std::string> limits;
+    for (const std::string& line : Lines())
+      if (line.starts_with("Limits")) limits.push_back(line.substr(line.rfind('|') + 1));
+    EXPECT_EQ(limits, row.limits) << row.name;
+  }
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "karvel/base/Settings.h"
+#include "karvel/calc/CalcPackLineOp.h"
 #include "karvel/platform/Seams.h"
+#include "support/RuleTable.h"
 #include "support/TempDir.h"
 
 namespace karvel {
@@ -295,6 +301,47 @@ TEST_F(PatRecTest, DefinitionFolder) {
   WriteIniString("SYS", "Library", "");
   pat.GetDefFolder(folder);
   EXPECT_EQ(std::string(folder).substr(std::string(folder).size() - 12), "/Definitions");
+}
+
+// Rules of loading and scanning, one row each: what the calls give, as
+// text, against what they must give.
+TEST_F(PatRecTest, RulesAsStated) {
+  const std::string defs = dir.Sub("defs");
+  WriteIniString("SYS", "Library", defs.c_str());
+  dir.Write("defs/a..b", "Check Value GT 0\n");
+  auto outputs = [this](const std::string& text) {
+    CPatRec pat;
+    if (Load(pat, text) != 0) return std::string("load failed: ") + static_cast<const char*>(err);
+    std::string joined;
+    for (const float v : Feed(pat, {1, 3, 5}))
+      joined += (joined.empty() ? "" : " ") + std::to_string(static_cast<int>(v));
+    return joined;
+  };
+  // A line operation of the pattern kind, defined in the test's folder as
+  // the current folder: its result, file name and steps, or its message.
+  auto define = [&](const char* def) {
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    CalcPackLineOp op;
+    CString message;
+    float par[5] = {};
+    const int r = op.InitLineOp(def, par, "P", 0, 0, nullptr, message);
+    std::filesystem::current_path(cwd);
+    std::string text = std::to_string(r) + " ";
+    if (r != 0) return text + std::string(message);
+    return text + static_cast<const char*>(op.m_PatRec.m_txtFnDef) + ", " + std::to_string(op.m_PatRec.GetNumStep()) +
+           " step";
+  };
+  dir.Write("swing", "Check Value GT 0\n");
+  test::ExpectRules({
+      {"a swing scan without its count fails", [&] { return outputs("Scan PivotMax\n"); }, "0 0 0"},
+      {"a swing scan whose count is a step without a value fails",
+       [&] { return outputs("$N Calc Value Range 1 2\nScan PivotMax $N\n"); }, "1 1 1"},
+      {"a file of the name given is read where it stands", [&] { return define("Pattern@swing"); }, "0 swing, 1 step"},
+      {"a plain name may hold two dots", [&] { return define("Pattern@a..b"); }, "0 a..b, 1 step"},
+      {"a missing file: the message names the one path tried", [&] { return define("Pattern@missing"); },
+       "-10 PatRecInit: Cannot open " + defs + "/missing (" + std::strerror(ENOENT) + ")"},
+  });
 }
 
 TEST(PatRecKeywords, Tables) {

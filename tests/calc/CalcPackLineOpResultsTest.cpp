@@ -74,12 +74,17 @@ TEST(LineOpPivot, ConfirmationFixesTheLowAndTheHighestHighBefore) {
   EXPECT_EQ(op.GetEnvPt(1)->m_nPtFlg & CalcPackIdxPt::kFix, 0);
 }
 
-TEST(LineOpPivot, NoSwingWithoutItsWholeWindowOrWithAMissingValue) {
+TEST(LineOpPivot, NeighboursWithoutAValueAdmitOnlyLows) {
   CalcPackLineOp op;
-  // Bar 1 is a low with one left neighbour of the two the window asks for.
+  // Bar 1 is a low with one left neighbour before the series; bar 4 has no
+  // value (no candidate); bar 6 is a low beside it; bar 5 no high beside it.
   const std::vector<Bar> bars = Feed(op, "Pivot", {2, 1, 0}, {5, 1, 3, 4, 1e9f, 9, 2, 8});
-  EXPECT_EQ(op.GetNumEnvPt(), 1) << "no swing next to a missing value, none short of its window";
-  for (const Bar& b : bars) EXPECT_EQ(b.result, 0);
+  ASSERT_EQ(op.GetNumEnvPt(), 3);
+  EXPECT_EQ(op.GetEnvPt(1)->m_nPtIdx, 1);
+  EXPECT_EQ(op.GetEnvPt(2)->m_nPtIdx, 6);
+  EXPECT_EQ(op.GetEnvPt(2)->m_nPtFlg, CalcPackIdxPt::kPivMin);
+  for (std::size_t i = 0; i < bars.size(); ++i) EXPECT_EQ(bars[i].result, i == 2 || i == 7 ? 1 : 0) << "bar " << i;
+  EXPECT_EQ(bars[7].out, 2);
 }
 
 TEST(LineOpPivot, AngleWithoutABarLengthDividesByNothing) {

@@ -53,15 +53,16 @@ TEST(LineOpDefinition, VerboseLevels) {
   }
 }
 
-TEST(LineOpDefinition, EachDefinitionReplacesTheFlagsAndAFailureKeepsThem) {
+TEST(LineOpDefinition, EachDefinitionAddsItsFlagsAndAFailureKeepsThem) {
   CalcPackLineOp op;
   CString err;
-  ASSERT_EQ(op.InitLineOp("Pivot/High", kPar, "N", 0, 0, nullptr, err), 0);
-  ASSERT_EQ(op.InitLineOp("Accu/Low", kPar, "N", 0, 0, nullptr, err), 0);
-  EXPECT_EQ(op.m_nFlags, 0x20010u);
-  EXPECT_EQ(op.m_nType, LineOpAccu);
+  ASSERT_EQ(op.InitLineOp("Accu/High", kPar, "N", 0, 0, nullptr, err), 0);
+  ASSERT_EQ(op.InitLineOp("Pivot/Low", kPar, "N", 0, 0, nullptr, err), 0);
+  EXPECT_EQ(op.m_nFlags, 0x30014u);
+  EXPECT_EQ(op.m_nType, LineOpPivot);
   EXPECT_EQ(op.InitLineOp("Line/Bogus", kPar, "N", 0, 0, nullptr, err), -1);
-  EXPECT_EQ(op.m_nFlags, 0x20010u);
+  EXPECT_EQ(op.m_nFlags, 0x30014u);
+  EXPECT_EQ(op.m_nType, LineOpPivot);
 }
 
 TEST(LineOpDefinition, Titles) {

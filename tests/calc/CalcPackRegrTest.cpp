@@ -58,8 +58,12 @@ TEST(CalcPackRegr, SingularSystemsFail) {
     int order;
     std::vector<std::pair<float, float>> points;
   };
-  for (const Row& row : {Row{1, {{2, 1}, {2, 2}, {2, 3}}}, Row{1, {{0, 1}, {0, 5}}}, Row{2, {{0, 1}, {1, 2}, {1, 3}}},
-                         Row{1, {{2, 7}}}, Row{3, {{1e20f, 1}, {2e20f, 2}, {3e20f, 3}, {4e20f, 4}}}}) {
+  // Fewer distinct x than coefficients, whether or not rounding leaves the
+  // pivots exactly 0 (all x 0.1 does not), and sums beyond float range.
+  for (const Row& row :
+       {Row{1, {{2, 1}, {2, 2}, {2, 3}}}, Row{1, {{0, 1}, {0, 5}}}, Row{2, {{0, 1}, {1, 2}, {1, 3}}}, Row{1, {{2, 7}}},
+        Row{1, {{0.1f, 1}, {0.1f, 2}, {0.1f, 6}}}, Row{3, {{1, 1}, {5, 2}, {1, 3}, {5, 4}, {9, 0}}},
+        Row{3, {{1e20f, 1}, {2e20f, 2}, {3e20f, 3}, {4e20f, 4}}}}) {
     CalcPackRegr r;
     Fit(r, row.order, row.points);
     EXPECT_EQ(r.Recalc(), -3) << "order " << row.order << ", " << row.points.size() << " points";
@@ -67,14 +71,6 @@ TEST(CalcPackRegr, SingularSystemsFail) {
     EXPECT_EQ(r.CalcPoint(0, &out), 0);
     EXPECT_EQ(out, 0);
   }
-  // Singular only up to rounding (0.1 is not exact in binary): solved, and
-  // the fitted value at the one x is the mean of the points.
-  CalcPackRegr near;
-  Fit(near, 1, {{0.1f, 1}, {0.1f, 2}, {0.1f, 6}});
-  ASSERT_EQ(near.Recalc(), 0);
-  float out = 0;
-  near.CalcPoint(0.1f, &out);
-  EXPECT_NEAR(out, 3, 1e-5);
 }
 
 TEST(CalcPackRegr, MovingRegressionOverItsStacks) {
@@ -94,12 +90,12 @@ TEST(CalcPackRegr, MovingRegressionOverItsStacks) {
   ASSERT_EQ(r.AddXYStack(5, 11, &out, 1), 1);  // (4, 8), (5, 11) only
   EXPECT_EQ(r.GetNumVal(), 2);
   EXPECT_FLOAT_EQ(out, 11);
-  // Every point left out: 1 with the marker; one point (exact sums):
-  // singular, 0 with the offset.
+  // Every point left out: 1 with the marker; one point: no fit yet, 0 and
+  // still the marker.
   EXPECT_EQ(r.AddXYStack(6, 1, &out, 5), 1);
   EXPECT_EQ(out, kCalcNoValue);
   EXPECT_EQ(r.AddXYStack(8, 1, &out, 2), 0);
-  EXPECT_EQ(out, 0);
+  EXPECT_EQ(out, kCalcNoValue);
   r.SetScope(0);
   EXPECT_EQ(r.HasStacks(), 0);
   r.SetScope(2000000);  // the x stack cannot be sized: no stacks

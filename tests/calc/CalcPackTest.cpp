@@ -357,19 +357,21 @@ TEST(CalcPack, SizingAndItsLimits) {
   EXPECT_EQ(r.m_nMax, 5);
 }
 
+// Refused, never cut: a refused Reset still empties the pack as a reset
+// does (its length stays), a refused SetWrap changes nothing.
 TEST(CalcPack, LengthsThatDoNotFitSixteenBitsAreRefused) {
   CalcPack p;
   p.Init(10);
-  AddAll(p, {1, 2});
   for (long long n : {65536LL, 70000LL, -1LL}) {
-    std::string log = Logged([&] {
-      p.Reset(n);
-      p.SetWrap(static_cast<int>(n));
-    });
-    EXPECT_NE(log.find("Reset: Length out of range: " + std::to_string(n)), std::string::npos) << log;
+    AddAll(p, {1, 2});
+    std::string log = Logged([&] { p.SetWrap(static_cast<int>(n)); });
     EXPECT_NE(log.find("SetWrap: Length out of range"), std::string::npos) << log;
-    EXPECT_EQ(p.m_nMax, 10);
     EXPECT_EQ(p.m_nCnt, 2u);
+    log = Logged([&] { p.Reset(n); });
+    EXPECT_NE(log.find("Reset: Length out of range: " + std::to_string(n)), std::string::npos) << log;
+    EXPECT_EQ(p.m_nMax, 10);
+    EXPECT_EQ(p.m_nCnt, 0u);
+    EXPECT_EQ(p.m_fVal, 0);
   }
   p.Reset(65535u);
   EXPECT_EQ(p.m_nMax, 65535);

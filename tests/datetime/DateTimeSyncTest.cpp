@@ -97,11 +97,13 @@ TEST_F(ClockPages, PagesWithoutAReading) {
     const char* page;
     bool city;
   };
-  // Markers past the read limit, a date that is no date, a time that is no time.
+  // Markers past the read limit, a date that is no date, a time that is no
+  // time (24:00:00 before or after the date line).
   for (const Case& c : {Case{"/est?pad=60000", false}, Case{"/est?date=Tuesday,%20Smarch%205,%202024", false},
-                        Case{"/est?time=25:61:00", false}, Case{"/est?time=-1", false}, Case{"/city?time=nan", true},
-                        Case{"/city?time=922337203685478.5", true}, Case{"/city?pad=120000", true},
-                        Case{"/city?date=Tuesday,%20March%2032,%202024", true}}) {
+                        Case{"/est?time=25:61:00", false}, Case{"/est?time=-1", false},
+                        Case{"/est?time=240000&ind=", false}, Case{"/est?datefirst=1&time=240000&ind=", false},
+                        Case{"/city?time=nan", true}, Case{"/city?time=922337203685478.5", true},
+                        Case{"/city?pad=120000", true}, Case{"/city?date=Tuesday,%20March%2032,%202024", true}}) {
     CNVXDateTime v;
     CTxt msg;
     const int rc = c.city ? v.SetNowTimeGov(msg, 0, Url(c.page).c_str(), 2000)

@@ -8,7 +8,8 @@ until /quit is requested or nothing has been asked for 60 seconds.
 Pages (query parameters):
   /est    the zone page: time on one line, date on another
           h, m, s: the time shown (time: a text shown instead); ind: the text after it ("PM", "AM", "pm");
-          date: the date text ("Tuesday, March 5, 2024"); tick=1: one second
+          date: the date text ("Tuesday, March 5, 2024"); datefirst=1: the date line
+          before the time line; tick=1: one second
           later on every request; pad: bytes of filler before the markers
   /city   the city page: time and date on one line, 24-hour time
           h, m, s, date, tick, pad as above; lines=N: N readings a second apart
@@ -67,9 +68,10 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/est":
             h, m, s = shifted(q, tick)
             ind = q.get("ind", "PM")
-            body = ("<html><head><title>Eastern</title></head>\r\n<body>\r\n" + pad +
-                    '<p>Current time</p><div id="twd">%s<span id="twd2">%s</span></div>\r\n' % (q.get("time", clock_text(h, m, s)), ind) +
-                    '<span id="ctdat" title="Click for calendar">%s</span>\r\n</body></html>\r\n' % date)
+            time_line = '<p>Current time</p><div id="twd">%s<span id="twd2">%s</span></div>\r\n' % (q.get("time", clock_text(h, m, s)), ind)
+            date_line = '<span id="ctdat" title="Click for calendar">%s</span>\r\n' % date
+            lines = date_line + time_line if q.get("datefirst") == "1" else time_line + date_line
+            body = "<html><head><title>Eastern</title></head>\r\n<body>\r\n" + pad + lines + "</body></html>\r\n"
             self.send_page(body)
         elif url.path == "/city":
             lines = []

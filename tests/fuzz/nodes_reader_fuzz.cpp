@@ -1,7 +1,8 @@
 // The node markup reader and the entity decoder on arbitrary input.
-// Properties: one node per '<' of the text (or the nesting refusal with an
-// empty tree), pairs that point at each other, offsets in order, decoding
-// that never lengthens, and escaping that decoding undoes.
+// Properties: one node per '<' of the text (or a refusal at one of the
+// reader's bounds, with an empty tree), pairs that point at each other,
+// offsets in order, decoding that never lengthens, and escaping that
+// decoding undoes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool changed = remove ? f.Remove(section, key) : f.Set(section, key, value);
   if (!remove)
     Check(changed == (karvel::CIniFile::CheckKey(section, key, value) == 0), "Set refuses what CheckKey refuses");
-  std::string after = f.Text();
+  const std::string after = f.Text();
   if (!changed) {
     Check(after == text, "a refused write changes nothing");
     return 0;
@@ -127,44 +127,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!remove) Check(Read(g, section, key) == karvel::CIniFile::ValueOf(value), "the key reads as written");
 
+  // Only the key's own line differs (with a new header, and the line end of
+  // a last line that had none): `written` is `text` with one region replaced,
+  // and that region is one line of `text`, or nothing at a line boundary.
+  const auto onlyItsLines = [&](const std::string& written) {
+    std::size_t prefix = 0, suffix = 0;
+    while (prefix < text.size() && prefix < written.size() && text[prefix] == written[prefix]) ++prefix;
+    while (suffix < text.size() && suffix < written.size() &&
+           text[text.size() - 1 - suffix] == written[written.size() - 1 - suffix])
+      ++suffix;
+    const auto keeps = [&](std::size_t from, std::size_t to) {  // text[from, to) replaced, the rest kept
+      return from <= prefix && text.size() - to <= suffix && from + (text.size() - to) <= written.size();
+    };
+    const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark is no line
+    std::vector<std::size_t> starts{bom};
+    for (const std::string& line : Lines(std::string_view(text).substr(bom)))
+      starts.push_back(starts.back() + line.size());
+    const std::size_t lines = starts.size() - 1;
+    bool ok = false;
+    if (wholeSection) {  // one stretch of lines taken out
+      const std::size_t gone = text.size() - written.size();
+      ok = written.size() < text.size() &&
+           keeps(std::min(prefix, written.size()), std::min(prefix, written.size()) + gone);
+    } else if (remove || Lines(written).size() == Lines(text).size()) {  // one line taken out or changed in place
+      for (std::size_t i = 0; i < lines && !ok; ++i)
+        ok =
+            keeps(starts[i], starts[i + 1]) && (!remove || written.size() + (starts[i + 1] - starts[i]) == text.size());
+    } else {  // new lines at a line boundary; at the end only after a line end
+      for (std::size_t at : starts) {
+        const bool glued = at == text.size() && at > bom && text.back() != '\n' && text.back() != '\r' &&
+                           (written.size() == at || (written[at] != '\n' && written[at] != '\r'));
+        if ((ok = keeps(at, at) && !glued)) break;
+      }
+    }
+    return ok;
+  };
+
   // A removal that would bring the bytes of a byte-order mark to the start
-  // of the file keeps an empty line before them: compared without it.
+  // of the file keeps an empty line before them: the file also passes
+  // compared without that line (but a blank line of the original before
+  // them is no such line, so the file as written passes as well).
+  bool ok = onlyItsLines(after);
   const std::string_view markBytes = "\xEF\xBB\xBF";
-  if (remove && !text.starts_with(markBytes)) {
+  if (!ok && remove && !text.starts_with(markBytes)) {
     const std::size_t eol = after.find_first_not_of("\r\n");
     if (eol != std::string::npos && eol > 0 && std::string_view(after).substr(eol).starts_with(markBytes))
-      after.erase(0, eol);
-  }
-
-  // Only the key's own line differs (with a new header, and the line end of
-  // a last line that had none): `after` is `text` with one region replaced,
-  // and that region is one line of `text`, or nothing at a line boundary.
-  std::size_t prefix = 0, suffix = 0;
-  while (prefix < text.size() && prefix < after.size() && text[prefix] == after[prefix]) ++prefix;
-  while (suffix < text.size() && suffix < after.size() &&
-         text[text.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-    ++suffix;
-  const auto keeps = [&](std::size_t from, std::size_t to) {  // text[from, to) replaced, the rest kept
-    return from <= prefix && text.size() - to <= suffix && from + (text.size() - to) <= after.size();
-  };
-  const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark is no line
-  std::vector<std::size_t> starts{bom};
-  for (const std::string& line : Lines(std::string_view(text).substr(bom)))
-    starts.push_back(starts.back() + line.size());
-  const std::size_t lines = starts.size() - 1;
-  bool ok = false;
-  if (wholeSection) {  // one stretch of lines taken out
-    const std::size_t gone = text.size() - after.size();
-    ok = after.size() < text.size() && keeps(std::min(prefix, after.size()), std::min(prefix, after.size()) + gone);
-  } else if (remove || Lines(after).size() == Lines(text).size()) {  // one line taken out or changed in place
-    for (std::size_t i = 0; i < lines && !ok; ++i)
-      ok = keeps(starts[i], starts[i + 1]) && (!remove || after.size() + (starts[i + 1] - starts[i]) == text.size());
-  } else {  // new lines at a line boundary; at the end only after a line end
-    for (std::size_t at : starts) {
-      const bool glued = at == text.size() && at > bom && text.back() != '\n' && text.back() != '\r' &&
-                         (after.size() == at || (after[at] != '\n' && after[at] != '\r'));
-      if ((ok = keeps(at, at) && !glued)) break;
-    }
+      ok = onlyItsLines(after.substr(eol));
   }
   Check(ok, "a write changes the lines of its key and no other");
   return 0;

@@ -128,12 +128,55 @@ TEST_F(GraphTest, DefinitionsBecomeResources) {
   EXPECT_EQ(bold->m_lfFont.lfCharSet, 1);
   EXPECT_EQ(graph->GetFontObject("x", 0)->m_lfFont.lfWeight, 400);
   EXPECT_STREQ(graph->GetFontObject("Default", 0)->m_lfFont.lfFaceName, "Arial");
-#ifndef _WIN32
-  EXPECT_EQ(bold->m_nLineHeight, 9);  // no screen to measure on
-  EXPECT_EQ(bold->m_nCharWidth, 20);
-#else
-  EXPECT_GT(bold->m_nLineHeight, 0);
-#endif
+  // Measured, not the fallback of 9 and 20: a 16-pixel font is taller than
+  // 16 pixels with its descent, and a character is narrower than the font.
+  EXPECT_GT(bold->m_nLineHeight, 16);
+  EXPECT_LT(bold->m_nLineHeight, 30);
+  EXPECT_GT(bold->m_nCharWidth, 4);
+  EXPECT_LT(bold->m_nCharWidth, 16);
+}
+
+// A field that is there but cannot be read: one line naming the section,
+// the key and the definition, then the default.
+TEST_F(GraphTest, DefinitionsThatCannotBeReadAreSaidThenDefaulted) {
+  struct Row {
+    const char* section;
+    const char* definition;
+    const char* line;  // "" for none
+    const char* made;  // colour; pen width/style; font height/weight/italic
+  } rows[] = {
+      {"COLOR", "Grid|Whyte", "COLOR/3: the colour 'Whyte' of 'Grid|Whyte' cannot be read, black used", "0"},
+      {"COLOR", "Grid|0xFF0000", "", "16711680"},
+      {"PEN", "Line|Red|x", "PEN/3: the width 'x' of 'Line|Red|x' cannot be read, 1 used", "1/0"},
+      {"PEN", "Line|Red|2|wavy", "PEN/3: the style 'wavy' of 'Line|Red|2|wavy' cannot be read, SOLID used", "2/0"},
+      {"PEN", "Line|Red|-3|dot", "", "1/2"},
+      {"FONT", "Text|Arial|big", "FONT/3: the size 'big' of 'Text|Arial|big' cannot be read, 0 used", "0/400/0"},
+      {"FONT", "Text|Arial|12|Strong",
+       "FONT/3: the weight 'Strong' of 'Text|Arial|12|Strong' cannot be read, NORMAL used", "-12/400/0"},
+      {"FONT", "Text|Arial|12||y", "FONT/3: the italic flag 'y' of 'Text|Arial|12||y' cannot be read, 0 used",
+       "-12/400/0"},
+  };
+  auto made = [this](const std::string& section) {
+    if (section == "COLOR") return std::to_string(graph->GetColorObject("Grid", 0)->m_nColor);
+    if (section == "PEN") {
+      const CNVX_Pen* p = graph->GetPenObject("Line", 0);
+      return std::to_string(p->m_nWidth) + "/" + std::to_string(p->m_nStyle);
+    }
+    const CNVX_Font* f = graph->GetFontObject("Text", 0);
+    return std::to_string(f->m_lfFont.lfHeight) + "/" + std::to_string(f->m_lfFont.lfWeight) + "/" +
+           std::to_string(f->m_lfFont.lfItalic);
+  };
+  for (const Row& row : rows) {
+    Define(row.section, "3", row.definition);
+    testing::internal::CaptureStdout();
+    graph->InitObjects(1);
+    const std::string echo = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(echo.substr(0, echo.find_first_of("\r\n")), row.line) << row.definition;
+    EXPECT_EQ(made(row.section), row.made) << row.definition;
+    ASSERT_EQ(WriteIniString(row.section, "3", nullptr), kIniOk);
+  }
+  EXPECT_EQ(graph->GetColorObject("Grid", 0), nullptr);
+  ASSERT_NE(graph->GetPenObject("Default", 0), nullptr);
 }
 
 TEST_F(GraphTest, ADefinitionNamedDefaultReplacesTheBuiltInOne) {

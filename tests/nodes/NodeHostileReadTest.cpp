@@ -1,5 +1,5 @@
 // Markup built to make a tag reader slow or deep: it is read in one pass,
-// pairs what it should and refuses nesting past the documented bound.
+// pairs what it should and refuses nesting and sizes past the documented bounds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,14 +67,28 @@ TEST(NodeHostileReadTest, NestingIsBounded) {
   for (unsigned long id : {1ul, 50000ul, static_cast<unsigned long>(depth)})
     EXPECT_EQ(tree.GetNode(id)->GetParentID(), 2ul * depth + 1 - id);
 
-  // Self-closed elements, comments and closing tags open nothing.
-  const int limit = RootPlainNode::kMaxOpenElements;
-  const std::string full = Repeat("<x/><y a=\"1\"/><!-- c --></z>", 1000) + Repeat("<a>", limit);
-  ASSERT_EQ(tree.LoadHTM(full.c_str(), msg), 4000 + limit);
+  // Tags that are never closed nest nothing, however many they are.
+  const int flat = 1000001;
   msg.Empty();
-  EXPECT_EQ(tree.LoadHTM((full + "<a>").c_str(), msg), -2);
-  EXPECT_EQ(tree.GetNumNode(), 0);
-  EXPECT_NE(std::string(msg).find("nested more than 1000000 elements deep"), std::string::npos) << msg;
+  ASSERT_EQ(tree.LoadHTM(Repeat("<br>", flat).c_str(), msg), flat);
+  EXPECT_TRUE(msg.IsEmpty()) << msg;
+
+  // Each bound is on what its message names.
+  const int deep = RootPlainNode::kMaxDepth + 1;
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {Repeat("<a>", deep) + Repeat("</a>", deep), "nested more than 1000000 elements deep at offset 3000000;"},
+      {std::string(static_cast<std::size_t>(RootPlainNode::kMaxNodes) + 1, '<'),
+       "of 20000001 nodes, more than the 20000000 nodes a tree is read with"},
+  };
+  for (const Case& c : cases) {
+    msg.Empty();
+    EXPECT_EQ(tree.LoadHTM(c.text.c_str(), msg), -2) << c.message;
+    EXPECT_EQ(tree.GetNumNode(), 0);
+    EXPECT_NE(std::string(msg).find(c.message), std::string::npos) << msg;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +55,7 @@ TEST_F(NodeMarkupTest, WritesTheMarkupByteForByte) {
                            "<ROOT a=\"1\">top text\r\n"
                            "   <empty q=\"say &quot;hi&quot;&#x09;now\"/>\r\n"
                            "   <mid>\r\n"
-                           "      <leaf>a&lt;b</leaf>\r\n"
+                           "      <leaf>a&lt;b&#x0D;&#x0A;second line</leaf>\r\n"
                            "      <x/>\r\n"
                            "   </mid>\r\n"
                            "   <both>text\r\n"
@@ -63,7 +64,7 @@ TEST_F(NodeMarkupTest, WritesTheMarkupByteForByte) {
                            "</ROOT>\r\n");
   EXPECT_EQ(result, 7);
   EXPECT_STREQ(tree.GetNode(7)->GetTag(), "NOTAG");
-  EXPECT_FALSE(std::filesystem::exists(dir.Sub("t.xml.saving")));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xml"}) << "no temporary file is left";
 }
 
 TEST_F(NodeMarkupTest, TopNodeAlone) {
@@ -243,6 +244,7 @@ TEST_F(NodeMarkupTest, ReaderStateTable) {
     const char* text;
     // Per node: tag|content|name=value,name=value|parent
     std::vector<std::string> nodes;
+    std::string msg = "";
   } cases[] = {
       {"lead<A>x = \"y\" > z</a>", {"A|x  y  z||2", "/a|||1"}},
       {"<a k=\"v <>= w\" j = 'q'>", {"a||k=v <>= w,j='q'|0"}},
@@ -254,10 +256,12 @@ TEST_F(NodeMarkupTest, ReaderStateTable) {
       {"<a<b>c", {"ab|c||0"}},
       {"<>x</>", {"|x||2", "/|||1"}},
       {"<!--- D=\"1\" -->", {"!---||D=1,--=|0"}},
+      {"no tag > at all", {}, "LoadHTM: the text holds no markup (15 bytes, no tag)"},
   };
   for (const Case& c : cases) {
     CTxt msg;
     ASSERT_EQ(tree.LoadHTM(c.text, msg), static_cast<int>(c.nodes.size())) << c.text;
+    EXPECT_EQ(std::string(msg), c.msg) << c.text;
     for (unsigned long id = 1; id <= c.nodes.size(); ++id) {
       const PlainNode* n = tree.GetNode(id);
       std::string got = std::string(n->GetTag()) + "|" + n->GetContent() + "|";
@@ -284,7 +288,7 @@ TEST_F(NodeMarkupTest, EmptyAndMissingFiles) {
   EXPECT_EQ(tree.LoadHTM(nullptr, msg), 0);
   const std::string missing = dir.Sub("missing.xml");
   EXPECT_EQ(tree.LoadFile(missing.c_str(), msg), -1);
-  EXPECT_EQ(std::string(msg).rfind(":Cannot read " + missing + " (-1)", 0), 0u) << msg;
+  EXPECT_EQ(std::string(msg), ":Cannot open '" + missing + "' (" + std::strerror(ENOENT) + ")");
 }
 
 TEST_F(NodeMarkupTest, ContentAndValuesComeBackAfterSaveAndLoad) {
@@ -321,12 +325,12 @@ TEST_F(NodeMarkupTest, AWriteFailureKeepsTheOldFile) {
     platform::SetWriteLimitSeam(-1);
     EXPECT_LT(result, 0) << limit;
     EXPECT_EQ(ReadAll(old), "old file") << limit;
-    EXPECT_FALSE(std::filesystem::exists(dir.Sub("t.xml.saving")));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xml"}) << limit << ": no temporary file is left";
     EXPECT_NE(message.find("t.xml"), std::string::npos) << message;
   }
   EXPECT_EQ(boxes.size(), 4u);
-  // Folder in the way of the temporary file: the file cannot be created.
-  std::filesystem::create_directories(dir.Sub("d.xml.saving"));
+  // A folder where the file should be: it cannot be opened.
+  std::filesystem::create_directories(dir.Sub("d.xml"));
   Save(top, nullptr, "d.xml");
   EXPECT_EQ(result, -2);
   EXPECT_EQ(message.rfind("Save: Cannot open file '", 0), 0u) << message;

@@ -1,8 +1,9 @@
 // Each call below passes arguments that do not fit its format. The build's
-// format checks compile this file once per call (FORMAT_CALL 1 to 4) and
+// format checks compile this file once per call (FORMAT_CALL 1 to 5) and
 // expect the compiler to report the mismatch every time.
 #include "karvel/base/Log.h"
 #include "karvel/compat/CString.h"
+#include "karvel/ramfile/CRamFile.h"
 #include "karvel/text/CTxt.h"
 
 void Calls() {
@@ -16,5 +17,8 @@ void Calls() {
 #elif FORMAT_CALL == 4
   karvel::CString s;
   s.Format("%lld", 7);
+#elif FORMAT_CALL == 5
+  karvel::CRamFile f;
+  f.Format("%f", "text");
 #endif
 }

@@ -1,6 +1,7 @@
 // The file-system interface on both path forms, moving without replacing,
 // and the current folder.
 #include "karvel/platform/FileSystem.h"
+#include "karvel/platform/ReplacementFile.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST(FileSystem, EveryCallOnEveryPathForm) {
     const std::string sep = f.lib.find('\\') != std::string::npos ? "\\" : "/";
     auto lib = [&](const char* name) { return f.lib + sep + name; };
     auto sys = [&](const char* name) { return (f.sys / name).string(); };
+    std::string why;
 
     ASSERT_EQ(platform::MakeDir(f.lib.c_str()), 0);
     EXPECT_EQ(platform::MakeDir(f.lib.c_str()), 0) << "an existing folder counts";
@@ -60,7 +62,7 @@ TEST(FileSystem, EveryCallOnEveryPathForm) {
     EXPECT_EQ(platform::GetFileStatus((f.lib + sep).c_str()).exists, !test::kWindows);
     EXPECT_TRUE(platform::PathExists((f.lib + sep).c_str()));
 
-    ASSERT_EQ(platform::WriteFileAtomic(lib("a").c_str(), "12345"), 0);
+    ASSERT_EQ(platform::ReplacementFile::Save(lib("a").c_str(), "12345", why), 0);
     EXPECT_EQ(test::ReadAll(sys("a")), "12345");
     const platform::FileStatus a = platform::GetFileStatus(lib("a").c_str());
     EXPECT_TRUE(a.exists && !a.isFolder);
@@ -98,7 +100,7 @@ TEST(FileSystem, EveryCallOnEveryPathForm) {
     EXPECT_EQ(fs::file_size(sys("a")), 0u);
     EXPECT_EQ(platform::MoveFileNoReplace(lib("a").c_str(), lib("c").c_str()), 0);
     EXPECT_TRUE(fs::exists(sys("c")));
-    ASSERT_EQ(platform::WriteFileAtomic(lib("a").c_str(), "x"), 0);
+    ASSERT_EQ(platform::ReplacementFile::Save(lib("a").c_str(), "x", why), 0);
     EXPECT_NE(platform::MoveFileNoReplace(lib("a").c_str(), lib("c").c_str()), 0);
     EXPECT_EQ(test::ReadAll(sys("a")), "x");
 
@@ -146,7 +148,8 @@ TEST(FileSystem, NullPathsFailWithoutHarm) {
   EXPECT_EQ(platform::RemoveFileIfPresent(nullptr), 0);
   EXPECT_NE(platform::SetNormalAttributes(nullptr), 0);
   EXPECT_NE(platform::SetReadOnlyAttribute(nullptr, true), 0);
-  EXPECT_NE(platform::WriteFileAtomic(nullptr, "x"), 0);
+  std::string why;
+  EXPECT_NE(platform::ReplacementFile::Save(nullptr, "x", why), 0);
   EXPECT_EQ(platform::OpenForAppend(nullptr, false), -1);
   EXPECT_EQ(platform::OpenNewForWrite(nullptr), -1);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,6 +99,8 @@ TEST_F(RamFileTest, ReadFailures) {
   const std::string empty = dir.Write("empty.bin", "");
   EXPECT_EQ(f.ReadRF(empty.c_str(), err, 0), -1);
   EXPECT_EQ(std::string(err), "File empty or missing " + empty + " (Size=0)");
+  EXPECT_EQ(f.ReadRF(dir.path().generic_string().c_str(), err, 0), -1);
+  EXPECT_EQ(std::string(err), "Cannot read " + dir.path().generic_string() + ": it is a folder");
   EXPECT_EQ(ReadAt(f, 1, 0), "<-1>");  // nothing loaded
 
   const std::string path = dir.Write("ten.bin", "0123456789");
@@ -239,6 +242,37 @@ TEST_F(RamFileTest, RecordsFromSeveralThreadsStayWhole) {
     ++lines;
   }
   EXPECT_EQ(lines, kThreads * kRecords);
+}
+
+// The offset never leaves the buffer in writing nor the file in reading: a
+// move outside is refused and the offset stays; writes after it land inside.
+TEST_F(RamFileTest, OffsetMovesStayInsideTheBufferOrTheFile) {
+  const std::string read = dir.Write("r.bin", Pattern(5000));
+  const struct {
+    bool writing;
+    std::int64_t first, move, want;
+  } cases[] = {
+      {true, 0, -64, 0},     {true, 10, -10, 0},     {true, 10, -11, 10},     {true, 0, 1000000, 1000000},
+      {true, 0, 1000001, 0}, {true, 0, 1500000, 0},  {true, 5, INT64_MAX, 5}, {true, 5, INT64_MIN, 5},
+      {false, 0, -1, 0},     {false, 0, 5000, 5000}, {false, 0, 5001, 0},     {false, 100, INT64_MIN, 100},
+  };
+  for (const auto& c : cases) {
+    CRamFile f;
+    const std::string out = dir.Sub("w.bin");
+    if (c.writing)
+      ASSERT_EQ(f.OpenRF(out.c_str(), err, 1, 0), 0);
+    else
+      ASSERT_EQ(f.ReadRF(read.c_str(), err, 1000), 1000);
+    EXPECT_EQ(f.IncrOffset(c.first), c.first);
+    EXPECT_EQ(f.IncrOffset(c.move), c.want) << c.first << " + " << c.move;
+    EXPECT_EQ(f.GetCurrOffset(), c.want);
+    if (!c.writing) continue;
+    ASSERT_EQ(f.Write("12345", 5), 5);
+    ASSERT_EQ(f.Close('R'), 0);
+    EXPECT_EQ(std::filesystem::file_size(out), static_cast<std::uintmax_t>(c.want + 5)) << c.first << " + " << c.move;
+  }
+  CRamFile closed;
+  EXPECT_EQ(closed.IncrOffset(1), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,15 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
   std::ofstream out(p, std::ios::binary);
   out << bytes;
   return p.generic_string();
+}
+
+std::vector<std::string> TempDir::Names(const std::string& name) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(path_ / name, ec))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string ReadAll(const std::string& path) {

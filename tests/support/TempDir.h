@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace karvel::test {
 
@@ -18,6 +19,9 @@ class TempDir {
   std::string Sub(const std::string& name) const { return (path_ / name).generic_string(); }
   // Writes `bytes` to `name` below the folder (parents created); returns its path.
   std::string Write(const std::string& name, const std::string& bytes) const;
+  // The names in the folder `name` below it (the folder itself for ""),
+  // sorted: what a save left beside its file.
+  std::vector<std::string> Names(const std::string& name = "") const;
 
  private:
   std::filesystem::path path_;

@@ -310,4 +310,55 @@ TEST(CTxtArray, SaveToNextFile) {
   EXPECT_EQ(std::string(msg), "Missing Sequence Placeholder (%) in: " + single);
 }
 
+// Members handed one of the array's own lines (or the array itself), with
+// the ten lines filling the first allocation so that one more grows it: each
+// call gives what the same call gives with a copy of its argument.
+TEST(CTxtArray, MembersTakeTheArraysOwnLinesAtTheGrowthBoundary) {
+  // `text` is line `line` of `a` (or a copy of it); `src` is `a` (or a copy).
+  using Call = std::function<int(CTxtArray & a, const char* text, CTxtArray& src)>;
+  const struct {
+    const char* what;
+    int line;
+    Call call;
+  } cases[] = {
+      {"Add", 9, [](CTxtArray& a, const char* t, CTxtArray&) { return a.Add(t); }},
+      {"Insert at the front", 9,
+       [](CTxtArray& a, const char* t, CTxtArray&) {
+         a.Insert(0, t);
+         return 0;
+       }},
+      {"SetAt onto its own line", 3, [](CTxtArray& a, const char* t, CTxtArray&) { return a.SetAt(3, t); }},
+      {"SetAt beyond the end", 0, [](CTxtArray& a, const char* t, CTxtArray&) { return a.SetAt(12, t); }},
+      {"AddIfNew", 2, [](CTxtArray& a, const char* t, CTxtArray&) { return a.AddIfNew(t); }},
+      {"SetValue", 1, [](CTxtArray& a, const char* t, CTxtArray&) { return a.SetValue(t, t); }},
+      {"SetValue removing", 1, [](CTxtArray& a, const char* t, CTxtArray&) { return a.SetValue(t, nullptr); }},
+      {"AddCnt", 1, [](CTxtArray& a, const char* t, CTxtArray&) { return a.AddCnt(t); }},
+      {"FindValueReset into the key's line", 1,
+       [](CTxtArray& a, const char* t, CTxtArray&) { return a.FindValueReset(t, *a.GetAt(1), 1); }},
+      {"GetDelimTxt into a line", 0,
+       [](CTxtArray& a, const char*, CTxtArray&) { return a.GetDelimTxt(*a.GetAt(0), ','); }},
+      {"LoadFromTxt", 9, [](CTxtArray& a, const char* t, CTxtArray&) { return a.LoadFromTxt(t); }},
+      {"LoadFromFields", 8, [](CTxtArray& a, const char* t, CTxtArray&) { return a.LoadFromFields(t, ',', 1); }},
+      {"AddArray of itself", 0, [](CTxtArray& a, const char*, CTxtArray& src) { return a.AddArray(src); }},
+      {"LoadFromTxtArray appending", 0,
+       [](CTxtArray& a, const char*, CTxtArray& src) { return a.LoadFromTxtArray(&src, 1); }},
+      {"LoadFromTxtArray replacing", 0,
+       [](CTxtArray& a, const char*, CTxtArray& src) { return a.LoadFromTxtArray(&src, 0); }},
+  };
+  const auto fill = [](CTxtArray& a) {
+    Fill(a, {"k|val", "k", "l2", "l3", "l4", "l5", "l6", "l7", " a, b ,,c", "x\r\ny\nz"});
+  };
+  for (const auto& c : cases) {
+    CTxtArray a, twin, copy;
+    fill(a);
+    fill(twin);
+    fill(copy);
+    ASSERT_EQ(a.m_arrTxt.m_nMaxCount, 10);
+    const std::string arg(a.GetAtTxt(c.line));
+    const int want = c.call(twin, arg.c_str(), copy);
+    EXPECT_EQ(c.call(a, a.GetAtTxt(c.line), a), want) << c.what;
+    EXPECT_EQ(Lines(a), Lines(twin)) << c.what;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "karvel/compat/StringTable.h"
@@ -206,6 +207,64 @@ TEST(CTxtCore, FreedHeapPatternIsNotFreed) {
   karvel::platform::TaskFree(real);
   CTxt::Shutdown();
   CTxt::Shutdown();
+}
+
+// The text's own members handed its own characters (the whole text or a
+// tail of it). Every buffer is exactly as large as its text needs, so each
+// call that lengthens the text grows it and frees the old buffer: the result
+// is what the call gives with a copy of its argument.
+TEST(CTxtCore, OwnOperationsTakeTheirOwnCharacters) {
+  using Call = std::function<int(CTxt & t, const char* arg)>;
+  const struct {
+    const char* what;
+    const char* text;
+    int offset;  // the argument: the text from this position on
+    Call call;
+  } cases[] = {
+      {"AddTxt of itself", "abc", 0, [](CTxt& t, const char* a) { return t.AddTxt(a); }},
+      {"AddTxt of its tail", "abcdef", 4, [](CTxt& t, const char* a) { return t.AddTxt(a); }},
+      {"operator+=", "abc", 1, [](CTxt& t, const char* a) { return (t += a).GetLength(); }},
+      {"InsertAt itself at the front", "abc", 0, [](CTxt& t, const char* a) { return t.InsertAt(0, a); }},
+      {"InsertAt its tail in the middle", "abcdef", 3, [](CTxt& t, const char* a) { return t.InsertAt(2, a); }},
+      {"InsertAt itself at the end", "abc", 0, [](CTxt& t, const char* a) { return t.InsertAt(3, a); }},
+      {"SetTxt of its tail", "abcdef", 2,
+       [](CTxt& t, const char* a) {
+         t.SetTxt(a);
+         return t.GetLength();
+       }},
+      {"ReplaceInText of itself by itself", "ab", 0, [](CTxt& t, const char* a) { return t.ReplaceInText(a, a); }},
+      {"ReplaceInText of a tail by itself", "abab", 2, [](CTxt& t, const char* a) { return t.ReplaceInText(a, a); }},
+      {"RemoveFromText of its tail", "abab", 2, [](CTxt& t, const char* a) { return t.RemoveFromText(a); }},
+      {"GetField of itself", "ab, cd", 0, [](CTxt& t, const char* a) { return t.GetField(a, ',', 1); }},
+      {"FillPlaceHolder from itself", "x@1@2,y", 0,
+       [](CTxt& t, const char* a) { return t.FillPlaceHolder(a, 1, ','); }},
+      {"SetTxtFixLen of itself", "abc", 0,
+       [](CTxt& t, const char* a) {
+         t.SetTxtFixLen(a, 2);
+         return t.GetLength();
+       }},
+      {"Format with itself", "abc", 0,
+       [](CTxt& t, const char* a) {
+         t.Format("%s-%s", a, a);
+         return t.GetLength();
+       }},
+      {"ReadFromRam of itself", "abcdef", 1, [](CTxt& t, const char* a) { return t.ReadFromRam(a, 3); }},
+      {"AppendFileLocation of itself", "f.c", 0,
+       [](CTxt& t, const char* a) { return t.AppendFileLocation(a, 7, nullptr); }},
+      {"MakeFileName from its own name", "d/name.ext", 2, [](CTxt& t, const char* a) { return t.MakeFileName(a, a); }},
+      {"InsertToFn of itself", "d/name.ext", 0, [](CTxt& t, const char* a) { return t.InsertToFn(a, 1); }},
+      {"AddToFn of itself", "d/name.ext", 0, [](CTxt& t, const char* a) { return t.AddToFn(a, 1); }},
+      {"MakeFileExt of its tail", "name.ext", 5, [](CTxt& t, const char* a) { return t.MakeFileExt(a); }},
+      {"IsSameFileTxt of itself", "d\\name.ext", 0, [](CTxt& t, const char* a) { return t.IsSameFileTxt(a, 7); }},
+  };
+  for (const auto& c : cases) {
+    CTxt t(c.text), twin(c.text);
+    ASSERT_EQ(t.m_nAlloc, t.GetLength() + 2);
+    const std::string arg(c.text + c.offset);
+    const int want = c.call(twin, arg.c_str());
+    EXPECT_EQ(c.call(t, t.GetData() + c.offset), want) << c.what;
+    EXPECT_STREQ(t, twin) << c.what;
+  }
 }
 
 }  // namespace

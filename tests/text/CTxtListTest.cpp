@@ -192,4 +192,27 @@ TEST(CTxtList, SearchesAgreeWithTheListOrder) {
   }
 }
 
+// Add handed one of the list's own slots, with the block full: the copy is
+// taken before the block grows (and before the keys behind the index move).
+TEST(CTxtList, AddTakesTheListsOwnKeysAtTheGrowthBoundary) {
+  const struct {
+    int from, at;
+    std::vector<std::string> want;
+  } cases[] = {
+      {3, -1, {"a", "b", "c", "d", "d"}},
+      {0, -1, {"a", "b", "c", "d", "a"}},
+      {3, 0, {"d", "a", "b", "c", "d"}},
+      {1, 2, {"a", "b", "b", "c", "d"}},
+  };
+  for (const auto& c : cases) {
+    CTxtList list;
+    FillList(list, 8, 4, 4, {"a", "b", "c", "d"});
+    ASSERT_EQ(list.m_nMaxKeys, 4);
+    EXPECT_EQ(list.Add(list.GetAt(c.from), c.at), 5);
+    std::vector<std::string> keys;
+    for (int i = 0; i < list.m_nNumKeys; ++i) keys.emplace_back(list.GetAt(i));
+    EXPECT_EQ(keys, c.want) << c.from << " at " << c.at;
+  }
+}
+
 }  // namespace

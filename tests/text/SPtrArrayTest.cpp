@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -414,6 +415,36 @@ TEST_F(SPtrArrayTest, CountsBeyond32BitsAreRefused) {
   b.SetAtGrow(-1, P(1));
   EXPECT_EQ(b.GetSize(), 0);
   EXPECT_EQ(b.m_ppItems, nullptr);
+}
+
+// Members handed the array's own elements or the array itself, with ten
+// elements filling the first allocation: each call gives what it gives with
+// a copy of the array as its source.
+TEST_F(SPtrArrayTest, MembersTakeTheArraysOwnElementsAtTheGrowthBoundary) {
+  const struct {
+    const char* what;
+    std::function<void(SPtrArray& a, SPtrArray& src)> call;
+  } cases[] = {
+      {"Add", [](SPtrArray& a, SPtrArray& src) { a.Add(src.GetAt(9)); }},
+      {"SetAtGrow", [](SPtrArray& a, SPtrArray& src) { a.SetAtGrow(15, src.GetAt(0)); }},
+      {"InsertAt copies", [](SPtrArray& a, SPtrArray& src) { a.InsertAt(0, src.GetAt(9), 3); }},
+      {"InsertAt the front", [](SPtrArray& a, SPtrArray& src) { a.InsertAt(0, &src); }},
+      {"InsertAt the middle", [](SPtrArray& a, SPtrArray& src) { a.InsertAt(4, &src); }},
+      {"InsertAt the end", [](SPtrArray& a, SPtrArray& src) { a.InsertAt(10, &src); }},
+      {"InsertAt beyond the end", [](SPtrArray& a, SPtrArray& src) { a.InsertAt(12, &src); }},
+      {"Append", [](SPtrArray& a, SPtrArray& src) { a.Append(src); }},
+      {"Copy", [](SPtrArray& a, SPtrArray& src) { a.Copy(src); }},
+      {"SortInto", [](SPtrArray& a, SPtrArray& src) { src.SortInto(CompareByValue, &a); }},
+  };
+  for (const auto& c : cases) {
+    SPtrArray a, twin, copy;
+    for (SPtrArray* x : {&a, &twin, &copy}) Fill(*x, {0, 1, 2, 3, 4, 5, 6, 7, 0, 1});
+    ASSERT_EQ(a.m_nMaxCount, 10);
+    c.call(twin, copy);
+    c.call(a, a);
+    EXPECT_EQ(Elements(a), Elements(twin)) << c.what;
+    ExpectInvariants(a);
+  }
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 // it is open) after every completed save. Kinds: "ini" (one large value of the settings file), "txt"
 // (CTxt::SaveToFile), "lines" (CTxtArray::SaveToFile), "table"
 // (CDataValueTable::SaveToFile, which appends its rows to a file there
-// already, so each save adds the same block), "part" (a download
-// of x.bin by CFTPMgr from folder "a" or "b" of the FTP server on
-// 127.0.0.1:PORT). A new kind is one more row of kSavers.
+// already, so each save adds the same block), "append" (CTxtArray::SaveToFile
+// appending, the same block each time), "rows" (200 saves of one value
+// table row each, named after VERSION: two of them at once append to one
+// file), "backup" (PlainNode::SaveXML with a backup of the previous file in
+// "Backup" beside it, under a fixed clock, so each save replaces the same
+// backup), "part" (a download of x.bin by CFTPMgr from folder "a" or "b" of
+// the FTP server on 127.0.0.1:PORT). A new kind is one more row of kSavers.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,8 +19,13 @@
 #include <cstring>
 #include <string>
 
+#include <filesystem>
+
 #include "karvel/base/Settings.h"
 #include "karvel/net/CFTPMgr.h"
+#include "karvel/nodes/PlainNode.h"
+#include "karvel/nodes/RootPlainNode.h"
+#include "karvel/platform/Clock.h"
 #include "karvel/text/CTxt.h"
 #include "karvel/text/CTxtArray.h"
 #include "karvel/values/CDataValueTable.h"
@@ -50,18 +59,57 @@ bool SaveLines(const char* path, int version, const char*) {
   return a.SaveToFile(path, msg, 0, 0) == 0;
 }
 
-bool SaveTable(const char* path, int, const char*) {
+// Appends `rows` rows named `name` to the value table at `path`.
+bool AppendRows(const char* path, const char* name, int rows) {
   karvel::CDataValueTable t;
   t.AddFld("Name", karvel::DVT_TEXT, 12, 0);
   t.AddFld("Px", karvel::DVT_FLOAT, 10, 2);
-  for (int i = 0; i < 8000; ++i) {
+  for (int i = 0; i < rows; ++i) {
     karvel::CDataValueSet* row = t.AddSet(nullptr);
     if (!row) return false;
-    row->AddTxt("row");
+    row->AddTxt(name);
     row->AddFloatVal(static_cast<float>(i) + 0.25f);
   }
   CTxt err;
   return t.SaveToFile(path, err) == 0;
+}
+
+bool SaveTable(const char* path, int, const char*) { return AppendRows(path, "row", 8000); }
+
+bool SaveRows(const char* path, int version, const char*) {
+  const std::string name = "p" + std::to_string(version);
+  for (int i = 0; i < 200; ++i)
+    if (!AppendRows(path, name.c_str(), 1)) return false;
+  return true;
+}
+
+bool AppendLines(const char* path, int, const char*) {
+  karvel::CTxtArray a;
+  const std::string line = Content(0, 80);
+  for (int i = 0; i < 20000; ++i) a.Add(line.c_str());
+  CTxt msg;
+  return a.SaveToFile(path, msg, 0, 1) == 0;
+}
+
+bool SaveWithBackup(const char* path, int version, const char*) {
+  static const bool fixed = [] {
+    karvel::platform::SetClockSeam([] { return karvel::platform::ClockReading{1700000000LL * 1000000, 0}; });
+    return true;
+  }();
+  (void)fixed;
+  std::filesystem::current_path(std::filesystem::path(path).parent_path());
+  karvel::RootPlainNode tree;
+  tree.m_RootNode.SetRootPlain(&tree);
+  karvel::PlainNode* top = tree.m_RootNode.AddNode();
+  top->SetTag("top");
+  const std::string content = Content(version, 60);
+  for (int i = 0; i < 20000 + version * 50; ++i) {
+    karvel::PlainNode* item = top->AddNode();
+    item->SetTag("item");
+    item->SetContent(content.c_str());
+  }
+  CTxt msg;
+  return karvel::PlainNode::SaveXML(path, msg, top, karvel::PlainNode::kSaveBackup, nullptr) > 0;
 }
 
 bool SaveDownload(const char* path, int version, const char* port) {
@@ -88,7 +136,8 @@ struct Saver {
 };
 
 const Saver kSavers[] = {
-    {"ini", SaveIni}, {"txt", SaveTxt}, {"lines", SaveLines}, {"table", SaveTable}, {"part", SaveDownload},
+    {"ini", SaveIni},        {"txt", SaveTxt},   {"lines", SaveLines},       {"table", SaveTable},
+    {"append", AppendLines}, {"rows", SaveRows}, {"backup", SaveWithBackup}, {"part", SaveDownload},
 };
 
 }  // namespace

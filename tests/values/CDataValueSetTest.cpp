@@ -2,8 +2,10 @@
 // the sorts and scans.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -324,6 +326,60 @@ TEST(DataValueSet, MinMaxOfAnyKind) {
   EXPECT_EQ(texts.GetMinMaxTime(nullptr, &lo, &hi, 0, -1), 3);
   EXPECT_TRUE(lo.IsEqual("apple"));
   EXPECT_TRUE(hi.IsEqual("pear"));
+}
+
+// The setters handed the set's own value, date or text, with the set at
+// exactly 1000 values: appending the copy grows the array, which moves (and
+// clears) the source; writing a value onto itself must keep it.
+TEST(DataValueSet, SettersTakeTheSetsOwnValuesAtTheGrowthBoundary) {
+  using Call = std::function<void(CDataValueSet&, int from, int to)>;
+  const Call setVal = [](CDataValueSet& s, int f, int t) { s.SetVal(s.GetVal(static_cast<unsigned long>(f)), t); };
+  const Call setTxt = [](CDataValueSet& s, int f, int t) {
+    s.SetTxtVal(s.GetVal(static_cast<unsigned long>(f))->GetValTxtPtr(), t);
+  };
+  const Call setDT = [](CDataValueSet& s, int f, int t) { s.SetDTVal(s.GetValDT(static_cast<unsigned long>(f)), t); };
+  struct Case {
+    const char* what;
+    int from, to;  // value 0 a float, 1 a short text, 2 a long text, 3 a date
+    Call call;
+  };
+  const Case cases[] = {
+      {"AddVal of a float", 0, 1000, setVal},
+      {"AddVal of a short text", 1, 1000, setVal},
+      {"AddVal of a long text", 2, 1000, setVal},
+      {"AddVal of a date", 3, 1000, setVal},
+      {"SetVal onto itself", 2, 2, setVal},
+      {"AddTxt of a short text's characters", 1, 1000, setTxt},
+      {"AddTxt of a long text", 2, 1000, setTxt},
+      {"SetTxtVal of a short text onto itself", 1, 1, setTxt},
+      {"SetTxtVal of a long text onto itself", 2, 2, setTxt},
+      {"AddDTVal of a date", 3, 1000, setDT},
+      {"SetDTVal onto itself", 3, 3, setDT},
+      {"SetDTVal onto another value", 3, 0, setDT},
+  };
+  const CNVXDateTime day = test::DT(2024, 3, 5, 10, 30, 5);
+  for (const Case& c : cases) {
+    CDataValueSet s;
+    s.AddFloatVal(2.5f);
+    s.AddTxt("short");
+    s.AddTxt("a long text in a buffer of its own");
+    s.AddDTVal(&day);
+    for (int i = s.GetNumVal(); i < 1000; ++i) s.AddIntVal(i);
+    ASSERT_EQ(s.m_nAlloc, 1000);
+    const std::string want = TextAt(s, c.from);
+    c.call(s, c.from, c.to);
+    EXPECT_EQ(TextAt(s, c.to), want) << c.what;
+    EXPECT_EQ(TextAt(s, c.from), want) << c.what;
+    EXPECT_EQ(s.GetNumVal(), std::max(1000, c.to + 1)) << c.what;
+  }
+
+  // The scans may write into the set they scan: the values it held at the call.
+  CDataValueSet s;
+  for (int i = 0; i < 1000; ++i) s.AddFloatVal(static_cast<float>(i / 2));
+  EXPECT_EQ(s.CalcValueVariationsFltSort(&s), 1500);
+  EXPECT_EQ(s.GetValFloat(1000), 0.0f);
+  EXPECT_EQ(s.GetValFloat(1499), 499.0f);
+  EXPECT_EQ(s.CalcValueVariationsFltNoSort(&s), 1500);  // every value is there already
 }
 
 }  // namespace

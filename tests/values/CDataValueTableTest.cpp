@@ -151,7 +151,9 @@ TEST(DataValueTable, CellsOfEveryKind) {
             "    123456789,A text cut,   nan,              ,          ,                   ,  ,   ,\r\n");
 }
 
-TEST(DataValueTable, TextsThatHoldTheSeparatorAreQuoted) {
+// Quotes count in the column width; a date form that holds a comma fills
+// two columns on purpose and is never quoted.
+TEST(DataValueTable, TextsThatHoldTheSeparatorAreQuotedWithinTheirWidth) {
   test::TempDir dir;
   CDataValueTable t;
   t.AddFld("a,b", DVT_TEXT, 12, 0);
@@ -166,11 +168,11 @@ TEST(DataValueTable, TextsThatHoldTheSeparatorAreQuoted) {
   CTxt err;
   ASSERT_EQ(t.SaveToFile(path.c_str(), err), 0);
   EXPECT_EQ(test::ReadAll(path),
-            "\"a,b\"         ,When                ,\r\n"
-            "\"one, two\"    ,\"3/5/2024,10:30:05\"   ,\r\n"
-            "\"line\r\nbreak\" ,\"3/5/2024,10:30:05\"   ,\r\n"
-            "\"\"\"quoted\"\" sta\",\"3/5/2024,10:30:05\"   ,\r\n"
-            "mid \"quote\" ,\"3/5/2024,10:30:05\"   ,\r\n");
+            "\"a,b\"       ,When                ,\r\n"
+            "\"one, two\"  ,3/5/2024,10:30:05   ,\r\n"
+            "\"line\r\nbrea\",3/5/2024,10:30:05   ,\r\n"
+            "\"\"\"quoted\"\"\",3/5/2024,10:30:05   ,\r\n"
+            "mid \"quote\" ,3/5/2024,10:30:05   ,\r\n");
 }
 
 TEST(DataValueTable, SaveFailures) {
@@ -186,21 +188,22 @@ TEST(DataValueTable, SaveFailures) {
   EXPECT_EQ(std::string(err).rfind("Cannot open " + folder + " (", 0), 0u) << err.GetData();
 
   // A disk that fills up part way: the save is a failure, and neither a new
-  // file nor one saved before (whose rows a save appends to) is touched.
+  // file (made empty by the append, no row in it) nor one saved before
+  // (whose rows a save appends to) gets a row of it.
   const std::string path = dir.Sub("short.csv");
   {
     const platform::ScopedWriteLimit full(1000);
     EXPECT_EQ(t.SaveToFile(path.c_str(), err), -2);
   }
   EXPECT_EQ(std::string(err).rfind("Cannot write " + path + " (", 0), 0u) << err.GetData();
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(test::ReadAll(path), "");
   ASSERT_EQ(t.SaveToFile(path.c_str(), err), 0) << err.GetData();
   const std::string saved = test::ReadAll(path);
-  // An append writes the old rows, then the new ones: a fault at either.
-  for (long nth = 1; nth <= 2; ++nth) {
-    const platform::ScopedWriteFault failing(nth);
-    EXPECT_EQ(t.SaveToFile(path.c_str(), err), -2) << "write " << nth;
-    EXPECT_TRUE(test::ReadAll(path) == saved) << "write " << nth;
+  // The append's one write fails at once, or after part of its rows.
+  for (const long long room : {0LL, 1000LL}) {
+    const platform::ScopedWriteLimit full(room);
+    EXPECT_EQ(t.SaveToFile(path.c_str(), err), -2) << room;
+    EXPECT_TRUE(test::ReadAll(path) == saved) << room;
   }
   ASSERT_EQ(t.SaveToFile(path.c_str(), err), 0);
   EXPECT_GT(test::ReadAll(path).size(), saved.size());
@@ -288,7 +291,16 @@ TEST(DataValueTable, AnOutsideCsvReaderReadsTheSavedValues) {
     std::istringstream cellIn(lines[i + 1]);
     for (std::string c; std::getline(cellIn, c, '|');) cells.push_back(c);
     ASSERT_EQ(cells.size(), 4u) << lines[i + 1];
-    std::string name = std::string(rows[i].name).substr(0, 10);
+    // A quoted cell keeps its 10 columns: the quotes (and a doubled quote)
+    // take room from the text.
+    std::string name;
+    const std::string whole = rows[i].name;
+    const bool quoted = whole.substr(0, 10).find_first_of(",\r\n") != std::string::npos || whole[0] == '"';
+    for (std::size_t k = 0, used = quoted ? 2 : 0; k < whole.size(); ++k) {
+      used += quoted && whole[k] == '"' ? 2 : 1;
+      if (used > 10) break;
+      name += whole[k];
+    }
     for (std::size_t p; (p = name.find_first_of("\r\n")) != std::string::npos;)
       name.replace(p, 1, name[p] == '\r' ? "\\r" : "\\n");
     EXPECT_EQ(cells[0], name);
@@ -428,6 +440,47 @@ TEST(DataValueTable, SortY) {
   }
   Series three({1}, {1}, {1});
   EXPECT_EQ(three.t.SortY(0), -1);
+}
+
+// Members handed the table's own names and texts, with ten sets filling the
+// set array's first allocation: each gives what it gives with a copy.
+TEST(DataValueTable, MembersTakeTheTablesOwnTextsAtTheGrowthBoundary) {
+  test::TempDir dir;
+  using Call = std::function<int(CDataValueTable & t, const char* text, CTxt& err)>;
+  const struct {
+    const char* what;
+    std::function<const char*(CDataValueTable&, CTxt& err)> arg;
+    Call call;
+  } cases[] = {
+      {"AddSet of a set's own name", [](CDataValueTable& t, CTxt&) { return t.GetSet(9)->m_txtName.GetData(); },
+       [](CDataValueTable& t, const char* a, CTxt&) {
+         const CDataValueSet* s = t.AddSet(a);
+         return t.m_arrSets.GetPtrIndex(const_cast<CDataValueSet*>(s));
+       }},
+      {"AddFld of a field's own descriptor", [](CDataValueTable& t, CTxt&) { return t.GetFld(0); },
+       [](CDataValueTable& t, const char* a, CTxt&) { return t.AddFld(a, DVT_INT, 4, 0); }},
+      {"AddFld of a set's name", [](CDataValueTable& t, CTxt&) { return t.GetSet(9)->m_txtName.GetData(); },
+       [](CDataValueTable& t, const char* a, CTxt&) { return t.AddFld(a, DVT_INT, 4, 0); }},
+      {"SaveToFile to the path in its message", [](CDataValueTable&, CTxt& err) { return err.GetData(); },
+       [](CDataValueTable& t, const char* a, CTxt& err) { return t.SaveToFile(a, err); }},
+  };
+  for (const auto& c : cases) {
+    CDataValueTable t, twin;
+    CTxt err, twinErr;
+    for (CDataValueTable* x : {&t, &twin}) {
+      AddTradeFields(*x);
+      for (int i = 0; i < 10; ++i) Row(*x, ("n" + std::to_string(i)).c_str(), i, 1.5f);
+    }
+    ASSERT_EQ(t.m_arrSets.m_nMaxCount, 10);
+    err = dir.Sub("own.csv").c_str();
+    twinErr = dir.Sub("copy.csv").c_str();
+    const std::string arg(c.arg(twin, twinErr));
+    const int want = c.call(twin, arg.c_str(), twinErr);
+    EXPECT_EQ(c.call(t, c.arg(t, err), err), want) << c.what;
+    EXPECT_EQ(t.GetNumSet(), twin.GetNumSet()) << c.what;
+    EXPECT_EQ(t.GetNumFld(), twin.GetNumFld()) << c.what;
+    EXPECT_EQ(test::ReadAll(dir.Sub("own.csv")), test::ReadAll(dir.Sub("copy.csv"))) << c.what;
+  }
 }
 
 }  // namespace

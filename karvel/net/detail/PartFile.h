@@ -1,7 +1,10 @@
 // The download's commit policy, beside the FTP manager that uses it: the
 // bytes go to "<target>.part" (through the write seam), which replaces the
 // target only when the whole file arrived: closed without error and, when
-// the server gave a size, of that size. Destroying an uncommitted part file
+// the server gave a size, of that size. The replacement is the library's
+// one save rule (platform/ReplacementFile.h, ReplaceWith): the part file is
+// committed to disk, takes the target's mode, is renamed over it (a link
+// followed, a device written in place) and the folder is committed. Destroying an uncommitted part file
 // removes it, so a failed download leaves the old target as it was and no
 // partial file. Internal: included by net/*.cpp only, never installed.
 #pragma once
@@ -14,8 +17,8 @@
 
 #include "karvel/platform/FileSystem.h"
 #include "karvel/platform/FtpClient.h"
+#include "karvel/platform/ReplacementFile.h"
 #include "karvel/platform/StdioFile.h"
-#include "karvel/platform/SysError.h"
 
 namespace karvel::detail {
 
@@ -58,8 +61,9 @@ class PartFile final : public platform::FtpSink {
     if (!closed) return Fail(err, errno, "Cannot write " + m_txtPart);
     if (m_nTotal >= 0 && m_nDone != m_nTotal)
       return Fail(err, 0, "Received " + std::to_string(m_nDone) + " of " + std::to_string(m_nTotal) + " bytes");
-    if (const int code = platform::RenameOver(m_txtPart.c_str(), m_txtTarget.c_str()); code != 0)
-      return Fail(err, code, "Cannot rename " + m_txtPart + ": " + platform::SystemMessage(code));
+    if (std::string failure;
+        platform::ReplacementFile::ReplaceWith(m_txtPart.c_str(), m_txtTarget.c_str(), failure) != 0)
+      return Fail(err, errno, "Cannot replace " + m_txtTarget + ": " + failure);
     m_bCommitted = true;
     Report(true);
     return 0;

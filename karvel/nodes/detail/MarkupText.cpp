@@ -1,5 +1,6 @@
 #include "karvel/nodes/detail/MarkupText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -126,6 +127,11 @@ int DecodeMarkup(const char* text, char* out, std::size_t* written) {
   *o = '\0';
   if (written) *written = static_cast<std::size_t>(o - out);
   return steps;
+}
+
+bool IsMarkupName(std::string_view name) {
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](char c) { return IsMarkupNameByte(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace karvel

@@ -33,4 +33,13 @@ std::size_t AppendMarkupEscaped(std::string& out, std::string_view text, bool ba
 // receives the number of bytes written when not null.
 int DecodeMarkup(const char* text, char* out, std::size_t* written);
 
+// Whether `name` can stand as a tag or attribute name in the markup and
+// read back as itself: not empty, and none of its bytes a blank, a byte
+// below 32, 127, '"', '<', '>', '=' or '/' (which end a name or a tag).
+bool IsMarkupName(std::string_view name);
+// Whether the byte `c` may stand in such a name.
+inline bool IsMarkupNameByte(unsigned char c) {
+  return c > ' ' && c != 127 && c != '"' && c != '<' && c != '>' && c != '=' && c != '/';
+}
+
 }  // namespace karvel

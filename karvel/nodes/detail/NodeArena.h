@@ -27,38 +27,45 @@ class NodeArena {
   // Room for one node: a slot given back, else the next one of the last
   // block. Throws std::bad_alloc when no block can be had.
   void* Take() {
-    if (free_) {
-      Slot* slot = free_;
-      free_ = slot->next;
+    if (m_free) {
+      Slot* slot = m_free;
+      m_free = slot->next;
       return slot;
     }
-    if (next_ == limit_) AddBlock();
-    void* slot = next_;
-    next_ += sizeof(Slot);
+    if (m_next == m_limit) AddBlock();
+    void* slot = m_next;
+    m_next += sizeof(Slot);
     return slot;
+  }
+  // On an arena without blocks, makes the first one with room for exactly
+  // `n` nodes (a reader that knows how many it will make wastes no room);
+  // nothing otherwise, nor when so large a block cannot be had (Take then
+  // makes blocks as usual).
+  void ReserveFirst(std::size_t n) {
+    if (m_blocks.empty() && n > 0) AddBlock(n);
   }
   // Whether `p` lies in a block of this arena.
   bool Holds(const void* p) const {
     const auto* at = static_cast<const char*>(p);
-    auto it = std::upper_bound(blocks_.begin(), blocks_.end(), at,
+    auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), at,
                                [](const char* a, const Block& b) { return std::less<const char*>{}(a, b.begin); });
-    if (it == blocks_.begin()) return false;
+    if (it == m_blocks.begin()) return false;
     --it;
     return !std::less<const char*>{}(at, it->begin) && std::less<const char*>{}(at, it->end);
   }
   // Takes back the slot of a node already destroyed, for a later Take.
   void Give(void* p) {
     auto* slot = static_cast<Slot*>(p);
-    slot->next = free_;
-    free_ = slot;
+    slot->next = m_free;
+    m_free = slot;
   }
   // Frees every block; the nodes that were in them must already be destroyed.
   void Clear() {
-    for (const Block& b : blocks_) platform::HeapFree(b.begin);
-    blocks_.clear();
-    next_ = limit_ = nullptr;
-    free_ = nullptr;
-    capacity_ = 0;
+    for (const Block& b : m_blocks) platform::HeapFree(b.begin);
+    m_blocks.clear();
+    m_next = m_limit = nullptr;
+    m_free = nullptr;
+    m_capacity = 0;
   }
 
  private:
@@ -75,25 +82,30 @@ class NodeArena {
   static constexpr std::size_t kMaxSlots = 65536;
 
   void AddBlock() {
-    const std::size_t slots = std::clamp(capacity_, kFirstSlots, kMaxSlots);
-    blocks_.reserve(blocks_.size() + 1);
+    if (!AddBlock(std::clamp(m_capacity, kFirstSlots, kMaxSlots))) throw std::bad_alloc();
+  }
+  // False, with nothing changed, when the block cannot be had.
+  bool AddBlock(std::size_t slots) {
+    m_blocks.reserve(m_blocks.size() + 1);
+    if (slots > static_cast<std::size_t>(-1) / sizeof(Slot)) return false;
     auto* begin = static_cast<char*>(platform::HeapAlloc(slots * sizeof(Slot)));
-    if (!begin) throw std::bad_alloc();
+    if (!begin) return false;
     const Block block{begin, begin + slots * sizeof(Slot)};
-    blocks_.insert(
-        std::upper_bound(blocks_.begin(), blocks_.end(), block,
+    m_blocks.insert(
+        std::upper_bound(m_blocks.begin(), m_blocks.end(), block,
                          [](const Block& a, const Block& b) { return std::less<char*>{}(a.begin, b.begin); }),
         block);
-    next_ = block.begin;
-    limit_ = block.end;
-    capacity_ += slots;
+    m_next = block.begin;
+    m_limit = block.end;
+    m_capacity += slots;
+    return true;
   }
 
-  std::vector<Block> blocks_;  // in address order
-  char* next_ = nullptr;
-  char* limit_ = nullptr;
-  Slot* free_ = nullptr;
-  std::size_t capacity_ = 0;
+  std::vector<Block> m_blocks;  // in address order
+  char* m_next = nullptr;
+  char* m_limit = nullptr;
+  Slot* m_free = nullptr;
+  std::size_t m_capacity = 0;
 };
 
 }  // namespace karvel::detail

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "karvel/platform/Env.h"
@@ -42,10 +44,8 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-}  // namespace
-
-int Launch(const LaunchSpec& spec, int& exitCode) {
-  exitCode = 1;
+// Starts the program of `spec`: 0 with `pid` set, or the error code.
+int Spawn(const LaunchSpec& spec, pid_t& pid) {
   if (spec.args.empty() || spec.args[0].empty()) return ENOENT;
   std::vector<char*> argv;
   argv.reserve(spec.args.size() + 1);
@@ -61,9 +61,15 @@ int Launch(const LaunchSpec& spec, int& exitCode) {
     posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&setup.attr, 0);
   }
+  return ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ);
+}
+
+}  // namespace
+
+int Launch(const LaunchSpec& spec, int& exitCode) {
+  exitCode = 1;
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ);
-  if (rc != 0) return rc;
+  if (const int rc = Spawn(spec, pid); rc != 0) return rc;
   if (spec.wait) {
     int status = 0;
     if (WaitFor(pid, status) == 0) exitCode = ExitCodeOf(status);
@@ -74,6 +80,32 @@ int Launch(const LaunchSpec& spec, int& exitCode) {
     int status = 0;
     WaitFor(pid, status);
   }).detach();
+  return 0;
+}
+
+int LaunchWait(const LaunchSpec& spec, int timeoutMs, int& exitCode, bool& timedOut) {
+  exitCode = 1;
+  timedOut = false;
+  pid_t pid = 0;
+  if (const int rc = Spawn(spec, pid); rc != 0) return rc;
+  int status = 0;
+  if (timeoutMs > 0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      const pid_t r = ::waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+        exitCode = ExitCodeOf(status);
+        return 0;
+      }
+      if (r < 0 && errno != EINTR) return 0;
+      if (std::chrono::steady_clock::now() >= end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    timedOut = true;
+    // A child without a console of ours leads a process group of its own.
+    ::kill(spec.shareConsole ? pid : -pid, SIGKILL);
+  }
+  if (WaitFor(pid, status) == 0 && !timedOut) exitCode = ExitCodeOf(status);
   return 0;
 }
 

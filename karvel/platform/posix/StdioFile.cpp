@@ -1,12 +1,11 @@
 #include "karvel/platform/StdioFile.h"
 
-#include <unistd.h>
+#include <stdio.h>  // NOLINT(modernize-deprecated-headers): fdopen and fileno are declared here only
 
 namespace karvel::platform {
 
-int CommitFile(std::FILE* f) {
-  if (!f || std::fflush(f) != 0) return -1;
-  return ::fsync(::fileno(f)) == 0 ? 0 : -1;
-}
+std::FILE* OpenStream(int fd, const char* mode) { return fd < 0 ? nullptr : ::fdopen(fd, mode); }
+
+int detail::StreamFd(std::FILE* f) { return ::fileno(f); }
 
 }  // namespace karvel::platform

@@ -4,8 +4,10 @@
 
 namespace karvel::platform {
 
-int Launch(const LaunchSpec& spec, int& exitCode) {
-  exitCode = 1;
+namespace {
+
+// Starts the program of `spec`: 0 with `pi` filled, or the error code.
+int Start(const LaunchSpec& spec, PROCESS_INFORMATION& pi) {
   if (spec.args.empty() || spec.args[0].empty()) return ERROR_FILE_NOT_FOUND;
   std::string line = JoinCommandLine(spec.args);
   STARTUPINFOA si{};
@@ -13,14 +15,43 @@ int Launch(const LaunchSpec& spec, int& exitCode) {
   si.dwFlags = STARTF_USESHOWWINDOW | (spec.fullScreen ? STARTF_RUNFULLSCREEN : 0);
   si.wShowWindow = static_cast<WORD>(spec.showMode);
   const DWORD flags = NORMAL_PRIORITY_CLASS | (spec.shareConsole ? 0 : DETACHED_PROCESS);
-  PROCESS_INFORMATION pi{};
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi))
     return static_cast<int>(GetLastError());
+  return 0;
+}
+
+int ExitCodeOf(HANDLE process) {
+  DWORD code = 0;
+  return GetExitCodeProcess(process, &code) ? static_cast<int>(code) : 1;
+}
+
+}  // namespace
+
+int Launch(const LaunchSpec& spec, int& exitCode) {
+  exitCode = 1;
+  PROCESS_INFORMATION pi{};
+  if (const int rc = Start(spec, pi); rc != 0) return rc;
   if (spec.wait) {
     // The end of the process ends the wait, whatever its exit code.
     WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 0;
-    exitCode = GetExitCodeProcess(pi.hProcess, &code) ? static_cast<int>(code) : 1;
+    exitCode = ExitCodeOf(pi.hProcess);
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return 0;
+}
+
+int LaunchWait(const LaunchSpec& spec, int timeoutMs, int& exitCode, bool& timedOut) {
+  exitCode = 1;
+  timedOut = false;
+  PROCESS_INFORMATION pi{};
+  if (const int rc = Start(spec, pi); rc != 0) return rc;
+  if (WaitForSingleObject(pi.hProcess, timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : INFINITE) == WAIT_TIMEOUT) {
+    timedOut = true;
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+  } else {
+    exitCode = ExitCodeOf(pi.hProcess);
   }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);

@@ -22,7 +22,8 @@ void AppendFixed(std::string& out, double v, int decimals) {
     out += "nan";
     return;
   }
-  AppendChars(out, v, std::chars_format::fixed, std::clamp(decimals, 0, 60));
+  // A negative precision counts as none given: six decimals, as in printf.
+  AppendChars(out, v, std::chars_format::fixed, decimals < 0 ? 6 : std::min(decimals, 60));
 }
 
 void AppendShortFloat(std::string& out, double v) {

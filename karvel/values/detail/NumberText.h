@@ -11,7 +11,8 @@
 
 namespace karvel::detail {
 
-// "%.*f" of `v` (decimals limited to 0 ... 60); "nan", "-nan" never: a NaN is
+// "%.*f" of `v` (a negative number of decimals gives six, as in printf; at
+// most 60); "nan", "-nan" never: a NaN is
 // written "nan", infinities "inf" and "-inf".
 void AppendFixed(std::string& out, double v, int decimals);
 // "%.4f" of `v` without trailing fraction zeros and without a bare point

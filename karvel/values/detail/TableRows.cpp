@@ -37,21 +37,35 @@ bool NeedsQuotes(std::string_view t) {
   return (!t.empty() && t.front() == '"') || t.find_first_of(",\r\n") != std::string_view::npos;
 }
 
-// Left-aligned, cut to the width; quoted when it could otherwise split the line.
-void TextCell(std::string& out, std::string_view t, int width) {
+// Left-aligned, cut to the width, padded to it.
+void PlainCell(std::string& out, std::string_view t, int width) {
   if (const std::size_t nul = t.find('\0'); nul != std::string_view::npos) t = t.substr(0, nul);
   t = t.substr(0, static_cast<std::size_t>(width));
-  if (!NeedsQuotes(t)) {
-    out += t;
-  } else {
+  out += t;
+  Pad(out, t.size(), width);
+  out += ',';
+}
+
+// A text cell: as PlainCell, but quoted when it could otherwise split the
+// line; the quotes and doubled quotes count in the width, so the cell is as
+// wide as its column (the text cut further to make room; blank when not
+// even the quotes fit).
+void TextCell(std::string& out, std::string_view t, int width) {
+  if (const std::size_t nul = t.find('\0'); nul != std::string_view::npos) t = t.substr(0, nul);
+  if (!NeedsQuotes(t.substr(0, static_cast<std::size_t>(width)))) return PlainCell(out, t, width);
+  const std::size_t start = out.size();
+  const std::size_t room = static_cast<std::size_t>(width);
+  if (room >= 2) {
     out += '"';
     for (char c : t) {
+      const std::size_t cost = c == '"' ? 2 : 1;
+      if (out.size() - start + cost + 1 > room) break;
       if (c == '"') out += '"';
       out += c;
     }
     out += '"';
   }
-  Pad(out, t.size(), width);
+  Pad(out, out.size() - start, width);
   out += ',';
 }
 
@@ -93,8 +107,10 @@ void Cell(std::string& out, const TableColumn& col, const CDataValue* v) {
       if (const CNVXDateTime* dt = v->GetDT(); dt && dt->IsValid()) {
         CTxt t;
         dt->GetTxt(t, col.decimals >= 1 && col.decimals <= 20 ? col.decimals : 9);
-        return TextCell(out, std::string_view(t.GetData() ? t.GetData() : "", static_cast<std::size_t>(t.GetLength())),
-                        w);
+        // Never quoted: a form that holds a comma ("date,time") is meant to
+        // fill two columns.
+        return PlainCell(out, std::string_view(t.GetData() ? t.GetData() : "", static_cast<std::size_t>(t.GetLength())),
+                         w);
       }
       break;
     default: break;
