@@ -8,6 +8,7 @@
 #include "karvel/calc/CalcPackLineOp.h"
 
 #include "PriceWalk.h"
+#include "tests/calc/PriceSeries.h"
 
 namespace {
 
@@ -61,20 +62,55 @@ void BM_LineOpPivot1M_Peer(benchmark::State& state) {
 }
 BENCHMARK(BM_LineOpPivot1M_Peer)->Unit(benchmark::kMillisecond);
 
+// A cross operation on the low side holding `series`, with the trace flag
+// of `trace` ("T": triangles).
+void FillCross(karvel::CalcPackLineOp& op, const std::vector<float>& series, const char* trace) {
+  float par[5] = {};
+  karvel::CString err;
+  op.InitLineOp("Cross/Low", par, trace, 0, 0, nullptr, err);
+  float out = 0;
+  for (const float v : series) op.AddEnvVal(v, &out);
+}
+
 // The triangle search with its trace off (m_nVerbose 0).
 void BM_TriangleSearch(benchmark::State& state) {
   const std::vector<float> series = karvel::bench::PriceWalk(static_cast<int>(state.range(0)), 3);
   for (auto _ : state) {
     karvel::CalcPackLineOp op;
-    float par[5] = {};
-    karvel::CString err;
-    op.InitLineOp("Cross/Low", par, "T", 0, 0, nullptr, err);
-    float out = 0;
-    for (const float v : series) op.AddEnvVal(v, &out);
+    FillCross(op, series, "T");
     benchmark::DoNotOptimize(op.FindTriangles(0, op.GetNumEnvVal() - 1));
   }
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_TriangleSearch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Growth rows (scripts/bench, section "growth"): the same work at N, 4N and
+// 16N bars of the bounded walk. The envelope search of a cross operation over
+// every bar, from 16,000 bars; the triangle search (trace off) from 250.
+std::vector<float> Walk(std::int64_t bars) {
+  return karvel::test::MakeBoundedWalk(static_cast<std::size_t>(bars), 3).prices;
+}
+
+// Fills a cross operation with the walk of state.range(0) bars (trace
+// flags `trace`), then times `search` over all of it.
+template <class Search>
+void GrowthPass(benchmark::State& state, const char* trace, Search search) {
+  const std::vector<float> series = Walk(state.range(0));
+  for (auto _ : state) {
+    karvel::CalcPackLineOp op;
+    FillCross(op, series, trace);
+    benchmark::DoNotOptimize(search(op));
+  }
+}
+
+void BM_FindEnvelope_Growth(benchmark::State& state) {
+  GrowthPass(state, "", [](karvel::CalcPackLineOp& op) { return op.FindEnvelope(0, op.GetNumEnvVal() - 1); });
+}
+BENCHMARK(BM_FindEnvelope_Growth)->Arg(16000)->Arg(64000)->Arg(256000)->Arg(1024000)->Unit(benchmark::kMillisecond);
+
+void BM_TriangleSearch_Growth(benchmark::State& state) {
+  GrowthPass(state, "T", [](karvel::CalcPackLineOp& op) { return op.FindTriangles(0, op.GetNumEnvVal() - 1); });
+}
+BENCHMARK(BM_TriangleSearch_Growth)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

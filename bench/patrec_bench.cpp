@@ -18,15 +18,12 @@ namespace {
 constexpr int kBars = 1000000;
 constexpr int kSide = 2;
 
-void BM_PatternSwing1M_Karvel(benchmark::State& state) {
-  const std::vector<float> series = karvel::bench::PriceWalk(kBars, 1);
+// Runs the pattern `text` over `series` once per iteration.
+void RunPattern(benchmark::State& state, const char* text, const std::vector<float>& series) {
   const std::string path =
-      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/karvel-bench-swing.pat";
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/karvel-bench-pattern.pat";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fputs(
-        "$Top Scan PivotMax 2 2\n$Low Scan PivotMin 2 2\nCheck $Top GT $Low\n"
-        "$Range Calc $Top - $Low\nCheck $Range GT 1\n",
-        f);
+    std::fputs(text, f);
     std::fclose(f);
   }
   for (auto _ : state) {
@@ -43,6 +40,13 @@ void BM_PatternSwing1M_Karvel(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   std::remove(path.c_str());
+}
+
+void BM_PatternSwing1M_Karvel(benchmark::State& state) {
+  RunPattern(state,
+             "$Top Scan PivotMax 2 2\n$Low Scan PivotMin 2 2\nCheck $Top GT $Low\n"
+             "$Range Calc $Top - $Low\nCheck $Range GT 1\n",
+             karvel::bench::PriceWalk(kBars, 1));
 }
 BENCHMARK(BM_PatternSwing1M_Karvel)->Unit(benchmark::kMillisecond);
 
@@ -98,5 +102,12 @@ void BM_PatternSwing1M_Peer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PatternSwing1M_Peer)->Unit(benchmark::kMillisecond);
+
+// Growth: a value scan that never passes, at N, 4N and 16N bars.
+void BM_ScanValueNever_Growth(benchmark::State& state) {
+  RunPattern(state, "$S Scan Value GT 1e8\nCheck $S GT 0\n",
+             karvel::bench::PriceWalk(static_cast<int>(state.range(0)), 1));
+}
+BENCHMARK(BM_ScanValueNever_Growth)->Arg(62500)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

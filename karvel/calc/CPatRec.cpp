@@ -1,8 +1,10 @@
 #include "karvel/calc/CPatRec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -212,8 +214,7 @@ int CPatRec::ScanStep(CPatRecStep* s) {
     if (found < 0) return 0;
     s->m_fResult = GetValY(found);
   } else if (obj == PatRecObjValue || obj == PatRecObjValueNow || obj == PatRecObjTime) {
-    for (int i = m_nCursor; i >= 0 && found < 0; --i)
-      if (s->CondHolds(GetObjVal(s, i)) == 1) found = i;
+    found = ScanValues(s);
     if (found < 0) return 0;
     s->m_fResult = GetObjVal(s, found);
   } else {
@@ -222,6 +223,39 @@ int CPatRec::ScanStep(CPatRecStep* s) {
   s->m_nResultIdx = found;
   MoveCursor(found);
   return 1;
+}
+
+int CPatRec::ScanValues(CPatRecStep* s) {
+  const PatRecXY* cursor = GetXY(m_nCursor);
+  if (s->m_nObj == PatRecObjValueNow && cursor) {
+    // The same value at every point: the cursor's point passes, or none.
+    return s->CondHolds(GetObjVal(s, m_nCursor)) == 1 ? m_nCursor : -1;
+  }
+  const auto fixed = [s](int i) {
+    const CDataValue* v = s->GetVal(i);
+    return !v || !(v->m_wFlags & CDataValue::kPtr);
+  };
+  if (s->m_nObj == PatRecObjValueNow || !cursor || !fixed(0) || !fixed(1)) {
+    for (int i = m_nCursor; i >= 0; --i)
+      if (s->CondHolds(GetObjVal(s, i)) == 1) return i;
+    return -1;
+  }
+  const float operands[2] = {s->GetFloatVal(0), s->GetNumObj() > 1 ? s->GetFloatVal(1) : 0.0f};
+  auto same = [&](const ValueMemo& m) {
+    return m.obj == s->m_nObj && m.cond == s->m_nCond &&
+           std::bit_cast<std::uint32_t>(m.operands[0]) == std::bit_cast<std::uint32_t>(operands[0]) &&
+           std::bit_cast<std::uint32_t>(m.operands[1]) == std::bit_cast<std::uint32_t>(operands[1]) &&
+           m.tested <= GetNumXY();
+  };
+  auto at = std::find_if(m_valueMemo.begin(), m_valueMemo.end(), [s](const auto& e) { return e.first == s; });
+  if (at == m_valueMemo.end()) at = m_valueMemo.emplace(m_valueMemo.end(), s, ValueMemo{});
+  ValueMemo& memo = at->second;
+  if (!same(memo)) {
+    memo = ValueMemo{s->m_nObj, s->m_nCond, {operands[0], operands[1]}, 0, {}};
+  }
+  for (; memo.tested <= m_nCursor; ++memo.tested)
+    if (s->CondHolds(GetObjVal(s, memo.tested)) == 1) memo.passed.push_back(memo.tested);
+  return NewestOf(memo.passed, m_nCursor);
 }
 
 CPatRec::PivotMemo* CPatRec::AddMemo(const CPatRecStep* s, int left, int right) {

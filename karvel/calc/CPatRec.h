@@ -147,15 +147,31 @@ class KARVEL_API CPatRec {
     int candidateLast = -1;
     bool candidatePassed = false;
     // The newest swing at or before `i` (< tested), or -1.
-    int NewestUpTo(int i) const {
-      // The cursor mostly stands at or just behind the newest swings.
-      auto end = swings.end();
-      for (int look = 0; look < 8 && end != swings.begin(); ++look, --end)
-        if (end[-1] <= i) return end[-1];
-      const auto after = std::upper_bound(swings.begin(), end, i);
-      return after == swings.begin() ? -1 : after[-1];
-    }
+    int NewestUpTo(int i) const { return NewestOf(swings, i); }
   };
+  // What a value scan with fixed operands knows of the points tested so far:
+  // the condition it was built for, how many points were tested and which of
+  // them passed, in order.
+  struct ValueMemo {
+    int obj = 0;
+    int cond = 0;
+    float operands[2] = {};
+    int tested = 0;
+    std::vector<int> passed;
+  };
+  // The newest entry of the ascending `points` at or before `i`, or -1.
+  static int NewestOf(const std::vector<int>& points, int i) {
+    // The cursor mostly stands at or just behind the newest entries.
+    auto end = points.end();
+    for (int look = 0; look < 8 && end != points.begin(); ++look, --end)
+      if (end[-1] <= i) return end[-1];
+    const auto after = std::upper_bound(points.begin(), end, i);
+    return after == points.begin() ? -1 : after[-1];
+  }
+  // The newest point at or before the cursor whose value (or time) passes
+  // the scan's condition: by the memo while the operands are fixed, else by
+  // testing every point from the cursor back.
+  int ScanValues(CPatRecStep* s);
 
   // CheckPivot without the trace line.
   bool IsSwingAt(int isMin, int i, int left, int right) const;
@@ -187,6 +203,7 @@ class KARVEL_API CPatRec {
 
   std::deque<PatRecXY> m_points;  // where the points of m_arrXY live
   std::vector<std::pair<const CPatRecStep*, PivotMemo>> m_memo;
+  std::vector<std::pair<const CPatRecStep*, ValueMemo>> m_valueMemo;
 };
 
 }  // namespace karvel

@@ -25,8 +25,7 @@ void CalcExtremeTrack::Push(const float* vals, float v, std::uint32_t slot) {
   ++m_nSize;
 }
 
-void CalcExtremeTrack::Append(const float* vals, float v, std::uint32_t slot, bool replaced) {
-  if (!m_bOn) return;
+void CalcExtremeTrack::Follow(const float* vals, float v, std::uint32_t slot, bool replaced) {
   if (std::isnan(v)) return Stop();
   // The oldest value left the ring; if it was kept, it is at the head.
   if (replaced && m_nSize && m_arrSlot[m_nHead] == slot) {

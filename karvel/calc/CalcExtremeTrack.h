@@ -28,7 +28,9 @@ class KARVEL_API CalcExtremeTrack {
   bool Start(const float* vals, std::uint32_t cnt, std::uint32_t oldest, std::uint32_t wrap);
   // After `v` was written into slot `slot`; `replaced` when that slot held the
   // oldest value (the ring was full).
-  void Append(const float* vals, float v, std::uint32_t slot, bool replaced);
+  void Append(const float* vals, float v, std::uint32_t slot, bool replaced) {
+    if (m_bOn) Follow(vals, v, slot, replaced);
+  }
   // The extreme (while on, with at least one value held).
   float Value(const float* vals) const { return vals[m_arrSlot[m_nHead]]; }
 
@@ -41,6 +43,7 @@ class KARVEL_API CalcExtremeTrack {
   }
   std::uint32_t Back() const { return m_arrSlot[At(m_nSize - 1)]; }
   void Push(const float* vals, float v, std::uint32_t slot);
+  void Follow(const float* vals, float v, std::uint32_t slot, bool replaced);
 
   std::vector<std::uint32_t> m_arrSlot;  // a ring of m_nCap slot numbers
   std::uint32_t m_nCap = 0;

@@ -6,8 +6,15 @@
 #include <vector>
 
 #include "karvel/base/Log.h"
+#include "karvel/calc/detail/SeriesRules.h"
 
 namespace karvel {
+
+using detail::CalcEmaStep;
+using detail::CalcMeanOf;
+using detail::CalcStdDevOf;
+using detail::CalcStochOf;
+using detail::CalcWeightedMeanOf;
 
 namespace {
 
@@ -81,7 +88,7 @@ int CalcPack::Init(int n) {
   m_nMax = n;
   m_nWrap = static_cast<std::uint32_t>(n);
   m_nCnt = m_nPos = 0;
-  m_sums.SetLength(m_nWrap);
+  m_sums.Invalidate();
   return 1;
 }
 
@@ -157,7 +164,7 @@ void CalcPack::Copy(CalcPack* src) {
     m_nCnt = std::min(src->m_nCnt, m_nWrap);
     m_nPos = std::min(src->m_nPos, m_nWrap);
     std::copy_n(src->m_pVal, m_nCnt, m_pVal);
-    m_sums.SetLength(m_nWrap);
+    m_sums.Invalidate();
   }
   if (m_nWgt == 1) {
     if (!src->m_pWgt || m_nMax <= 0) {
@@ -185,95 +192,76 @@ std::uint32_t CalcPack::OldestSlot() const {
 }
 
 bool CalcPack::Append(float v, const char* op) {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "%s: Stack not initialized", op);
-    return false;
-  }
+  if (!m_pVal) return Refuse(op);
   if (m_nCnt == 0) m_fMax = m_fMin = v;
   if (m_fMax < v) m_fMax = v;
   if (m_fMin > v) m_fMin = v;
   if (m_nPos >= m_nWrap) m_nPos = 0;
   const std::uint32_t slot = m_nPos++;
   const bool replaced = m_nCnt >= m_nWrap;  // the slot held the oldest value
-  if (!replaced) {
-    m_pVal[slot] = v;
-    ++m_nCnt;
-    m_sums.Grow(v, m_nCnt);
-  } else {
-    const float old = m_pVal[slot];
-    m_pVal[slot] = v;
-    m_sums.Replace(old, v, m_nCnt);
-  }
+  const float old = m_pVal[slot];
+  m_pVal[slot] = v;
+  if (!replaced) ++m_nCnt;
+  m_sums.Append(m_sums.Kinds(), v, old, replaced, slot, m_nCnt, m_nWrap, m_pVal, m_pVal);
   m_lowest.Append(m_pVal, v, slot, replaced);
   m_highest.Append(m_pVal, v, slot, replaced);
   return true;
 }
 
-double CalcPack::FreshSum() const {
-  double sum = 0;
-  for (std::uint32_t i = 0; i < m_nCnt; ++i) sum += m_pVal[i];
-  return sum;
-}
+double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
 
-double CalcPack::FreshWeightedSum() const {
-  double sum = 0;
-  for (std::uint32_t k = 0; k < m_nCnt; ++k) sum += static_cast<double>(m_nCnt - k) * m_pVal[SlotOfAge(k)];
-  return sum;
-}
+double CalcPack::HeldWeightedSum() const { return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum; }
 
-void CalcPack::PlaceSums(bool weighted) const {
-  // A window that fits every value held makes every sum over them exact, so
-  // the fresh sums below are the defined ones whatever their order.
-  double top = 0;
-  bool fits = true;
-  for (std::uint32_t i = 0; i < m_nCnt && fits; ++i) {
-    fits = std::isfinite(m_pVal[i]);
-    top = std::max(top, std::fabs(static_cast<double>(m_pVal[i])));
-  }
-  fits = fits && m_sums.Place(top);
-  for (std::uint32_t i = 0; i < m_nCnt && fits; ++i) fits = m_sums.Fits(m_pVal[i]);
-  if (!fits) return m_sums.Defer(m_nCnt);
-  m_sums.Start(FreshSum(), weighted, weighted ? FreshWeightedSum() : 0.0);
-}
-
-double CalcPack::HeldSum() const {
-  if (!m_sums.IsValid() && m_sums.IsDue()) PlaceSums(false);
-  return m_sums.IsValid() ? m_sums.Sum() : FreshSum();
-}
-
-double CalcPack::HeldWeightedSum() const {
-  if (!m_sums.IsWeighted() && m_sums.IsDue()) PlaceSums(true);
-  return m_sums.IsWeighted() ? m_sums.WeightedSum() : FreshWeightedSum();
-}
-
-// --- Adding a value -----------------------------------------------------------
+float CalcPack::Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
 
 int CalcPack::Add(float v) { return Append(v, "Add") ? 1 : 0; }
 
 int CalcPack::AddMa(float v) {
   if (!Append(v, "AddMA")) return 0;
-  m_fVal = static_cast<float>(HeldSum() / m_nCnt);
+  m_fVal = Mean();
   return 1;
 }
 
 int CalcPack::AddEma(float v) {
   if (!Append(v, "AddEMA")) return 0;
-  if (m_nCnt == 1) {
-    m_fVal = v;
-  } else {
-    const double alpha = 2.0 / (static_cast<double>(m_nMax) + 1.0);
-    const double prev = m_fVal;
-    m_fVal = static_cast<float>(prev + alpha * (static_cast<double>(v) - prev));
-  }
+  m_fVal = m_nCnt == 1 ? v : CalcEmaStep(m_fVal, v, 2.0 / (static_cast<double>(m_nMax) + 1.0));
   return 1;
 }
 
 int CalcPack::AddWAvg(float v) {
   if (!Append(v, "AddWAvg")) return 0;
-  const double n = m_nCnt;
-  m_fVal = static_cast<float>(HeldWeightedSum() / (n * (n + 1) / 2));
+  m_fVal = CalcWeightedMeanOf(HeldWeightedSum(), m_nCnt);
   return 1;
 }
+
+float CalcPack::CalcStdDev(int sample, int recalc) const {
+  if (m_nCnt < 2 || !m_pVal) return 0;
+  const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
+  return CalcStdDevOf(Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation), m_nCnt, centre, sample);
+}
+
+int CalcPack::FindMin(float* out) const {
+  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
+  *out = m_nCnt ? Lowest() : 0.0f;
+  return 1;
+}
+
+int CalcPack::FindMax(float* out) const {
+  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
+  *out = m_nCnt ? Highest() : 0.0f;
+  return 1;
+}
+
+bool CalcPack::Refuse(const char* op) {
+  LogTrace(kCategory, 0, "%s: Stack not initialized", op);
+  return false;
+}
+
+void CalcPack::StartSums(unsigned kinds) const {
+  m_sums.Start(m_pVal, m_pVal, m_nCnt, m_nPos, m_nWrap, m_sums.Kinds() | kinds);
+}
+
+// --- Adding a value -----------------------------------------------------------
 
 int CalcPack::AddWgtAvg(float v) {
   if (!Append(v, "AddWgtAvg")) return 0;
@@ -409,28 +397,13 @@ float CalcPack::GetAvgNeg() const {
   return n ? static_cast<float>(sum / n) : 0.0f;
 }
 
-float CalcPack::Mean() const { return static_cast<float>(HeldSum() / m_nCnt); }
-
 double CalcPack::DevSQAround(float centre) const {
-  const double c = centre;
-  double sum = 0;
-  for (std::uint32_t i = 0; i < m_nCnt; ++i) {
-    const double d = m_pVal[i] - c;
-    sum += d * d;
-  }
-  return sum;
+  return Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation).DevAround(centre, m_nCnt);
 }
 
 float CalcPack::CalcDevSQ() const {
   if (m_nCnt < 2 || !m_pVal) return 0;
   return static_cast<float>(DevSQAround(Mean()));
-}
-
-float CalcPack::CalcStdDev(int sample, int recalc) const {
-  if (m_nCnt < 2 || !m_pVal) return 0;
-  const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
-  const double d = sample ? m_nCnt - 1.0 : static_cast<double>(m_nCnt);
-  return static_cast<float>(std::sqrt(DevSQAround(centre) / d));
 }
 
 float CalcPack::CalcStdErr() const {
@@ -486,32 +459,19 @@ float CalcPack::Scan(Better better) const {
   return best;
 }
 
-float CalcPack::Lowest() const {
-  if (m_lowest.IsOn() || m_lowest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_lowest.Value(m_pVal);
+float CalcPack::StartLowest() const {
+  if (m_lowest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_lowest.Value(m_pVal);
   return Scan([](float a, float b) { return a < b; });
 }
 
-float CalcPack::Highest() const {
-  if (m_highest.IsOn() || m_highest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_highest.Value(m_pVal);
+float CalcPack::StartHighest() const {
+  if (m_highest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_highest.Value(m_pVal);
   return Scan([](float a, float b) { return a > b; });
 }
 
-int CalcPack::FindMin(float* out) const {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "MinMax: Stack not initialized");
-    return 0;
-  }
-  *out = m_nCnt ? Lowest() : 0.0f;
-  return 1;
-}
-
-int CalcPack::FindMax(float* out) const {
-  if (!m_pVal) {
-    LogTrace(kCategory, 0, "MinMax: Stack not initialized");
-    return 0;
-  }
-  *out = m_nCnt ? Highest() : 0.0f;
-  return 1;
+bool CalcPack::RefuseMinMax() const {
+  LogTrace(kCategory, 0, "MinMax: Stack not initialized");
+  return false;
 }
 
 int CalcPack::FindValue(float v, int dir) const {
@@ -535,11 +495,9 @@ int CalcPack::CalcStoch(CalcPack* other) {
   }
   const float lo = m_nCnt ? Lowest() : m_pVal[0];
   const float hi = other->m_nCnt ? other->Highest() : other->m_pVal[0];
-  const double range = std::fabs(static_cast<double>(hi) - lo);
-  const double close = m_pVal[0];
   m_fStochLo = lo;
   m_fStochHi = hi;
-  m_fStoch = range == 0 ? 0.0f : static_cast<float>((std::fabs(close - lo) / range - 0.5) * 200.0);
+  m_fStoch = CalcStochOf(m_pVal[0], lo, hi);
   return 1;
 }
 

@@ -21,14 +21,18 @@
 // Order-free operations (sums, means, deviations, median, extremes,
 // stochastic) run over the slots in slot order.
 //
-// Averages are defined as sums formed anew over all values held at every
-// add. The simple and the linearly weighted averages carry their sums along
-// instead (CalcExactSum) while those carried sums are provably the same
-// doubles as the fresh ones, and fall back to summing afresh otherwise: the
-// results are bit for bit those of the fresh sums, at O(1) per add in the
-// common case. Likewise the smallest and largest value held (FindMin,
-// FindMax, CalcStoch) are followed from add to add (CalcExtremeTrack) once
-// asked for, with the results of the defined scan.
+// Averages and deviations come from sums carried from add to add
+// (CalcRunSums) and formed afresh over the slots once per lap of the ring:
+// O(1) per add. The simple and the weighted average are within 0.5 ulp (of
+// the float result) plus 3 n 2^-53 M of the exact mean (n the length, M the
+// largest magnitude among the last 2n values; they are exact where the sums
+// are, as for prices of a few significant digits); the sum of squared
+// deviations is within 4 n^2 2^-53 R^2 (R the spread of the last 2n values)
+// and never below 0, so a standard deviation s is within 1 ulp plus
+// min(sqrt(B), B / s) of the exact one, B that bound over the divisor. The
+// smallest and largest value held (FindMin, FindMax, CalcStoch) are followed
+// from add to add (CalcExtremeTrack) once asked for, with the results of the
+// defined scan. CalcSeries gives the same results over a whole array.
 //
 // Ownership: the pack owns both arrays alone (ordinary heap) and frees them
 // in Release and in its destructor. It is duplicated through Copy only; two
@@ -49,9 +53,9 @@
 #include <utility>
 
 #include "karvel/Export.h"
-#include "karvel/calc/CalcExactSum.h"
 #include "karvel/calc/CalcExtremeTrack.h"
 #include "karvel/calc/CalcNoValue.h"
+#include "karvel/calc/CalcRunSums.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -269,6 +273,8 @@ class KARVEL_API CalcPack {
   // The append step; false (with the message "<op>: Stack not initialized")
   // without storage.
   bool Append(float v, const char* op);
+  static bool Refuse(const char* op);
+  bool RefuseMinMax() const;
   // Slot of the value of age k (k < m_nCnt).
   std::uint32_t SlotOfAge(std::uint32_t k) const;
   // Slot of the oldest value held.
@@ -296,10 +302,13 @@ class KARVEL_API CalcPack {
   void NotInitialized() const;
   // Sum over the ages k of (m_nCnt - k) * value, in double (carried or fresh).
   double HeldWeightedSum() const;
-  double FreshSum() const;
-  double FreshWeightedSum() const;
-  // Starts carrying the sums when the values held allow it.
-  void PlaceSums(bool weighted) const;
+  // The carried sums, started over the values held when `kinds` are not
+  // all carried yet.
+  const CalcRunSums& Sums(unsigned kinds) const {
+    if (!m_sums.Has(kinds)) StartSums(kinds);
+    return m_sums;
+  }
+  void StartSums(unsigned kinds) const;
   // The float-rounded mean of the values held (m_nCnt > 0).
   float Mean() const;
   // Sum of (value - centre)^2 over the values held, in double.
@@ -313,10 +322,12 @@ class KARVEL_API CalcPack {
   // the tracks while they can follow the ring, else by that scan.
   template <class Better>
   float Scan(Better better) const;
-  float Lowest() const;   // m_nCnt > 0
-  float Highest() const;  // m_nCnt > 0
+  float Lowest() const { return m_lowest.IsOn() ? m_lowest.Value(m_pVal) : StartLowest(); }  // m_nCnt > 0
+  float Highest() const { return m_highest.IsOn() ? m_highest.Value(m_pVal) : StartHighest(); }
+  float StartLowest() const;
+  float StartHighest() const;
 
-  mutable CalcExactSum m_sums;
+  mutable CalcRunSums m_sums;
   mutable CalcExtremeTrack m_lowest{true};
   mutable CalcExtremeTrack m_highest{false};
 };

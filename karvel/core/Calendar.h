@@ -60,23 +60,28 @@ struct CivilDate {
   int day;    // 1..31
 };
 
+namespace fast {
+// The date of a day number that InRange accepts.
+constexpr CivilDate CivilFromDays(std::int64_t days) {
+  const std::uint32_t n = static_cast<std::uint32_t>(days + kShiftDays);
+  const std::uint32_t n1 = 4 * n + 3;
+  const std::uint32_t century = n1 / 146097;
+  const std::uint32_t inCentury = n1 % 146097 / 4;
+  const std::uint32_t n2 = 4 * inCentury + 3;
+  const std::uint64_t p2 = std::uint64_t{2939745} * n2;  // year of the century and day of the year at once
+  const std::uint32_t yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);
+  const std::uint32_t dayOfYear = static_cast<std::uint32_t>(p2) / 2939745 / 4;
+  const std::uint32_t n3 = 2141 * dayOfYear + 197913;
+  const std::uint32_t m = n3 / 65536;
+  const std::uint32_t late = dayOfYear >= 306 ? 1u : 0u;  // January or February
+  return CivilDate{std::int64_t{100 * century + yearOfCentury + late} - kShiftYears,
+                   static_cast<int>(late ? m - 12 : m), static_cast<int>(n3 % 65536 / 2141 + 1)};
+}
+}  // namespace fast
+
 // The date of day number `days` (the inverse of DaysFromCivil).
 constexpr CivilDate CivilFromDays(std::int64_t days) {
-  if (fast::InRange(days)) {
-    const std::uint32_t n = static_cast<std::uint32_t>(days + fast::kShiftDays);
-    const std::uint32_t n1 = 4 * n + 3;
-    const std::uint32_t century = n1 / 146097;
-    const std::uint32_t inCentury = n1 % 146097 / 4;
-    const std::uint32_t n2 = 4 * inCentury + 3;
-    const std::uint64_t p2 = std::uint64_t{2939745} * n2;  // year of the century and day of the year at once
-    const std::uint32_t yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);
-    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(p2) / 2939745 / 4;
-    const std::uint32_t n3 = 2141 * dayOfYear + 197913;
-    const std::uint32_t m = n3 / 65536;
-    const std::uint32_t late = dayOfYear >= 306 ? 1u : 0u;  // January or February
-    return CivilDate{std::int64_t{100 * century + yearOfCentury + late} - fast::kShiftYears,
-                     static_cast<int>(late ? m - 12 : m), static_cast<int>(n3 % 65536 / 2141 + 1)};
-  }
+  if (fast::InRange(days)) return fast::CivilFromDays(days);
   days += 719468;
   const std::int64_t era = FloorDiv(days, 146097);
   const std::int64_t doe = days - era * 146097;

@@ -24,6 +24,7 @@ using detail::ClampDay;
 using detail::DayOf;
 using detail::HasCalendarMonth;
 using detail::SetDay;
+using detail::StoreCivil;
 
 namespace {
 constexpr float kInvDay = 1.0f / 86400.0f;
@@ -269,6 +270,14 @@ int CNVXDateTime::SetDTFloat(double serial) {
 // ---------------------------------------------------------------- moving
 
 void CNVXDateTime::ShiftDate(int days, int mode) {
+  // The common case first: a day that every month has, moved by calendar
+  // days to a day of the range (the year range lies inside the calendar's
+  // fast one, so no range check is needed before the conversions).
+  static_assert(calendar::fast::InRange(1900, 1, 1) && calendar::fast::InRange(2155, 12, 28));
+  if (mode != 1 && m_nDay - 1u < 28u && m_nMonth - 1u < 12u) {
+    const std::int64_t to = calendar::fast::DaysFromCivil(m_nYear + 1900, m_nMonth, m_nDay) + days;
+    if (to >= detail::kFirstDay && to <= detail::kLastDay) return StoreCivil(*this, calendar::fast::CivilFromDays(to));
+  }
   if (days == 0 || !HasCalendarMonth(*this)) return;
   std::int64_t n = days;
   if (m_nDay == 0 || (m_nDay > 28 && !DayInMonth(*this))) {

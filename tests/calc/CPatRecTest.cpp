@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -217,6 +218,68 @@ TEST_F(PatRecTest, RememberedSwingsGiveWhatTestingEveryPointGives) {
           << "bar " << i << " step " << s;
   }
   testing::internal::GetCapturedStdout();
+}
+
+// The cursor's trace lines of a run (the other lines name the steps, which
+// differ between the two forms of a pattern).
+std::string CursorLines(const std::string& trace) {
+  std::string out;
+  for (std::size_t at = trace.find("Cursor["); at != std::string::npos; at = trace.find("Cursor[", at + 1))
+    out += trace.substr(at, trace.find('\n', at) - at) + '\n';
+  return out;
+}
+
+// Value scans with fixed operands remember what they tested; the same scans
+// with operands read from steps (the same numbers) test every point from the
+// cursor back on each run. Both must find the same points, bar by bar, with
+// the same trace.
+TEST_F(PatRecTest, RememberedValueScansGiveWhatTestingEveryPointGives) {
+  struct Case {
+    const char* fixed;
+    const char* read;
+    bool moves = true;  // false: never passes (the scans that grew with the square of the bars)
+  } cases[] = {
+      {"$S Scan Value GT 19\n", "$K Calc Points * 0\n$C Calc $K + 19\n$S Scan Value GT $C\n"},
+      {"$S Scan Value EQ 1e9\n", "$K Calc Points * 0\n$C Calc $K + 1e9\n$S Scan Value EQ $C\n", false},
+      {"$S Scan Value Range 3 5\nCheck Value LT 9\n$T Scan Value LE 1\n",
+       "$K Calc Points * 0\n$C Calc $K + 3\n$S Scan Value Range $C 5\nCheck Value LT 9\n"
+       "$D Calc $K + 1\n$T Scan Value LE $D\n"},
+      {"$S Scan Value NoRange 2 20\n$T Scan ValueNow GT 11\n",
+       "$K Calc Points * 0\n$C Calc $K + 20\n$S Scan Value NoRange 2 $C\n$T Scan ValueNow GT 11\n"},
+      {"$S Scan Time GE 0\n", "$K Calc Points * 0\n$S Scan Time GE $K\n"},
+      {"$S Scan Value GT 1000\n", "$K Calc Points * 0\n$C Calc $K + 1000\n$S Scan Value GT $C\n", false},
+  };
+  for (const Case& c : cases) {
+    CPatRec remembered, tested;
+    ASSERT_EQ(Load(remembered, c.fixed), 0) << c.fixed << static_cast<const char*>(err);
+    ASSERT_EQ(Load(tested, c.read), 0) << c.read << static_cast<const char*>(err);
+    remembered.m_nVerbose = tested.m_nVerbose = 1;
+    bool traced = false;
+    std::uint32_t seed = 11;
+    for (int i = 0; i < 600; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const float v = (seed >> 16) % 40 == 0 ? 1e9f : static_cast<float>((seed >> 16) % 23);
+      float a = 0, b = 0;
+      testing::internal::CaptureStdout();
+      remembered.CalcPat(0, v, 0, nullptr, &a);
+      const std::string traceA = testing::internal::GetCapturedStdout();
+      testing::internal::CaptureStdout();
+      tested.CalcPat(0, v, 0, nullptr, &b);
+      const std::string traceB = testing::internal::GetCapturedStdout();
+      ASSERT_EQ(remembered.m_nCursor, tested.m_nCursor) << c.fixed << "bar " << i;
+      ASSERT_EQ(CursorLines(traceA), CursorLines(traceB)) << c.fixed << "bar " << i;
+      traced = traced || !CursorLines(traceA).empty();
+      for (const char* name : {"$S", "$T"}) {
+        const CPatRecStep* x = remembered.FindStepName(name);
+        const CPatRecStep* y = tested.FindStepName(name);
+        if (!x) continue;
+        ASSERT_NE(y, nullptr);
+        ASSERT_EQ(x->m_nResultIdx, y->m_nResultIdx) << c.fixed << "bar " << i << " " << name;
+        ASSERT_EQ(x->m_fResult, y->m_fResult) << c.fixed << "bar " << i << " " << name;
+      }
+    }
+    EXPECT_EQ(traced, c.moves) << c.fixed << "the cursor's moves are traced";
+  }
 }
 
 TEST_F(PatRecTest, DefinitionFolder) {

@@ -1,11 +1,13 @@
 // The simple and the linearly weighted moving averages carry their sums from
-// add to add; the results must be bit for bit those of the defined sums,
-// formed anew over the values held at every add (in slot order for the plain
-// sum, by age for the weighted one). Series of every kind are fed, including
-// ones whose values leave any window of exact sums (huge jumps, tiny values,
-// the no-value marker, NaN), and ring changes other than adds.
+// add to add; where the sums are exact the results must be bit for bit those
+// of sums formed anew over the values held at every add (in slot order for
+// the plain sum, by age for the weighted one), and within the stated bound of
+// them everywhere. Series of every kind are fed, including ones whose values
+// leave any window of exact sums (huge jumps, tiny values, the no-value
+// marker, NaN, infinities), and ring changes other than adds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -41,9 +43,21 @@ bool SameBits(float a, float b) {
   return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
+// The bound of CalcPack.h, around a fresh sum that has an error of its own:
+// 1 ulp plus 6 n 2^-53 M, M the largest magnitude among the last 2n values.
+bool WithinBound(float got, float fresh, const std::vector<float>& values, std::size_t bar, int n) {
+  if (SameBits(got, fresh)) return true;
+  double top = 0;
+  for (std::size_t i = bar + 1 > 2u * n ? bar + 1 - 2u * n : 0; i <= bar; ++i)
+    top = std::max(top, std::fabs(static_cast<double>(values[i])));
+  const double ulp = std::nextafter(std::fabs(fresh), INFINITY) - std::fabs(fresh);
+  return std::fabs(static_cast<double>(got) - fresh) <= ulp + 6.0 * n * std::ldexp(top, -53);
+}
+
 struct SumCase {
   const char* name;
   std::function<std::vector<float>()> make;
+  bool exact = true;  // every sum over the values held is exact
   friend void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -100,22 +114,27 @@ TEST_P(CalcPackCarriedSum, SameBitsAsTheFreshSums) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       ma.AddMa(values[i]);
       wa.AddWAvg(values[i]);
-      ASSERT_PRED2(SameBits, ma.m_fVal, FreshMa(ma)) << "N " << n << ", bar " << i;
-      ASSERT_PRED2(SameBits, wa.m_fVal, FreshWAvg(wa)) << "N " << n << ", bar " << i;
+      if (GetParam().exact) {
+        ASSERT_PRED2(SameBits, ma.m_fVal, FreshMa(ma)) << "N " << n << ", bar " << i;
+        ASSERT_PRED2(SameBits, wa.m_fVal, FreshWAvg(wa)) << "N " << n << ", bar " << i;
+      } else {
+        ASSERT_TRUE(WithinBound(ma.m_fVal, FreshMa(ma), values, i, n)) << "N " << n << ", bar " << i;
+        ASSERT_TRUE(WithinBound(wa.m_fVal, FreshWAvg(wa), values, i, n)) << "N " << n << ", bar " << i;
+      }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Series, CalcPackCarriedSum,
-                         testing::Values(SumCase{"Prices", [] { return Closes(3000, 1); }},
-                                         SumCase{"NoValueMarkers",
-                                                 [] { return Every(Closes(3000, 2), 37, kCalcNoValue); }},
-                                         SumCase{"TinyValues", [] { return Every(Closes(3000, 3), 11, 1e-30f); }},
-                                         SumCase{"NaN", [] { return Every(Closes(3000, 4), 301, NAN); }},
-                                         SumCase{"Infinity", [] { return Every(Closes(3000, 5), 401, INFINITY); }},
-                                         SumCase{"Growing", Growing}, SumCase{"SignedAndZero", Signed},
-                                         SumCase{"WideMagnitudes", WideMagnitudes}, SumCase{"Drifting", Drifting}),
-                         [](const testing::TestParamInfo<SumCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Series, CalcPackCarriedSum,
+    testing::Values(SumCase{"Prices", [] { return Closes(3000, 1); }},
+                    SumCase{"NoValueMarkers", [] { return Every(Closes(3000, 2), 37, kCalcNoValue); }},
+                    SumCase{"TinyValues", [] { return Every(Closes(3000, 3), 11, 1e-30f); }},
+                    SumCase{"NaN", [] { return Every(Closes(3000, 4), 301, NAN); }},
+                    SumCase{"Infinity", [] { return Every(Closes(3000, 5), 401, INFINITY); }},
+                    SumCase{"Growing", Growing}, SumCase{"SignedAndZero", Signed},
+                    SumCase{"WideMagnitudes", WideMagnitudes, false}, SumCase{"Drifting", Drifting}),
+    [](const testing::TestParamInfo<SumCase>& info) { return info.param.name; });
 
 TEST(CalcPackCarriedSum, FollowsEveryOtherChangeOfTheRing) {
   const std::vector<float> values = Closes(2000, 9);

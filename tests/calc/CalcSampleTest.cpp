@@ -12,6 +12,7 @@
 
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcPackRegr.h"
+#include "karvel/calc/CalcSeries.h"
 #include "support/TempDir.h"
 #include "tests/calc/PriceSeries.h"
 
@@ -98,6 +99,16 @@ std::string MakeSample() {
     if (i % 9 == 8) fitted.push_back(y);
   }
   out.Line("moving", fitted);
+  // Returns around zero, where no sum is exact: the carried sums' rounding.
+  const test::WalkSeries walk = test::MakeBoundedWalk(3000, 4242);
+  for (int n : {14, 200}) {
+    std::vector<float> ma(walk.returns.size()), wma(ma.size()), sd(ma.size()), sampled;
+    CalcSeriesMa(walk.returns.data(), ma.data(), ma.size(), n);
+    CalcSeriesWma(walk.returns.data(), wma.data(), ma.size(), n);
+    CalcSeriesStdDev(walk.returns.data(), sd.data(), ma.size(), n, 1);
+    for (std::size_t i = 96; i < ma.size(); i += 97) sampled.insert(sampled.end(), {ma[i], wma[i], sd[i]});
+    out.Line("returns N" + std::to_string(n), sampled);
+  }
   CalcPack text;
   text.Init(6);
   for (float v : {1.0f, -2.5f, 1.0f / 3, 1e-5f, 123456.78f, 0.00005f}) text.Add(v);

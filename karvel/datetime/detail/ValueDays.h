@@ -17,13 +17,15 @@ inline std::int32_t DayOf(const CNVXDateTime& v) {
   return static_cast<std::int32_t>(calendar::DaysFromCivil(v.m_nYear + 1900, v.m_nMonth, v.m_nDay));
 }
 
-// Stores the date of day number `days` (which lies in the range).
-inline void SetDay(CNVXDateTime& v, std::int32_t days) {
-  const calendar::CivilDate c = calendar::CivilFromDays(days);
+// Stores a date of the range.
+inline void StoreCivil(CNVXDateTime& v, const calendar::CivilDate& c) {
   v.m_nYear = static_cast<std::uint8_t>(c.year - 1900);
   v.m_nMonth = static_cast<std::uint8_t>(c.month);
   v.m_nDay = static_cast<std::uint8_t>(c.day);
 }
+
+// Stores the date of day number `days` (which lies in the range).
+inline void SetDay(CNVXDateTime& v, std::int32_t days) { StoreCivil(v, calendar::CivilFromDays(days)); }
 
 // Stores YYYYMMDD (a year from 1900 on) and HHMMSS as they stand.
 inline void StoreDate(CNVXDateTime& v, std::uint32_t yyyymmdd) {
