@@ -360,32 +360,34 @@ int CDataValueSet::GetMinMaxTime(CDataValueSet* out, CDataValue* minVal, CDataVa
   return count;
 }
 
+namespace {
+// Hands `take` every value of `set` that differs from the value before it,
+// missing values passed over. The first present value is never a repeat,
+// whatever it is. Only the values held at the call are scanned, so `take`
+// may append to `set` itself.
+template <class Take>
+void EachChange(const CDataValueSet& set, Take take) {
+  std::optional<float> prev;
+  for (int i = 0, n = set.GetNumVal(); i < n; ++i) {
+    const float v = set.GetValFloat(static_cast<unsigned long>(i));
+    if (v == kNoValue || (prev && v == *prev)) continue;
+    prev = v;
+    take(v);
+  }
+}
+}  // namespace
+
 int CDataValueSet::CalcValueVariationsFltSort(CDataValueSet* out) const {
   if (!out) return -1;
-  // The first value with a value is never a repeat, whatever it is.
-  std::optional<float> prev;
-  for (int i = 0, n = m_nCount; i < n; ++i) {
-    const float v = GetValFloat(static_cast<unsigned long>(i));
-    if (v == kNoValue) continue;
-    if (!prev || v != *prev) {
-      out->AddFloatVal(v);
-      prev = v;
-    }
-  }
+  EachChange(*this, [out](float v) { out->AddFloatVal(v); });
   return out->GetNumVal();
 }
 
 int CDataValueSet::CalcValueVariationsFltNoSort(CDataValueSet* out) const {
   if (!out) return -1;
-  std::optional<float> prev;
-  for (int i = 0, n = m_nCount; i < n; ++i) {
-    const float v = GetValFloat(static_cast<unsigned long>(i));
-    if (v == kNoValue) continue;
-    if (!prev || v != *prev) {
-      prev = v;
-      if (!out->FindValueByFloat(v)) out->AddFloatVal(v);
-    }
-  }
+  EachChange(*this, [out](float v) {
+    if (!out->FindValueByFloat(v)) out->AddFloatVal(v);
+  });
   return out->GetNumVal();
 }
 
