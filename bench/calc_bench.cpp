@@ -90,7 +90,8 @@ float PerBarLoop(const DataSet& d, int n, Step step) {
   return last;
 }
 
-int Last() { return static_cast<int>(kBars) - 1; }
+// The index of the last bar, as the peer takes it (unused without the peer).
+[[maybe_unused]] int Last() { return static_cast<int>(kBars) - 1; }
 
 const SeriesCalc kCalcs[] = {
     {"Sma", [](const DataSet& d, float* o, int n) { return karvel::CalcSeriesMa(d.values.data(), o, kBars, n); },
