@@ -23,6 +23,14 @@
 #
 # The library Karvel::karvel is the sum of the layers (karvel_library()).
 
+# What the library and its users compile with on Windows: the C run-time's
+# standard printf, the lean system headers, no min and max macros.
+if(WIN32)
+  set(KARVEL_WIN32_DEFINITIONS __USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN NOMINMAX)
+else()
+  set(KARVEL_WIN32_DEFINITIONS)
+endif()
+
 define_property(GLOBAL PROPERTY KARVEL_LAYERS BRIEF_DOCS "The library's layers" FULL_DOCS "Names, in declaration order")
 
 function(karvel_layer name)
@@ -49,9 +57,7 @@ function(karvel_layer name)
   target_compile_options(${target} PRIVATE ${KARVEL_WARNINGS})
   target_compile_definitions(${target} PRIVATE KARVEL_BUILDING_LIBRARY=1)
   target_include_directories(${target} PUBLIC ${KARVEL_SOURCE_ROOT} ${KARVEL_INCLUDE_DIR})
-  if(WIN32)
-    target_compile_definitions(${target} PUBLIC __USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN NOMINMAX)
-  endif()
+  target_compile_definitions(${target} PUBLIC ${KARVEL_WIN32_DEFINITIONS})
   foreach(layer IN LISTS L_LAYERS)
     target_link_libraries(${target} PUBLIC karvel_${layer})
   endforeach()
@@ -88,9 +94,7 @@ function(karvel_library)
     $<BUILD_INTERFACE:${KARVEL_SOURCE_ROOT}>
     $<BUILD_INTERFACE:${KARVEL_INCLUDE_DIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  if(WIN32)
-    target_compile_definitions(karvel PUBLIC __USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN NOMINMAX)
-  endif()
+  target_compile_definitions(karvel PUBLIC ${KARVEL_WIN32_DEFINITIONS})
   list(REMOVE_DUPLICATES links)
   target_link_libraries(karvel PRIVATE ${links})
 endfunction()

@@ -8,17 +8,12 @@ endif()
 get_target_property(karvel_sources karvel SOURCES)
 add_library(karvel_dll SHARED ${karvel_sources})
 set_target_properties(karvel_dll PROPERTIES OUTPUT_NAME karvel PREFIX "")
-target_compile_options(karvel_dll PRIVATE ${KARVEL_WARNINGS})
 target_compile_features(karvel_dll PUBLIC cxx_std_20)
 target_include_directories(karvel_dll PUBLIC
   $<BUILD_INTERFACE:${KARVEL_SOURCE_ROOT}>
   $<BUILD_INTERFACE:${KARVEL_INCLUDE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-get_target_property(karvel_definitions karvel COMPILE_DEFINITIONS)
-if(karvel_definitions)
-  target_compile_definitions(karvel_dll PRIVATE ${karvel_definitions})
-endif()
-target_compile_definitions(karvel_dll PUBLIC __USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN NOMINMAX)
+target_compile_definitions(karvel_dll PUBLIC ${KARVEL_WIN32_DEFINITIONS})
 get_target_property(karvel_links karvel LINK_LIBRARIES)
 if(karvel_links)
   target_link_libraries(karvel_dll PRIVATE ${karvel_links})

@@ -6,6 +6,7 @@
 #include "karvel/bars/BarFile.h"
 #include "karvel/bars/BarTypes.h"
 #include "support/TempDir.h"
+#include "tests/datetime/MakeDateTime.h"
 
 namespace karvel {
 namespace {
@@ -241,6 +242,27 @@ TEST(BarFile, LoadsAFileAndNamesOneThatIsMissing) {
   EXPECT_EQ(bars.Series(BarField::Close), (std::vector<float>{1.25f, 1.5f}));
   EXPECT_EQ(LoadBarFile(dir.Sub("none.csv").c_str(), bars, report), kBarLoadNoFile);
   EXPECT_NE(report.error.find("none.csv"), std::string::npos);
+}
+
+// What the writer makes, the loader reads back as the same bars: saved,
+// loaded and written again, the same bytes (numbers that have no short
+// decimal form, tiny and huge ones, seconds in the times).
+TEST(BarFile, SavedBarsLoadBackAsTheSameFile) {
+  CBarSet bars;
+  bars.Add(test::DT(2024, 1, 2, 9, 30, 15), 0.1f, 123456.79f, 1e-5f, 3.3333333f, 1e9f, 7.0f);
+  bars.Add(test::DT(2024, 1, 2, 9, 31, 0), 101.25f, 101.5f, 100.75f, 101.0f, 0.0f, 0.0f);
+  bars.Add(test::DT(2024, 12, 31, 23, 59, 59), 2.0f / 3.0f, 1.0f, 0.5f, 0.6f, 12345.0f, 1.0f);
+  test::TempDir dir;
+  const std::string path = dir.Sub("bars.csv");
+  std::string error;
+  ASSERT_EQ(SaveBarFile(path.c_str(), bars, error), 0) << error;
+  CBarSet loaded;
+  BarLoadReport report;
+  ASSERT_EQ(LoadBarFile(path.c_str(), loaded, report), kBarLoadOk) << report.error;
+  EXPECT_EQ(BarFileText(loaded), BarFileText(bars));
+  for (BarField f :
+       {BarField::Open, BarField::High, BarField::Low, BarField::Close, BarField::Volume, BarField::OpenInterest})
+    EXPECT_EQ(loaded.Series(f), bars.Series(f)) << BarFieldName(f);
 }
 
 }  // namespace
