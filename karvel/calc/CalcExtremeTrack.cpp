@@ -6,33 +6,33 @@ namespace karvel {
 
 bool CalcExtremeTrack::Start(const float* vals, std::uint32_t cnt, std::uint32_t oldest, std::uint32_t wrap) {
   m_bOn = false;
-  if (wrap == 0) return false;
-  if (m_arrSlot.size() < wrap) m_arrSlot.resize(wrap);
-  m_nCap = wrap;
-  m_nHead = m_nSize = 0;
-  for (std::uint32_t i = 0, slot = oldest; i < cnt; ++i, slot = slot + 1 >= cnt ? 0 : slot + 1) {
-    if (std::isnan(vals[slot])) return false;
-    Push(vals, vals[slot], slot);
+  if (wrap == 0 || cnt == 0) return false;
+  for (std::uint32_t j = 0; j < cnt; ++j)
+    if (std::isnan(vals[j])) return false;
+  m_nWrap = wrap;
+  m_arrTail.resize(wrap);
+  m_bOlder = cnt >= wrap;
+  // Not full: slots 0 .. cnt-1 are this lap's. Full: those below the oldest
+  // are, the others the last lap's.
+  const std::uint32_t lap = m_bOlder ? oldest : cnt;
+  m_nLap = 0;
+  for (std::uint32_t j = 0; j < lap; ++j, ++m_nLap) m_fLap = m_nLap == 0 || Better(vals[j], m_fLap) ? vals[j] : m_fLap;
+  m_nNext = lap;
+  if (m_bOlder) {
+    float best = vals[wrap - 1];
+    for (std::uint32_t j = wrap; j-- > lap;) m_arrTail[j] = best = Better(best, vals[j]) ? best : vals[j];
   }
+  if (m_nNext == m_nWrap) EndLap(vals);
   m_bOn = true;
   return true;
 }
 
-void CalcExtremeTrack::Push(const float* vals, float v, std::uint32_t slot) {
-  // Values no better than the new one can never be the extreme again.
-  while (m_nSize && Better(v, vals[Back()])) --m_nSize;
-  m_arrSlot[At(m_nSize)] = slot;
-  ++m_nSize;
-}
-
-void CalcExtremeTrack::Follow(const float* vals, float v, std::uint32_t slot, bool replaced) {
-  if (std::isnan(v)) return Stop();
-  // The oldest value left the ring; if it was kept, it is at the head.
-  if (replaced && m_nSize && m_arrSlot[m_nHead] == slot) {
-    m_nHead = At(1);
-    --m_nSize;
-  }
-  Push(vals, v, slot);
+void CalcExtremeTrack::EndLap(const float* vals) {
+  float best = vals[m_nWrap - 1];
+  for (std::uint32_t j = m_nWrap; j-- > 0;) m_arrTail[j] = best = Better(best, vals[j]) ? best : vals[j];
+  m_nLap = 0;
+  m_nNext = 0;
+  m_bOlder = true;
 }
 
 }  // namespace karvel

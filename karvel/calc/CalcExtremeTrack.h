@@ -1,15 +1,21 @@
 // CalcExtremeTrack: the smallest (or the largest) value of a calculation
-// pack's ring, kept up to date at every append in constant time on average.
+// pack's ring, kept up to date at every append in constant time.
 //
-// It holds the slots of the values that can still become the extreme: in age
-// order, each strictly better than every value held after it. The oldest of
-// them is the extreme; among equal extremes it is the oldest one, so the
-// result is, bit for bit, that of a scan from the oldest value that takes a
-// value only when it is strictly better. A NaN makes the order of such a scan
-// matter in a way the queue cannot follow: the track stops, and the pack
-// scans until the track can be started again without one.
+// It follows the laps of the write position over slots 0 .. wrap-1. When a
+// lap ends it takes, for every slot j, the extreme of slots j .. wrap-1 (a
+// pass from the last slot down, so O(1) per append over the lap); during the
+// next lap it keeps the extreme of the slots written so far. After slot s was
+// written, the values held are those of slots 0 .. s of this lap and those
+// of slots s+1 .. wrap-1 of the last one, so the extreme is one of two
+// values, with no branch on the data to mispredict. At every step the older
+// of equal extremes wins, so the result is, bit for bit, that of a scan from
+// the oldest value that takes a value only when it is strictly better. A NaN
+// makes the order of such a scan matter in a way the laps cannot follow: the
+// track stops, and the pack scans until the track can be started again
+// without one. Comparisons and copies only: nothing here rounds.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -24,31 +30,38 @@ class KARVEL_API CalcExtremeTrack {
   bool IsOn() const { return m_bOn; }
   void Stop() { m_bOn = false; }
   // Starts over the `cnt` values of `vals` held in a ring of `wrap` slots,
-  // the oldest in slot `oldest`. False (and off) when one of them is NaN.
+  // the oldest in slot `oldest` (0 when the ring is not full). False (and
+  // off) when one of them is NaN.
   bool Start(const float* vals, std::uint32_t cnt, std::uint32_t oldest, std::uint32_t wrap);
   // After `v` was written into slot `slot`; `replaced` when that slot held the
   // oldest value (the ring was full).
   void Append(const float* vals, float v, std::uint32_t slot, bool replaced) {
-    if (m_bOn) Follow(vals, v, slot, replaced);
+    if (!m_bOn) return;
+    // A slot out of turn (never from the pack's append step) or a NaN: off.
+    if (slot != m_nNext || replaced != m_bOlder || std::isnan(v)) return Stop();
+    m_fLap = m_nLap == 0 || Better(v, m_fLap) ? v : m_fLap;
+    ++m_nLap;
+    if (++m_nNext == m_nWrap) EndLap(vals);
   }
   // The extreme (while on, with at least one value held).
-  float Value(const float* vals) const { return vals[m_arrSlot[m_nHead]]; }
+  float Value() const {
+    if (!m_bOlder) return m_fLap;
+    const float older = m_arrTail[m_nNext];
+    return m_nLap && Better(m_fLap, older) ? m_fLap : older;
+  }
 
  private:
   bool Better(float a, float b) const { return m_bLowest ? a < b : a > b; }
-  // Position `i` of the queue in its ring.
-  std::uint32_t At(std::uint32_t i) const {
-    const std::uint32_t at = m_nHead + i;
-    return at >= m_nCap ? at - m_nCap : at;
-  }
-  std::uint32_t Back() const { return m_arrSlot[At(m_nSize - 1)]; }
-  void Push(const float* vals, float v, std::uint32_t slot);
-  void Follow(const float* vals, float v, std::uint32_t slot, bool replaced);
+  // The lap's last slot was written: the extremes of the slots from each
+  // slot to the last, and a new lap.
+  void EndLap(const float* vals);
 
-  std::vector<std::uint32_t> m_arrSlot;  // a ring of m_nCap slot numbers
-  std::uint32_t m_nCap = 0;
-  std::uint32_t m_nHead = 0;
-  std::uint32_t m_nSize = 0;
+  std::vector<float> m_arrTail;  // after a lap: extreme of slots j .. wrap-1
+  float m_fLap = 0;              // extreme of this lap's slots so far
+  std::uint32_t m_nLap = 0;      // slots written in this lap
+  std::uint32_t m_nNext = 0;     // the slot the next value goes to
+  std::uint32_t m_nWrap = 0;
+  bool m_bOlder = false;  // the slots from m_nNext on hold the last lap's values
   bool m_bLowest;
   bool m_bOn = false;
 };

@@ -6,15 +6,8 @@
 #include <vector>
 
 #include "karvel/base/Log.h"
-#include "karvel/calc/detail/SeriesRules.h"
 
 namespace karvel {
-
-using detail::CalcEmaStep;
-using detail::CalcMeanOf;
-using detail::CalcStdDevOf;
-using detail::CalcStochOf;
-using detail::CalcWeightedMeanOf;
 
 namespace {
 
@@ -191,66 +184,21 @@ std::uint32_t CalcPack::OldestSlot() const {
   return m_nPos >= m_nWrap ? 0 : m_nPos;
 }
 
-bool CalcPack::Append(float v, const char* op) {
-  if (!m_pVal) return Refuse(op);
-  if (m_nCnt == 0) m_fMax = m_fMin = v;
-  if (m_fMax < v) m_fMax = v;
-  if (m_fMin > v) m_fMin = v;
-  if (m_nPos >= m_nWrap) m_nPos = 0;
-  const std::uint32_t slot = m_nPos++;
-  const bool replaced = m_nCnt >= m_nWrap;  // the slot held the oldest value
-  const float old = m_pVal[slot];
-  m_pVal[slot] = v;
-  if (!replaced) ++m_nCnt;
-  m_sums.Append(m_sums.Kinds(), v, old, replaced, slot, m_nCnt, m_nWrap, m_pVal, m_pVal);
-  m_lowest.Append(m_pVal, v, slot, replaced);
-  m_highest.Append(m_pVal, v, slot, replaced);
-  return true;
-}
+int CalcPack::AddOut(float v) { return AddHere(v); }
 
-double CalcPack::HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
+int CalcPack::AddMaOut(float v) { return AddMaHere(v); }
 
-double CalcPack::HeldWeightedSum() const { return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum; }
+int CalcPack::AddEmaOut(float v) { return AddEmaHere(v); }
 
-float CalcPack::Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
+int CalcPack::AddWAvgOut(float v) { return AddWAvgHere(v); }
 
-int CalcPack::Add(float v) { return Append(v, "Add") ? 1 : 0; }
+float CalcPack::CalcStdDevOut(int sample, int recalc) const { return CalcStdDevHere(sample, recalc); }
 
-int CalcPack::AddMa(float v) {
-  if (!Append(v, "AddMA")) return 0;
-  m_fVal = Mean();
-  return 1;
-}
+int CalcPack::FindMinOut(float* out) const { return FindMinHere(out); }
 
-int CalcPack::AddEma(float v) {
-  if (!Append(v, "AddEMA")) return 0;
-  m_fVal = m_nCnt == 1 ? v : CalcEmaStep(m_fVal, v, 2.0 / (static_cast<double>(m_nMax) + 1.0));
-  return 1;
-}
+int CalcPack::FindMaxOut(float* out) const { return FindMaxHere(out); }
 
-int CalcPack::AddWAvg(float v) {
-  if (!Append(v, "AddWAvg")) return 0;
-  m_fVal = CalcWeightedMeanOf(HeldWeightedSum(), m_nCnt);
-  return 1;
-}
-
-float CalcPack::CalcStdDev(int sample, int recalc) const {
-  if (m_nCnt < 2 || !m_pVal) return 0;
-  const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
-  return CalcStdDevOf(Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation), m_nCnt, centre, sample);
-}
-
-int CalcPack::FindMin(float* out) const {
-  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
-  *out = m_nCnt ? Lowest() : 0.0f;
-  return 1;
-}
-
-int CalcPack::FindMax(float* out) const {
-  if (!m_pVal) return RefuseMinMax() ? 1 : 0;
-  *out = m_nCnt ? Highest() : 0.0f;
-  return 1;
-}
+int CalcPack::CalcStochOut(CalcPack* other) { return CalcStochHere(other); }
 
 bool CalcPack::Refuse(const char* op) {
   LogTrace(kCategory, 0, "%s: Stack not initialized", op);
@@ -264,7 +212,7 @@ void CalcPack::StartSums(unsigned kinds) const {
 // --- Adding a value -----------------------------------------------------------
 
 int CalcPack::AddWgtAvg(float v) {
-  if (!Append(v, "AddWgtAvg")) return 0;
+  if (!Appended(v, "AddWgtAvg")) return 0;
   double sum = 0;
   double weights = 0;
   for (std::uint32_t k = 0; k < m_nCnt; ++k) {
@@ -281,7 +229,7 @@ int CalcPack::AddWgtSum(float v, int mode) {
     LogTrace(kCategory, 0, "AddWgtSum: No weight table");
     return 0;
   }
-  if (!Append(v, "AddWAvg")) return 0;
+  if (!Appended(v, "AddWAvg")) return 0;
   double sum = 0;
   const std::uint32_t n = m_nCnt;
   for (std::uint32_t k = 0; k < n; ++k)
@@ -460,12 +408,12 @@ float CalcPack::Scan(Better better) const {
 }
 
 float CalcPack::StartLowest() const {
-  if (m_lowest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_lowest.Value(m_pVal);
+  if (m_lowest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_lowest.Value();
   return Scan([](float a, float b) { return a < b; });
 }
 
 float CalcPack::StartHighest() const {
-  if (m_highest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_highest.Value(m_pVal);
+  if (m_highest.Start(m_pVal, m_nCnt, OldestSlot(), m_nWrap)) return m_highest.Value();
   return Scan([](float a, float b) { return a > b; });
 }
 
@@ -486,19 +434,6 @@ int CalcPack::FindValue(float v, int dir) const {
     if (m_pVal[slot] == v) return static_cast<int>(slot);
   }
   return -3;
-}
-
-int CalcPack::CalcStoch(CalcPack* other) {
-  if (!m_pVal || !other || !other->m_pVal) {
-    LogTrace(kCategory, 0, "Stoch: Stack not initialized");
-    return 0;
-  }
-  const float lo = m_nCnt ? Lowest() : m_pVal[0];
-  const float hi = other->m_nCnt ? other->Highest() : other->m_pVal[0];
-  m_fStochLo = lo;
-  m_fStochHi = hi;
-  m_fStoch = CalcStochOf(m_pVal[0], lo, hi);
-  return 1;
 }
 
 int CalcPack::GetStraightRun(int mode, float* first, float* last) const {

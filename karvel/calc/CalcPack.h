@@ -34,12 +34,19 @@
 // from add to add (CalcExtremeTrack) once asked for, with the results of the
 // defined scan. CalcSeries gives the same results over a whole array.
 //
+// Inline code: the adds, CalcStdDev, FindMin, FindMax and CalcStoch run in
+// the caller's code where KARVEL_CALC_INLINE_FP (CalcExactFp.h) says that the
+// caller's floating-point flags cannot change a bit of their results (no
+// excess precision, no fast-math, products kept out of fused operations);
+// under any other flags they call the library's compiled copies of the same
+// code. Either way the results are the same bits.
+//
 // Ownership: the pack owns both arrays alone (ordinary heap) and frees them
 // in Release and in its destructor. It is duplicated through Copy only; two
 // packs never share an array. Storage is allocated only by Init, InitExpWgt,
 // SetWgtVal and Copy (besides: CalcMedian sorts a scratch copy, and the first
-// FindMin / FindMax / CalcStoch after a change of length makes a queue of
-// m_nWrap slot numbers); adding never allocates.
+// FindMin / FindMax / CalcStoch after a change of length makes a table of
+// m_nWrap values); adding never allocates.
 //
 // Failures: a pack without storage (m_pVal null) refuses every operation that
 // reads or writes values; the operation returns 0 (-1 where listed) and leaves
@@ -56,6 +63,7 @@
 #include "karvel/calc/CalcExtremeTrack.h"
 #include "karvel/calc/CalcNoValue.h"
 #include "karvel/calc/CalcRunSums.h"
+#include "karvel/calc/CalcSeriesRules.h"
 #include "karvel/text/CTxt.h"
 
 namespace karvel {
@@ -134,16 +142,16 @@ class KARVEL_API CalcPack {
   // Each runs the append step, then sets m_fVal as below; without storage each
   // logs "<name>: Stack not initialized" and returns 0, changing nothing.
   // Add: m_fVal unchanged ("Add: ...").
-  int Add(float v);
+  int Add(float v) { return KARVEL_CALC_INLINE_FP ? AddHere(v) : AddOut(v); }
   // Simple moving average: sum of the values held / m_nCnt ("AddMA: ...").
-  int AddMa(float v);
+  int AddMa(float v) { return KARVEL_CALC_INLINE_FP ? AddMaHere(v) : AddMaOut(v); }
   // Exponential moving average: the first value held (m_nCnt 1 after the
   // append) is taken as it is; otherwise m_fVal + a * (v - m_fVal) with
   // a = 2 / (m_nMax + 1), the same during the warm-up ("AddEMA: ...").
-  int AddEma(float v);
+  int AddEma(float v) { return KARVEL_CALC_INLINE_FP ? AddEmaHere(v) : AddEmaOut(v); }
   // Linearly weighted: with n = m_nCnt the value of age k weighs n - k
   // ("AddWAvg: ...").
-  int AddWAvg(float v);
+  int AddWAvg(float v) { return KARVEL_CALC_INLINE_FP ? AddWAvgHere(v) : AddWAvgOut(v); }
   // Weighted by the table: age k weighs m_pWgt[k]; a weight not above 0, and
   // every weight without a table, counts as 1 ("AddWgtAvg: ...").
   int AddWgtAvg(float v);
@@ -201,7 +209,9 @@ class KARVEL_API CalcPack {
   // else n. The centre is the mean when recalc is 1 or m_fVal is exactly 0,
   // otherwise m_fVal (e.g. the moving average of the last add). 0 with fewer
   // than 2 values.
-  float CalcStdDev(int sample, int recalc) const;
+  float CalcStdDev(int sample, int recalc) const {
+    return KARVEL_CALC_INLINE_FP ? CalcStdDevHere(sample, recalc) : CalcStdDevOut(sample, recalc);
+  }
   // Standard error of the mean: the sample standard deviation / sqrt(n);
   // 0 with fewer than 2 values.
   float CalcStdErr() const;
@@ -215,8 +225,8 @@ class KARVEL_API CalcPack {
   // Smallest / largest value held, scanning from the oldest; a value replaces
   // the extreme only when strictly smaller / larger. No values: *out = 0, 1.
   // No storage: "MinMax: Stack not initialized", 0.
-  int FindMin(float* out) const;
-  int FindMax(float* out) const;
+  int FindMin(float* out) const { return KARVEL_CALC_INLINE_FP ? FindMinHere(out) : FindMinOut(out); }
+  int FindMax(float* out) const { return KARVEL_CALC_INLINE_FP ? FindMaxHere(out) : FindMaxOut(out); }
   // Slot (not age) of the first value exactly equal to v: dir 1 searches
   // from the oldest, any other dir from the newest. -1 without storage
   // ("MinMax: Stack not initialized"), -2 without values, -3 when none.
@@ -228,7 +238,7 @@ class KARVEL_API CalcPack {
   // else (|C - L| / |H - L| - 0.5) * 200, from -100 to +100; the values held
   // are not touched, so any length works. 1; without storage here or in
   // `other` (or a null `other`): "Stoch: Stack not initialized", 0.
-  int CalcStoch(CalcPack* other);
+  int CalcStoch(CalcPack* other) { return KARVEL_CALC_INLINE_FP ? CalcStochHere(other) : CalcStochOut(other); }
   // From the oldest value over m_nCnt - 1 values (the newest is not looked
   // at): mode nonzero: both outputs = the first value above 0; mode 0: both =
   // the first value below 0, then every later value that is 0 or below. With
@@ -270,9 +280,98 @@ class KARVEL_API CalcPack {
   // What every Reset does to the values: none held, the running results 0.
   void Empty();
 
+  // The calls adding a value, the statistics read after each add and their
+  // rules, inline: the ...Here forms run in the caller where its
+  // floating-point rules are the layer's (KARVEL_CALC_INLINE_FP, see
+  // CalcExactFp.h), the ...Out forms are the library's compiled copies of
+  // them. Only ring bookkeeping, comparisons, copies and the arithmetic of
+  // CalcSeriesRules and CalcRunSums (kept to those conditions) are inline.
+  int AddOut(float v);
+  int AddMaOut(float v);
+  int AddEmaOut(float v);
+  int AddWAvgOut(float v);
+  float CalcStdDevOut(int sample, int recalc) const;
+  int FindMinOut(float* out) const;
+  int FindMaxOut(float* out) const;
+  int CalcStochOut(CalcPack* other);
   // The append step; false (with the message "<op>: Stack not initialized")
   // without storage.
-  bool Append(float v, const char* op);
+  bool Appended(float v, const char* op) {
+    if (!m_pVal) return Refuse(op);
+    AppendStep(v);
+    return true;
+  }
+  int AddHere(float v) { return Appended(v, "Add") ? 1 : 0; }
+  int AddMaHere(float v) {
+    if (!Appended(v, "AddMA")) return 0;
+    m_fVal = Mean();
+    return 1;
+  }
+  int AddEmaHere(float v) {
+    // Read before the slot is written (the pack's own arrays never hold its
+    // members, but the compiler cannot know).
+    const float prev = m_fVal;
+    const double alpha = 2.0 / (static_cast<double>(m_nMax) + 1.0);
+    if (!Appended(v, "AddEMA")) return 0;
+    m_fVal = m_nCnt == 1 ? v : CalcEmaStep(prev, v, alpha);
+    return 1;
+  }
+  int AddWAvgHere(float v) {
+    if (!Appended(v, "AddWAvg")) return 0;
+    m_fVal = CalcWeightedMeanOf(HeldWeightedSum(), m_nCnt);
+    return 1;
+  }
+  float CalcStdDevHere(int sample, int recalc) const {
+    if (m_nCnt < 2 || !m_pVal) return 0;
+    const float centre = recalc == 1 || m_fVal == 0 ? Mean() : m_fVal;
+    return CalcStdDevOf(Sums(CalcRunSums::kPlain | CalcRunSums::kDeviation), m_nCnt, centre, sample);
+  }
+  int FindMinHere(float* out) const {
+    if (!m_pVal) return RefuseMinMax() ? 1 : 0;
+    *out = m_nCnt ? Lowest() : 0.0f;
+    return 1;
+  }
+  int FindMaxHere(float* out) const {
+    if (!m_pVal) return RefuseMinMax() ? 1 : 0;
+    *out = m_nCnt ? Highest() : 0.0f;
+    return 1;
+  }
+  int CalcStochHere(CalcPack* other) {
+    if (!m_pVal || !other || !other->m_pVal) {
+      NotInitialized();
+      return 0;
+    }
+    const float lo = m_nCnt ? Lowest() : m_pVal[0];
+    const float hi = other->m_nCnt ? other->Highest() : other->m_pVal[0];
+    m_fStochLo = lo;
+    m_fStochHi = hi;
+    m_fStoch = CalcStochOf(m_pVal[0], lo, hi);
+    return 1;
+  }
+  // The append step (rules 1 to 5) with storage. The members are read once
+  // and written once: a store into a slot could otherwise make the compiler
+  // read them again.
+  void AppendStep(float v) {
+    float* const vals = m_pVal;
+    const std::uint32_t wrap = m_nWrap;
+    std::uint32_t cnt = m_nCnt;
+    float hi = cnt == 0 ? v : m_fMax;
+    float lo = cnt == 0 ? v : m_fMin;
+    if (hi < v) hi = v;
+    if (lo > v) lo = v;
+    m_fMax = hi;
+    m_fMin = lo;
+    const std::uint32_t slot = m_nPos >= wrap ? 0 : m_nPos;
+    const bool replaced = cnt >= wrap;  // the slot held the oldest value
+    const float old = vals[slot];
+    vals[slot] = v;
+    if (!replaced) ++cnt;
+    m_nPos = slot + 1;
+    m_nCnt = cnt;
+    m_sums.Append(m_sums.Kinds(), v, old, replaced, slot, cnt, wrap, vals, vals);
+    m_lowest.Append(vals, v, slot, replaced);
+    m_highest.Append(vals, v, slot, replaced);
+  }
   static bool Refuse(const char* op);
   bool RefuseMinMax() const;
   // Slot of the value of age k (k < m_nCnt).
@@ -280,7 +379,7 @@ class KARVEL_API CalcPack {
   // Slot of the oldest value held.
   std::uint32_t OldestSlot() const;
   // Sum of the values held in slot order, in double (carried or fresh).
-  double HeldSum() const;
+  double HeldSum() const { return Sums(CalcRunSums::kPlain).Run().sum; }
   // The double sum and the count of the held values for which `take` is
   // true; {0, 0} with "Stack not initialized" logged when there is no storage.
   template <typename Take>
@@ -301,7 +400,7 @@ class KARVEL_API CalcPack {
   }
   void NotInitialized() const;
   // Sum over the ages k of (m_nCnt - k) * value, in double (carried or fresh).
-  double HeldWeightedSum() const;
+  double HeldWeightedSum() const { return Sums(CalcRunSums::kPlain | CalcRunSums::kWeighted).Run().wsum; }
   // The carried sums, started over the values held when `kinds` are not
   // all carried yet.
   const CalcRunSums& Sums(unsigned kinds) const {
@@ -310,7 +409,7 @@ class KARVEL_API CalcPack {
   }
   void StartSums(unsigned kinds) const;
   // The float-rounded mean of the values held (m_nCnt > 0).
-  float Mean() const;
+  float Mean() const { return CalcMeanOf(HeldSum(), m_nCnt); }
   // Sum of (value - centre)^2 over the values held, in double.
   double DevSQAround(float centre) const;
   // Frees the value array and zeroes every count and length.
@@ -322,8 +421,8 @@ class KARVEL_API CalcPack {
   // the tracks while they can follow the ring, else by that scan.
   template <class Better>
   float Scan(Better better) const;
-  float Lowest() const { return m_lowest.IsOn() ? m_lowest.Value(m_pVal) : StartLowest(); }  // m_nCnt > 0
-  float Highest() const { return m_highest.IsOn() ? m_highest.Value(m_pVal) : StartHighest(); }
+  float Lowest() const { return m_lowest.IsOn() ? m_lowest.Value() : StartLowest(); }  // m_nCnt > 0
+  float Highest() const { return m_highest.IsOn() ? m_highest.Value() : StartHighest(); }
   float StartLowest() const;
   float StartHighest() const;
 

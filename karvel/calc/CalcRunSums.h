@@ -24,13 +24,16 @@
 // |v - K| among the last 2n values. Where every partial sum is exact (prices
 // of a few significant digits, small counts) the sums are exact and no lap
 // or order shows in the results. The same operations in the same order give
-// the same bits wherever the arithmetic is IEEE double without contraction.
+// the same bits wherever the arithmetic is IEEE double without contraction:
+// every product is formed by CalcExactProduct, so that the code keeps its
+// bits where it is compiled inline under the conditions of CalcExactFp.h.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 #include "karvel/Export.h"
+#include "karvel/calc/CalcExactFp.h"
 
 namespace karvel {
 
@@ -108,7 +111,8 @@ class KARVEL_API CalcRunSums {
   // The sum of squared deviations of the `n` values held around `centre`.
   double DevAround(double centre, std::uint32_t n) const {
     const double e = centre - m_dShift;
-    const double m2 = m_run.dev + e * (static_cast<double>(n) * e - 2.0 * m_run.off);
+    const double m2 =
+        m_run.dev + CalcExactProduct(e, CalcExactProduct(static_cast<double>(n), e) - CalcExactProduct(2.0, m_run.off));
     return m2 > 0 ? m2 : 0.0;
   }
 
@@ -118,10 +122,10 @@ class KARVEL_API CalcRunSums {
   static void Add(Sums& s, float v, double weight, double shift, unsigned kinds) {
     const double x = v;
     s.sum += x;
-    if (kinds & kWeighted) s.wsum += weight * x;
+    if (kinds & kWeighted) s.wsum += CalcExactProduct(weight, x);
     if (kinds & kDeviation) {
       const double e = x - shift;
-      s.dev += e * e;
+      s.dev += CalcExactProduct(e, e);
       s.off += e;
     }
   }
@@ -132,12 +136,12 @@ class KARVEL_API CalcRunSums {
     // leaving one its last.
     // One addition per sum on the chain from bar to bar; the change itself
     // is formed beside it.
-    if (kinds & kWeighted) m_run.wsum += static_cast<double>(cnt) * x - m_run.sum;
+    if (kinds & kWeighted) m_run.wsum += CalcExactProduct(static_cast<double>(cnt), x) - m_run.sum;
     m_run.sum += x - o;
     if (kinds & kDeviation) {
       const double en = x - m_dShift;
       const double eo = o - m_dShift;
-      m_run.dev += en * en - eo * eo;
+      m_run.dev += CalcExactProduct(en, en) - CalcExactProduct(eo, eo);
       m_run.off += en - eo;
     }
   }
