@@ -55,6 +55,7 @@
 // A pack belongs to one thread at a time.
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <utility>
@@ -142,16 +143,16 @@ class KARVEL_API CalcPack {
   // Each runs the append step, then sets m_fVal as below; without storage each
   // logs "<name>: Stack not initialized" and returns 0, changing nothing.
   // Add: m_fVal unchanged ("Add: ...").
-  int Add(float v) { return KARVEL_CALC_INLINE_FP ? AddHere(v) : AddOut(v); }
+  int Add(float v) { return KARVEL_CALC_INLINE_FP && AddsInline(v) ? AddHere(v) : AddOut(v); }
   // Simple moving average: sum of the values held / m_nCnt ("AddMA: ...").
-  int AddMa(float v) { return KARVEL_CALC_INLINE_FP ? AddMaHere(v) : AddMaOut(v); }
+  int AddMa(float v) { return KARVEL_CALC_INLINE_FP && AddsInline(v) ? AddMaHere(v) : AddMaOut(v); }
   // Exponential moving average: the first value held (m_nCnt 1 after the
   // append) is taken as it is; otherwise m_fVal + a * (v - m_fVal) with
   // a = 2 / (m_nMax + 1), the same during the warm-up ("AddEMA: ...").
-  int AddEma(float v) { return KARVEL_CALC_INLINE_FP ? AddEmaHere(v) : AddEmaOut(v); }
+  int AddEma(float v) { return KARVEL_CALC_INLINE_FP && AddsInline(v) ? AddEmaHere(v) : AddEmaOut(v); }
   // Linearly weighted: with n = m_nCnt the value of age k weighs n - k
   // ("AddWAvg: ...").
-  int AddWAvg(float v) { return KARVEL_CALC_INLINE_FP ? AddWAvgHere(v) : AddWAvgOut(v); }
+  int AddWAvg(float v) { return KARVEL_CALC_INLINE_FP && AddsInline(v) ? AddWAvgHere(v) : AddWAvgOut(v); }
   // Weighted by the table: age k weighs m_pWgt[k]; a weight not above 0, and
   // every weight without a table, counts as 1 ("AddWgtAvg: ...").
   int AddWgtAvg(float v);
@@ -210,7 +211,9 @@ class KARVEL_API CalcPack {
   // otherwise m_fVal (e.g. the moving average of the last add). 0 with fewer
   // than 2 values.
   float CalcStdDev(int sample, int recalc) const {
-    return KARVEL_CALC_INLINE_FP ? CalcStdDevHere(sample, recalc) : CalcStdDevOut(sample, recalc);
+    return KARVEL_CALC_INLINE_FP && SumsInline(CalcRunSums::kPlain | CalcRunSums::kDeviation)
+               ? CalcStdDevHere(sample, recalc)
+               : CalcStdDevOut(sample, recalc);
   }
   // Standard error of the mean: the sample standard deviation / sqrt(n);
   // 0 with fewer than 2 values.
@@ -294,6 +297,15 @@ class KARVEL_API CalcPack {
   int FindMinOut(float* out) const;
   int FindMaxOut(float* out) const;
   int CalcStochOut(CalcPack* other);
+  // Where two NaNs meet, the one an operation gives depends on the order of
+  // its operands in the generated code, so inline code only sees finite
+  // values: a finite value to add, and a finite carried sum (so finite
+  // values held). Only NaNs that arise from those (all of the same bits)
+  // can appear; anything else goes to the library's copies.
+  bool SumsInline(unsigned kinds) const { return m_sums.Has(kinds) && std::isfinite(m_sums.Run().sum); }
+  bool AddsInline(float v) const {
+    return m_pVal && std::isfinite(v) && (m_sums.Kinds() == 0 || SumsInline(m_sums.Kinds()));
+  }
   // The append step; false (with the message "<op>: Stack not initialized")
   // without storage.
   bool Appended(float v, const char* op) {
@@ -308,12 +320,12 @@ class KARVEL_API CalcPack {
     return 1;
   }
   int AddEmaHere(float v) {
-    // Read before the slot is written (the pack's own arrays never hold its
-    // members, but the compiler cannot know).
-    const float prev = m_fVal;
     const double alpha = 2.0 / (static_cast<double>(m_nMax) + 1.0);
     if (!Appended(v, "AddEMA")) return 0;
-    m_fVal = m_nCnt == 1 ? v : CalcEmaStep(prev, v, alpha);
+    if (m_nCnt == 1)
+      m_fVal = v;
+    else
+      m_fVal = CalcEmaStep(m_fVal, v, alpha);
     return 1;
   }
   int AddWAvgHere(float v) {
