@@ -39,26 +39,28 @@ class KARVEL_API CalcExtremeTrack {
     if (!m_bOn) return;
     // A slot out of turn (never from the pack's append step) or a NaN: off.
     if (slot != m_nNext || replaced != m_bOlder || std::isnan(v)) return Stop();
-    m_fLap = m_nLap == 0 || Better(v, m_fLap) ? v : m_fLap;
-    ++m_nLap;
+    m_fLap = Pick(m_fLap, v);
     if (++m_nNext == m_nWrap) EndLap(vals);
   }
   // The extreme (while on, with at least one value held).
-  float Value() const {
-    if (!m_bOlder) return m_fLap;
-    const float older = m_arrTail[m_nNext];
-    return m_nLap && Better(m_fLap, older) ? m_fLap : older;
-  }
+  float Value() const { return m_bOlder ? Pick(m_arrTail[m_nNext], m_fLap) : m_fLap; }
 
  private:
-  bool Better(float a, float b) const { return m_bLowest ? a < b : a > b; }
+  // Of an older and a newer value, the newer only when strictly better: the
+  // processor's own minimum and maximum (no branch on the data).
+  static float Lower(float older, float newer) { return newer < older ? newer : older; }
+  static float Higher(float older, float newer) { return newer > older ? newer : older; }
+  float Pick(float older, float newer) const { return m_bLowest ? Lower(older, newer) : Higher(older, newer); }
+  // No value yet: what every value but NaN (kept out) replaces or equals.
+  float Empty() const { return m_bLowest ? INFINITY : -INFINITY; }
   // The lap's last slot was written: the extremes of the slots from each
   // slot to the last, and a new lap.
   void EndLap(const float* vals);
+  // m_arrTail[j] for the slots j from `from` to the last.
+  void Tails(const float* vals, std::uint32_t from);
 
   std::vector<float> m_arrTail;  // after a lap: extreme of slots j .. wrap-1
-  float m_fLap = 0;              // extreme of this lap's slots so far
-  std::uint32_t m_nLap = 0;      // slots written in this lap
+  float m_fLap = 0;              // extreme of this lap's slots so far (Empty())
   std::uint32_t m_nNext = 0;     // the slot the next value goes to
   std::uint32_t m_nWrap = 0;
   bool m_bOlder = false;  // the slots from m_nNext on hold the last lap's values
