@@ -39,9 +39,16 @@ std::vector<Series> MakeSeries() {
   for (std::size_t i = 301; i < odd.size(); i += 397) odd[i] = 0.0f;
   odd[1500] = INFINITY;
   odd[2600] = NAN;
+  // Values close together far from the shift of the deviations (0.1 in slot
+  // 0 at the start of a lap, for every length below; its finer grid makes
+  // the products inexact): the sum of squared deviations is a small
+  // difference of large terms, where a fused product shows.
+  std::vector<float> level(returns.size());
+  for (std::size_t i = 0; i < level.size(); ++i) level[i] = i % 1050 ? 1000.0f + returns[i] / 8 : 0.1f;
   return {{"prices", prices.close, prices.low, prices.high},
           {"returns", returns, lows, highs},
-          {"returns with zeros, an infinity and a NaN", odd, odd, odd}};
+          {"returns with zeros, an infinity and a NaN", odd, odd, odd},
+          {"a level far from the shift", level, level, level}};
 }
 
 using Feeder = void (*)(const float*, const float*, const float*, std::size_t, int, std::uint32_t*);
