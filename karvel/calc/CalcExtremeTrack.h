@@ -1,5 +1,6 @@
 // CalcExtremeTrack: the smallest (or the largest) value of a calculation
-// pack's ring, kept up to date at every append in constant time.
+// pack's ring, kept up to date at every append in constant time (with one
+// pass over the ring per lap: O(1) per append on average).
 //
 // It follows the laps of the write position over slots 0 .. wrap-1. When a
 // lap ends it takes, for every slot j, the extreme of slots j .. wrap-1 (a
