@@ -285,6 +285,9 @@ class KARVEL_API CalcPackLineOp {
   int GetEnvValFrom(int from, int i, float* out) const;
   // The range checks of FindEnvelope and CheckCrossOver: 0 or the error.
   int CheckRange(const char* prefix, int iMin, int iMax) const;
+  // AdjustCrossOver for `p`, found at list position `k`.
+  void AdjustCrossOverAt(int k, const CalcPackIdxPt* p);
+  void AdjustCrossOverAt(int k) { AdjustCrossOverAt(k, GetEnvPt(k)); }
   bool LowerSide() const { return (m_nFlags & kLow) != 0; }
   std::vector<LineOpLink*> m_arrLinked;  // links that name this operation
 };

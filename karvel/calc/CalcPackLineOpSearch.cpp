@@ -74,12 +74,17 @@ int CalcPackLineOp::CheckCrossOver(int iMin, int iMax, float start, float slope)
 
 int CalcPackLineOp::AdjustCrossOver(CalcPackIdxPt* p) {
   if (!p) {
+    // Each point is at its own position: no search for it.
     for (int j = 1; j < GetNumEnvPt(); ++j)
-      if (!GetEnvPt(j)->IsGone()) AdjustCrossOver(GetEnvPt(j));
+      if (!GetEnvPt(j)->IsGone()) AdjustCrossOverAt(j);
     return 0;
   }
-  int k = FindEnvPtIdx(p);
-  if (k < 0) k = GetNumEnvPt() - 1;
+  const int k = FindEnvPtIdx(p);
+  AdjustCrossOverAt(k < 0 ? GetNumEnvPt() - 1 : k, p);
+  return 0;
+}
+
+void CalcPackLineOp::AdjustCrossOverAt(int k, const CalcPackIdxPt* p) {
   for (int j = k - 1; j >= 1; --j) {
     CalcPackIdxPt* q = GetEnvPt(j);
     if ((q->m_nPtFlg & CalcPackIdxPt::kFix) || q->IsGone()) break;
@@ -87,7 +92,6 @@ int CalcPackLineOp::AdjustCrossOver(CalcPackIdxPt* p) {
     GetExtendedLine(GetEnvPt(j - 1), p, q->m_nPtIdx, &line);
     if (LowerSide() ? line < q->m_fPtVal : line > q->m_fPtVal) q->SetGone();
   }
-  return 0;
 }
 
 int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
