@@ -294,11 +294,14 @@ class KARVEL_API CalcPackLineOp {
   int CrossOverPass(int from);
   // CheckCrossOver with the search for the segments starting at point `from`.
   int CheckCrossOverFrom(int from, int iMin, int iMax, float start, float slope) const;
-  // The envelope search, SetTriangleLine and GetEnvVal; with a state, for a
-  // list in index order (see EnvelopeState).
+  // The envelope search and SetTriangleLine; with a state, for a list in
+  // index order (see EnvelopeState).
   int FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax);
   int SetTriangleLineIn(EnvelopeState* state, int from, int to, float* out);
-  int EnvValIn(const EnvelopeState* state, int i, float* out) const;
+  // GetEnvVal, searched from the end in a list in index order (`ordered`).
+  int EnvValIn(bool ordered, int i, float* out) const;
+  // Whether the points' indexes never decrease along the list.
+  bool EnvPtInOrder() const;
   // The first strictly widest segment between consecutive points, or -1.
   int WidestSegment(EnvelopeState* state) const;
   // The last position at or before bar `i` in an ordered list (0 when none).

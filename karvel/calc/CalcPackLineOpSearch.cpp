@@ -135,10 +135,16 @@ int CalcPackLineOp::LastUpTo(int i) const {
   return std::max(0, j);
 }
 
-int CalcPackLineOp::EnvValIn(const EnvelopeState* state, int i, float* out) const {
+bool CalcPackLineOp::EnvPtInOrder() const {
+  for (int j = 1; j < GetNumEnvPt(); ++j)
+    if (GetEnvPt(j - 1)->m_nPtIdx > GetEnvPt(j)->m_nPtIdx) return false;
+  return true;
+}
+
+int CalcPackLineOp::EnvValIn(bool ordered, int i, float* out) const {
   // In an ordered list no segment before the last point at or before bar i
   // holds it.
-  return state ? GetEnvValFrom(LastUpTo(i), i, out) : GetEnvVal(i, out);
+  return ordered ? GetEnvValFrom(LastUpTo(i), i, out) : GetEnvVal(i, out);
 }
 
 int CalcPackLineOp::FindEnvelope(int iMin, int iMax) { return FindEnvelopeIn(nullptr, iMin, iMax); }
@@ -146,13 +152,16 @@ int CalcPackLineOp::FindEnvelope(int iMin, int iMax) { return FindEnvelopeIn(nul
 int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
   if (const int code = CheckRange("FindEnvelope: ", iMin, iMax)) return code;
   float w = 0;
-  if (!EnvValIn(state, iMin, &w)) w = GetEnvValDirect(iMin);
+  // A list in index order stays so: the points before iMin are kept in
+  // their order, and the new ones follow from iMin on in index order.
+  const bool ordered = state != nullptr || EnvPtInOrder();
+  if (!EnvValIn(ordered, iMin, &w)) w = GetEnvValDirect(iMin);
   // What lies from iMin on is built anew (in an ordered list: the points at
   // the end).
   int kept = GetNumEnvPt();
-  if (state) {
+  if (ordered) {
     while (kept > 0 && GetEnvPt(kept - 1)->m_nPtIdx >= iMin) GetEnvPt(--kept)->SetGone();
-    state->Changed(kept);
+    if (state) state->Changed(kept);
   } else {
     kept = 0;
     for (int j = 0; j < GetNumEnvPt(); ++j)
@@ -178,7 +187,7 @@ int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
     double q = 0;
     double q2 = 0;
     if (m_fEnvPct > 0 && GetExtendedLine(i, &x, nullptr) && PercentOff(e->m_fPtVal, x, &q) && q >= m_fEnvPct &&
-        EnvValIn(state, i - 1, &before) && PercentOff(e->m_fPtVal, before, &q2) && q2 >= m_fEnvPct)
+        EnvValIn(ordered, i - 1, &before) && PercentOff(e->m_fPtVal, before, &q2) && q2 >= m_fEnvPct)
       breakout = true;
     const double slope = (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / std::max(1, i - s->m_nPtIdx);
     int turn = -1;
@@ -186,7 +195,7 @@ int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
     first = false;
     if (turn < 0) {
       prevSlope = slope;
-      const int r = CheckCrossOverFrom(state ? std::max(0, FindEnvPtIdx(s)) : 0, s->m_nPtIdx, i, s->m_fPtVal,
+      const int r = CheckCrossOverFrom(ordered ? std::max(0, FindEnvPtIdx(s)) : 0, s->m_nPtIdx, i, s->m_fPtVal,
                                        static_cast<float>(slope));
       if (r == -99) continue;
       if (r < 0) {
@@ -294,9 +303,7 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
   }
   // The quick envelope searches need the points in index order.
   EnvelopeState kept;
-  EnvelopeState* state = &kept;
-  for (int j = 1; j < GetNumEnvPt() && state; ++j)
-    if (GetEnvPt(j - 1)->m_nPtIdx > GetEnvPt(j)->m_nPtIdx) state = nullptr;
+  EnvelopeState* state = EnvPtInOrder() ? &kept : nullptr;
   int triStart = -1;
   int envStart = 0;
   int result = 0;
@@ -336,8 +343,8 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
     } else {
       float e0 = kCalcNoValue;
       e1 = kCalcNoValue;
-      EnvValIn(state, i, &e0);
-      EnvValIn(state, i - 1, &e1);
+      EnvValIn(state != nullptr, i, &e0);
+      EnvValIn(state != nullptr, i - 1, &e1);
       prevAngle = angle;
       // Without both line values, or from a line value of 0, the envelope's
       // change cannot be measured, and nothing converges.
