@@ -1,10 +1,10 @@
-// The triangle search over random series: every envelope point, every
-// triangle value, the return value and every trace line of a run, compared
-// with what the search gave before it carried its envelope from bar to bar
-// (digests of those runs), and with the search of the envelope rebuilt at
-// every bar (kept here as the reference).
+// The triangle search and the envelope search over random series: every
+// envelope point, every triangle value, the return value and every trace
+// line of a run, compared with digests of what the searches gave when they
+// scanned every point at every bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,96 +13,10 @@
 #include <vector>
 
 #include "karvel/base/Log.h"
-#include "karvel/calc/CalcNoValue.h"
 #include "karvel/calc/CalcPackLineOp.h"
 
 namespace karvel {
 namespace {
-
-// The triangle search as it ran before: the envelope rebuilt from the
-// envelope's start at every bar.
-int ReferenceFindTriangles(CalcPackLineOp& op, int start, int end) {
-  auto trace = [&op](const char* format, auto... args) {
-    if (op.m_nVerbose > 0) LogTrace("Triangle", 0, format, args...);
-  };
-  const bool lower = (op.m_nFlags & CalcPackLineOp::kLow) != 0;
-  if (op.GetNumEnvVal() < 1) {
-    LogTrace("CalcPack", 0, "FindEnvelope: No Data");
-    return -2;
-  }
-  int triStart = -1;
-  int envStart = 0;
-  int result = 0;
-  float e1 = 0;
-  double angle = 0;
-  double prevAngle = 0;
-  float lastTri = kCalcNoValue;
-  for (int i = start; i <= end; ++i) {
-    const float v = op.GetEnvValDirect(i);
-    trace("[%4d] Flag=%p, Val=%.4f", i,
-          reinterpret_cast<void*>(static_cast<std::uintptr_t>(op.m_nFlags)),  // NOLINT(performance-no-int-to-ptr)
-          static_cast<double>(v));
-    float t = kCalcNoValue;
-    if (i >= 10 && op.GetTriVal(i, &t)) {
-      const bool crossed = lower ? v < t : v > t;
-      if (crossed) trace("[%4d] Crossover detected (Tri=%.4f)", i, static_cast<double>(t));
-      const int len = triStart > 0 ? i - triStart : 0;
-      if (len < op.m_nTriMin) {
-        trace("[%4d] Crossover too short (%d min %d)", i, len, op.m_nTriMin);
-      } else if (crossed) {
-        trace("[%4d] Crossover found - resetting (Len=%d, Tri=%.4f)", i, len, static_cast<double>(t));
-        op.AddTriPt(i, t);
-        envStart = i;
-        triStart = -1;
-        continue;
-      }
-    }
-    const int pointsBefore = op.GetNumEnvPt();
-    result = op.FindEnvelope(envStart, i);
-    if (result < 0) return result;
-    if (op.GetNumEnvPt() > pointsBefore) op.ShowEnvPt(-1);
-    t = kCalcNoValue;
-    if (i == 0) {
-      e1 = op.GetEnvValDirect(0);
-      angle = 0;
-    } else {
-      float e0 = kCalcNoValue;
-      e1 = kCalcNoValue;
-      op.GetEnvVal(i, &e0);
-      op.GetEnvVal(i - 1, &e1);
-      prevAngle = angle;
-      const bool measured = !IsCalcNoValue(e0) && !IsCalcNoValue(e1) && e1 != 0;
-      angle = measured ? (static_cast<double>(e0) - e1) * 100.0 / e1 : 0;
-      const int use = measured && (lower ? angle >= 0 : angle <= 0) ? 1 : 0;
-      trace("[%4d] bUse=%d, Angle=%.4f(%.4f), Env=%.4f(%.4f)", i, use, angle, prevAngle, static_cast<double>(e0),
-            static_cast<double>(e1));
-      if (i >= 10 && use) {
-        if (triStart < 0) {
-          triStart = envStart = i - 1;
-          op.AddTriPt(i - 1, e1);
-          trace("[%4d] Start triangle at [%d] %.4f", i, i - 1, static_cast<double>(e1));
-          t = e0;
-        } else {
-          op.SetTriangleLine(triStart, i + 1, &e0);
-          lastTri = e0;
-          continue;
-        }
-      } else if (triStart >= 0) {
-        trace("[%4d] Erase triangle [%d to %d] %.4f", i, triStart, i, static_cast<double>(lastTri));
-        for (int k = triStart; k <= i; ++k) op.AddTriPt(k, kCalcNoValue);
-        triStart = -1;
-      }
-    }
-    op.AddTriPt(i, t);
-    if (t != kCalcNoValue) {
-      lastTri = t;
-      float x = 0;
-      if (op.GetEnvValContinued(i + 1, &x)) op.AddTriPt(i + 1, x);
-      trace("[%4d] Add Tripoint %.4f", i, static_cast<double>(t));
-    }
-  }
-  return result;
-}
 
 // A series of `kind`: 0 a walk, 1 a walk with flat runs and repeated
 // values, 2 a walk with jumps (breakouts), 3 a walk through zero.
@@ -148,7 +62,7 @@ std::string LineText(const std::string& line) {
 
 // Everything a run gives, as text: the return value, the trace lines, the
 // points and the triangle line.
-std::string Record(const Case& c, bool reference) {
+std::string Record(const Case& c) {
   CalcPackLineOp op;
   float par[5] = {};
   CString err;
@@ -159,7 +73,7 @@ std::string Record(const Case& c, bool reference) {
   op.m_nTriMin = c.triMin;
   op.m_nVerbose = 1;
   testing::internal::CaptureStdout();
-  const int rc = reference ? ReferenceFindTriangles(op, c.start, c.bars - 1) : op.FindTriangles(c.start, c.bars - 1);
+  const int rc = op.FindTriangles(c.start, c.bars - 1);
   const std::string trace = testing::internal::GetCapturedStdout();
   std::string text = "rc " + std::to_string(rc) + "\n";
   for (std::size_t at = 0; at < trace.size();) {
@@ -199,6 +113,33 @@ std::uint64_t Fnv1a(const std::string& text) {
   return h;
 }
 
+// Envelope searches as a triangle search makes them (from a start that
+// moves forward, to every bar), each with its points, over a list that
+// holds points before the series (out of index order with odd seeds).
+std::uint64_t EnvelopeDigest(const Case& c) {
+  CalcPackLineOp op;
+  float par[5] = {};
+  CString err;
+  op.InitLineOp(c.lower ? "Cross/Low" : "Cross/High", par, "E", 0, 0, nullptr, err);
+  float out = 0;
+  for (const float v : Series(c.seed, c.bars, c.kind)) op.AddEnvVal(v, &out);
+  op.m_fEnvPct = c.envPct;
+  for (const int idx : {-9, c.seed % 2 ? -2 : -5, -4}) op.AddEnvPt(idx, static_cast<float>(idx) + 100);
+  std::string text;
+  int from = 0;
+  for (int i = c.start; i < c.bars; ++i) {
+    if (i % (5 + c.triMin) == 0) from = std::max(from, i - static_cast<int>(c.seed % 3));
+    text += std::to_string(op.FindEnvelope(from, i)) + ":";
+    for (int j = 0; j < op.GetNumEnvPt(); ++j) {
+      const CalcPackIdxPt& p = *op.GetEnvPt(j);
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &p.m_fPtVal, sizeof bits);
+      text += std::to_string(p.m_nPtIdx) + " " + std::to_string(bits) + " " + std::to_string(p.m_nPtFlg) + ",";
+    }
+  }
+  return Fnv1a(text);
+}
+
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   const int bars[] = {20, 57, 240, 700, 1500};
@@ -213,14 +154,6 @@ std::vector<Case> Cases() {
         ++seed;
       }
   return cases;
-}
-
-TEST(LineOpTriangleSearch, GivesWhatTheSearchRebuildingTheEnvelopeAtEveryBarGives) {
-  for (const Case& c : Cases()) {
-    const std::string now = Record(c, false);
-    const std::string before = Record(c, true);
-    ASSERT_EQ(now, before) << "seed " << c.seed << " bars " << c.bars;
-  }
 }
 
 // FNV-1a digests of Record for each case of Cases(), in order, taken from
@@ -238,8 +171,34 @@ TEST(LineOpTriangleSearch, EveryRunGivesWhatItGaveBefore) {
   };
   const std::vector<Case> cases = Cases();
   ASSERT_EQ(cases.size(), std::size(digests));
+  // The trace lines are read from the echo alone: the log file is closed
+  // after its first line (and the log set up afresh at the end).
+  testing::internal::CaptureStdout();
+  LogTrace("Triangle", 0, "Echo only");
+  LogWrite("*CLOSE", nullptr, 0);
+  testing::internal::GetCapturedStdout();
   for (std::size_t k = 0; k < cases.size(); ++k)
-    EXPECT_EQ(Fnv1a(Record(cases[k], false)), digests[k]) << "seed " << cases[k].seed << " bars " << cases[k].bars;
+    EXPECT_EQ(Fnv1a(Record(cases[k])), digests[k]) << "seed " << cases[k].seed << " bars " << cases[k].bars;
+  LogReset();
+}
+
+// FNV-1a digests of EnvelopeDigest for each case of Cases(), in order,
+// taken from the envelope search that scanned every point.
+TEST(LineOpTriangleSearch, EveryEnvelopeSearchGivesWhatItGaveBefore) {
+  const std::uint64_t digests[] = {
+      0xbe27f14c549295a9ull, 0x9758f94267b83ddcull, 0x49a85ab874942732ull, 0xf92ab52583172153ull, 0xed899e2e4caa2190ull,
+      0xcd30f4b5ff84e6efull, 0x0f6b139844d2e500ull, 0x2ac47fbe2d37d7a2ull, 0x992a830116fa85dbull, 0x4ab251bfbafdbdb6ull,
+      0xcac55aacd0383958ull, 0xe44ff18a2f1b5567ull, 0xeb70095fa2a77b1bull, 0x5be8ff5d1f2f5302ull, 0x7f8132f83ba3bcf6ull,
+      0xf263021cb245ca7cull, 0xbbde0fceb374475cull, 0x8a0ec6eb837820f8ull, 0x342c08cad37f873bull, 0xa1a1861256fce8dbull,
+      0x31ea90762b421295ull, 0xb99a68c8422d0442ull, 0x1746de39a4bda5ecull, 0x4b31e3ee292cb20aull, 0x79126ea4afe14600ull,
+      0x9996094e564c463bull, 0x55b29466bc98a4a7ull, 0x5da8d1558453e963ull, 0xf0f2d5fdc92b36b8ull, 0x2541704ac3fa8b26ull,
+      0xfafcc4c1bcd79eecull, 0x79cd7c36293dd374ull, 0xe1d37f6e156ca21bull, 0x5caf9f86fabf4048ull, 0xf90c7db6bfd6915eull,
+      0x7a9005d4871b1745ull, 0x1cce00e369b44192ull, 0x1e00ed7edc34b4e3ull, 0xf1b6e75f2e1669fbull, 0xcc0503f099d03aabull,
+  };
+  const std::vector<Case> cases = Cases();
+  ASSERT_EQ(cases.size(), std::size(digests));
+  for (std::size_t k = 0; k < cases.size(); ++k)
+    EXPECT_EQ(EnvelopeDigest(cases[k]), digests[k]) << "seed " << cases[k].seed << " bars " << cases[k].bars;
 }
 
 }  // namespace
