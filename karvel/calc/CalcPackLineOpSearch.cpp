@@ -167,7 +167,9 @@ int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
     for (int j = 0; j < GetNumEnvPt(); ++j)
       if (GetEnvPt(j)->m_nPtIdx >= iMin) GetEnvPt(j)->SetGone();
   }
-  DeleteGoneFrom(kept);
+  // (Points flagged Gone before the search go too; with a state there are
+  // none.)
+  DeleteGoneFrom(state ? kept : 0);
   // The first point of the envelope is fixed: the walks of the cross-over
   // checks within the envelope end there, and so do the points they take away.
   const int origin = GetNumEnvPt();
@@ -301,9 +303,13 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
     LogTrace("CalcPack", 0, "FindEnvelope: No Data");
     return -2;
   }
-  // The quick envelope searches need the points in index order.
+  // The quick envelope searches need the points in index order, none
+  // flagged Gone.
   EnvelopeState kept;
-  EnvelopeState* state = EnvPtInOrder() ? &kept : nullptr;
+  EnvelopeState* state = &kept;
+  for (int j = 0; j < GetNumEnvPt() && state; ++j)
+    if (GetEnvPt(j)->IsGone()) state = nullptr;
+  if (!EnvPtInOrder()) state = nullptr;
   int triStart = -1;
   int envStart = 0;
   int result = 0;

@@ -60,6 +60,14 @@ std::string LineText(const std::string& line) {
   return second == std::string::npos ? line : line.substr(second + 1);
 }
 
+// Points before the series' start, by seed: none, in index order, out of
+// it, in order with one flagged Gone.
+void Preload(CalcPackLineOp& op, std::uint32_t seed) {
+  if (seed % 4 == 0) return;
+  for (const int idx : {-9, seed % 4 == 2 ? -2 : -5, -4}) op.AddEnvPt(idx, static_cast<float>(idx) + 100);
+  if (seed % 4 == 3) op.GetEnvPt(1)->SetGone();
+}
+
 // Everything a run gives, as text: the return value, the trace lines, the
 // points and the triangle line.
 std::string Record(const Case& c) {
@@ -72,6 +80,7 @@ std::string Record(const Case& c) {
   op.m_fEnvPct = c.envPct;
   op.m_nTriMin = c.triMin;
   op.m_nVerbose = 1;
+  Preload(op, c.seed);
   testing::internal::CaptureStdout();
   const int rc = op.FindTriangles(c.start, c.bars - 1);
   const std::string trace = testing::internal::GetCapturedStdout();
@@ -114,8 +123,7 @@ std::uint64_t Fnv1a(const std::string& text) {
 }
 
 // Envelope searches as a triangle search makes them (from a start that
-// moves forward, to every bar), each with its points, over a list that
-// holds points before the series (out of index order with odd seeds).
+// moves forward, to every bar), each with its points.
 std::uint64_t EnvelopeDigest(const Case& c) {
   CalcPackLineOp op;
   float par[5] = {};
@@ -124,7 +132,7 @@ std::uint64_t EnvelopeDigest(const Case& c) {
   float out = 0;
   for (const float v : Series(c.seed, c.bars, c.kind)) op.AddEnvVal(v, &out);
   op.m_fEnvPct = c.envPct;
-  for (const int idx : {-9, c.seed % 2 ? -2 : -5, -4}) op.AddEnvPt(idx, static_cast<float>(idx) + 100);
+  Preload(op, c.seed);
   std::string text;
   int from = 0;
   for (int i = c.start; i < c.bars; ++i) {
@@ -160,14 +168,14 @@ std::vector<Case> Cases() {
 // the search that rebuilt the envelope at every bar.
 TEST(LineOpTriangleSearch, EveryRunGivesWhatItGaveBefore) {
   const std::uint64_t digests[] = {
-      0x11e051f265d86146ull, 0x6f9e82718c6074aeull, 0x885a04ba69205be4ull, 0x921b8c8091abe3dcull, 0x339d8aef7f74a31aull,
-      0x452bb4bfdaec2cceull, 0x7670d29a2a1ce22full, 0x00d611e23c581227ull, 0xce864449fdf45e15ull, 0x81c64057032675d9ull,
-      0xbbd507ab23ccba46ull, 0x17d874792552bc18ull, 0xea66e903a2121b9aull, 0x855dfb8726b7b5b2ull, 0xe23726b387d15019ull,
-      0xb59f2ac29d408ee4ull, 0xd19dd6ebc1938ab6ull, 0x7c190d77818433b9ull, 0xf7c275d9ec1d72d9ull, 0xfa48239a04469db5ull,
-      0xdd7d9eed0a7abb6bull, 0x0d2b58d27a2925a7ull, 0x202094ec31a30818ull, 0x9ebc376e19e90bd0ull, 0xca2fa8a693a51432ull,
-      0x5bd2603f40d32ce4ull, 0x652372e27f6854c4ull, 0x4a4260eb88352df6ull, 0xf3bd194a416307a6ull, 0x4c99936382c686e9ull,
-      0x6ca5b07c0cd2ba6dull, 0x029bbe5aea1183b7ull, 0xc171be06d390f0d4ull, 0x7c68762dcbca3f4aull, 0xaca4186aef1333beull,
-      0xd82805aab78e7b44ull, 0x7b423355f0562dc8ull, 0x9af4904efd8fae1aull, 0x62fbb23697334d35ull, 0xe1acb6404826df4bull,
+      0xf0e339decf802bd3ull, 0x61b3ad53674718c7ull, 0x960b4f01dbe6a940ull, 0x921b8c8091abe3dcull, 0xa98609616d21bf5bull,
+      0xcfb586026d96405bull, 0xddfa013861e957fbull, 0x00d611e23c581227ull, 0x7edbf7621c4b58a9ull, 0x394fda036731a05full,
+      0x0128fa321cceb987ull, 0x17d874792552bc18ull, 0xede784d2544446caull, 0x9ff372857235e0efull, 0x7a38b24fb5969245ull,
+      0xb59f2ac29d408ee4ull, 0xd095079754184afcull, 0x56ce37ed70cd46ceull, 0x2dbe88a85c27d0bfull, 0xfa48239a04469db5ull,
+      0x0b811f4d7ab1bdc5ull, 0x33df1add42180b82ull, 0xad4627b208505a6aull, 0x9ebc376e19e90bd0ull, 0x50e4467eb1107bfbull,
+      0x0acecaf0a074376full, 0x16818bfcea2fb342ull, 0x4a4260eb88352df6ull, 0x6b5f07a79cecbc07ull, 0x3990ba9229eda3a4ull,
+      0xb5b4ee00ce796455ull, 0x029bbe5aea1183b7ull, 0x889a08aef57f1c96ull, 0x3db2cc7a1abbbc08ull, 0xdcc1e7cb4e3cf0daull,
+      0xd82805aab78e7b44ull, 0xa373efb65dbfda57ull, 0xc2dff48c7ed9d1d6ull, 0xf08dd5fbd84f7b03ull, 0xe1acb6404826df4bull,
   };
   const std::vector<Case> cases = Cases();
   ASSERT_EQ(cases.size(), std::size(digests));
@@ -186,14 +194,14 @@ TEST(LineOpTriangleSearch, EveryRunGivesWhatItGaveBefore) {
 // taken from the envelope search that scanned every point.
 TEST(LineOpTriangleSearch, EveryEnvelopeSearchGivesWhatItGaveBefore) {
   const std::uint64_t digests[] = {
-      0xbe27f14c549295a9ull, 0x9758f94267b83ddcull, 0x49a85ab874942732ull, 0xf92ab52583172153ull, 0xed899e2e4caa2190ull,
-      0xcd30f4b5ff84e6efull, 0x0f6b139844d2e500ull, 0x2ac47fbe2d37d7a2ull, 0x992a830116fa85dbull, 0x4ab251bfbafdbdb6ull,
-      0xcac55aacd0383958ull, 0xe44ff18a2f1b5567ull, 0xeb70095fa2a77b1bull, 0x5be8ff5d1f2f5302ull, 0x7f8132f83ba3bcf6ull,
-      0xf263021cb245ca7cull, 0xbbde0fceb374475cull, 0x8a0ec6eb837820f8ull, 0x342c08cad37f873bull, 0xa1a1861256fce8dbull,
-      0x31ea90762b421295ull, 0xb99a68c8422d0442ull, 0x1746de39a4bda5ecull, 0x4b31e3ee292cb20aull, 0x79126ea4afe14600ull,
-      0x9996094e564c463bull, 0x55b29466bc98a4a7ull, 0x5da8d1558453e963ull, 0xf0f2d5fdc92b36b8ull, 0x2541704ac3fa8b26ull,
-      0xfafcc4c1bcd79eecull, 0x79cd7c36293dd374ull, 0xe1d37f6e156ca21bull, 0x5caf9f86fabf4048ull, 0xf90c7db6bfd6915eull,
-      0x7a9005d4871b1745ull, 0x1cce00e369b44192ull, 0x1e00ed7edc34b4e3ull, 0xf1b6e75f2e1669fbull, 0xcc0503f099d03aabull,
+      0x07eb423f79015716ull, 0x6677b1cab1281e62ull, 0x4103dafa9423fc44ull, 0x8481f199202f4591ull, 0x559928c2e9593297ull,
+      0xb67fce2efd953f96ull, 0xf65871935c94cf79ull, 0x4862b40862e9c776ull, 0x9e3a226d4869e12eull, 0xdf3951dc6fdbed5dull,
+      0x93414baa860ab345ull, 0x8b11dae557ad275eull, 0x817a6a17837025b8ull, 0xd34e8dd5ca9c579cull, 0xf15c542c2dbb289bull,
+      0x28337efca107e3a1ull, 0x3ffe432d0e3b0915ull, 0xbe84263a1d80e1d7ull, 0x448deb9052e48ac3ull, 0xb34f1dc76f211b99ull,
+      0x9d6ec86ae1e89884ull, 0x8812dd17a90bf32aull, 0x75c88fa0ec0a7af7ull, 0x86e7d4572249f6f2ull, 0x9a545ae05560b73aull,
+      0xc7fa3858e81df959ull, 0xc4e95145d8307355ull, 0x0275163496b33269ull, 0x1fd2067221ac929dull, 0x83d523c5b7c0b335ull,
+      0xacfa089369f2e5b3ull, 0x6115441968977e62ull, 0x326033782921f5e3ull, 0x7a343fe5b26c98ddull, 0x5393f740fbb880dcull,
+      0xd64d24305283af0dull, 0x5e187ad5a80f6975ull, 0xe035739411c6213dull, 0x5fb20abe772bb6e4ull, 0x86b2cd6bf62df22dull,
   };
   const std::vector<Case> cases = Cases();
   ASSERT_EQ(cases.size(), std::size(digests));
