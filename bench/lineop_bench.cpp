@@ -86,7 +86,7 @@ BENCHMARK(BM_TriangleSearch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond
 
 // Growth rows (scripts/bench, section "growth"): the same work at N, 4N and
 // 16N bars of the bounded walk. The envelope search of a cross operation over
-// every bar, from 16,000 bars; the triangle search (trace off) from 250.
+// every bar, from 16,000 bars; the triangle search (trace off) from 6,250.
 std::vector<float> Walk(std::int64_t bars) {
   return karvel::test::MakeBoundedWalk(static_cast<std::size_t>(bars), 3).prices;
 }
@@ -111,6 +111,6 @@ BENCHMARK(BM_FindEnvelope_Growth)->Arg(16000)->Arg(64000)->Arg(256000)->Arg(1024
 void BM_TriangleSearch_Growth(benchmark::State& state) {
   GrowthPass(state, "T", [](karvel::CalcPackLineOp& op) { return op.FindTriangles(0, op.GetNumEnvVal() - 1); });
 }
-BENCHMARK(BM_TriangleSearch_Growth)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriangleSearch_Growth)->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -261,9 +261,11 @@ void CalcPackLineOp::ReleaseEnvPt(int reserve, int grow) {
   if (reserve > 0) m_arrEnvPt.SetSizeInit(reserve, grow);
 }
 
-void CalcPackLineOp::DeleteGone() {
-  int kept = 0;
-  for (int i = 0; i < m_arrEnvPt.GetSize(); ++i) {
+void CalcPackLineOp::DeleteGone() { DeleteGoneFrom(0); }
+
+void CalcPackLineOp::DeleteGoneFrom(int from) {
+  int kept = std::max(0, from);
+  for (int i = kept; i < m_arrEnvPt.GetSize(); ++i) {
     auto* point = static_cast<CalcPackIdxPt*>(m_arrEnvPt.GetAt(i));
     if (point->IsGone())
       delete point;

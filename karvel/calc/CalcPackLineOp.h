@@ -285,6 +285,29 @@ class KARVEL_API CalcPackLineOp {
   int GetEnvValFrom(int from, int i, float* out) const;
   // The range checks of FindEnvelope and CheckCrossOver: 0 or the error.
   int CheckRange(const char* prefix, int iMin, int iMax) const;
+  struct EnvelopeState;
+  // AdjustCrossOver for `p`, found at list position `k`: the lowest position
+  // it flags Gone, or the number of points.
+  int AdjustCrossOverAt(int k, const CalcPackIdxPt* p);
+  // AdjustCrossOver(nullptr) for the points from position `from` on: the
+  // lowest position flagged Gone, or the number of points.
+  int CrossOverPass(int from);
+  // CheckCrossOver with the search for the segments starting at point `from`.
+  int CheckCrossOverFrom(int from, int iMin, int iMax, float start, float slope) const;
+  // The envelope search and SetTriangleLine; with a state, for a list in
+  // index order (see EnvelopeState).
+  int FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax);
+  int SetTriangleLineIn(EnvelopeState* state, int from, int to, float* out);
+  // GetEnvVal, searched from the end in a list in index order (`ordered`).
+  int EnvValIn(bool ordered, int i, float* out) const;
+  // Whether the points' indexes never decrease along the list.
+  bool EnvPtInOrder() const;
+  // The first strictly widest segment between consecutive points, or -1.
+  int WidestSegment(EnvelopeState* state) const;
+  // The last position at or before bar `i` in an ordered list (0 when none).
+  int LastUpTo(int i) const;
+  // DeleteGone for the points from position `from` on.
+  void DeleteGoneFrom(int from);
   bool LowerSide() const { return (m_nFlags & kLow) != 0; }
   std::vector<LineOpLink*> m_arrLinked;  // links that name this operation
 };

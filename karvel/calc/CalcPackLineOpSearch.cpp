@@ -49,13 +49,17 @@ int CalcPackLineOp::CheckRange(const char* prefix, int iMin, int iMax) const {
 }
 
 int CalcPackLineOp::CheckCrossOver(int iMin, int iMax, float start, float slope) {
+  return CheckCrossOverFrom(0, iMin, iMax, start, slope);
+}
+
+int CalcPackLineOp::CheckCrossOverFrom(int from, int iMin, int iMax, float start, float slope) const {
   if (const int code = CheckRange("CheckCrosOver: ", iMin, iMax)) return code;
   // Points in index order (as the envelope search keeps them) are walked
   // along with the bars; other lists are looked up bar by bar.
   const int count = GetNumEnvPt();
   bool ordered = true;
-  for (int j = 1; j < count && ordered; ++j) ordered = GetEnvPt(j - 1)->m_nPtIdx <= GetEnvPt(j)->m_nPtIdx;
-  int segment = 0;
+  for (int j = from + 1; j < count && ordered; ++j) ordered = GetEnvPt(j - 1)->m_nPtIdx <= GetEnvPt(j)->m_nPtIdx;
+  int segment = from;
   for (int i = iMin; i <= iMax; ++i) {
     float line = 0;
     if (ordered) {
@@ -74,30 +78,101 @@ int CalcPackLineOp::CheckCrossOver(int iMin, int iMax, float start, float slope)
 
 int CalcPackLineOp::AdjustCrossOver(CalcPackIdxPt* p) {
   if (!p) {
-    for (int j = 1; j < GetNumEnvPt(); ++j)
-      if (!GetEnvPt(j)->IsGone()) AdjustCrossOver(GetEnvPt(j));
+    CrossOverPass(1);
     return 0;
   }
-  int k = FindEnvPtIdx(p);
-  if (k < 0) k = GetNumEnvPt() - 1;
+  const int k = FindEnvPtIdx(p);
+  AdjustCrossOverAt(k < 0 ? GetNumEnvPt() - 1 : k, p);
+  return 0;
+}
+
+int CalcPackLineOp::CrossOverPass(int from) {
+  // Each point is at its own position: no search for it.
+  int first = GetNumEnvPt();
+  for (int j = std::max(1, from); j < GetNumEnvPt(); ++j)
+    if (!GetEnvPt(j)->IsGone()) first = std::min(first, AdjustCrossOverAt(j, GetEnvPt(j)));
+  return first;
+}
+
+int CalcPackLineOp::AdjustCrossOverAt(int k, const CalcPackIdxPt* p) {
+  int first = GetNumEnvPt();
   for (int j = k - 1; j >= 1; --j) {
     CalcPackIdxPt* q = GetEnvPt(j);
     if ((q->m_nPtFlg & CalcPackIdxPt::kFix) || q->IsGone()) break;
     float line = 0;
     GetExtendedLine(GetEnvPt(j - 1), p, q->m_nPtIdx, &line);
-    if (LowerSide() ? line < q->m_fPtVal : line > q->m_fPtVal) q->SetGone();
+    if (LowerSide() ? line < q->m_fPtVal : line > q->m_fPtVal) {
+      q->SetGone();
+      first = j;
+    }
   }
-  return 0;
+  return first;
 }
 
-int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
+// What the triangle search keeps between its envelope searches. The
+// envelope's points stay in index order there, and each search changes the
+// list only from the envelope's start (and where its cross-over pass takes
+// points away), so that a search looks at the points it changes and not at
+// all of them.
+struct CalcPackLineOp::EnvelopeState {
+  // The cross-over pass over the points below `clean` takes none away.
+  int clean = 0;
+  // widest[j]: the first strictly widest segment of the segments 0 to j (-1
+  // when none has a positive length); held for the segments below `kept`.
+  std::vector<int> widest;
+  int kept = 0;
+
+  // The points from position `p` on have changed.
+  void Changed(int p) {
+    clean = std::min(clean, p);
+    kept = std::min(kept, std::max(0, p - 1));
+  }
+};
+
+int CalcPackLineOp::LastUpTo(int i) const {
+  int j = GetNumEnvPt() - 1;
+  while (j > 0 && GetEnvPt(j)->m_nPtIdx > i) --j;
+  return std::max(0, j);
+}
+
+bool CalcPackLineOp::EnvPtInOrder() const {
+  for (int j = 1; j < GetNumEnvPt(); ++j)
+    if (GetEnvPt(j - 1)->m_nPtIdx > GetEnvPt(j)->m_nPtIdx) return false;
+  return true;
+}
+
+int CalcPackLineOp::EnvValIn(bool ordered, int i, float* out) const {
+  // In an ordered list no segment before the last point at or before bar i
+  // holds it.
+  return ordered ? GetEnvValFrom(LastUpTo(i), i, out) : GetEnvVal(i, out);
+}
+
+int CalcPackLineOp::FindEnvelope(int iMin, int iMax) { return FindEnvelopeIn(nullptr, iMin, iMax); }
+
+int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
   if (const int code = CheckRange("FindEnvelope: ", iMin, iMax)) return code;
   float w = 0;
-  if (!GetEnvVal(iMin, &w)) w = GetEnvValDirect(iMin);
-  // What lies from iMin on is built anew.
-  for (int j = 0; j < GetNumEnvPt(); ++j)
-    if (GetEnvPt(j)->m_nPtIdx >= iMin) GetEnvPt(j)->SetGone();
-  DeleteGone();
+  // A list in index order stays so: the points before iMin are kept in
+  // their order, and the new ones follow from iMin on in index order.
+  const bool ordered = state != nullptr || EnvPtInOrder();
+  if (!EnvValIn(ordered, iMin, &w)) w = GetEnvValDirect(iMin);
+  // What lies from iMin on is built anew (in an ordered list: the points at
+  // the end).
+  int kept = GetNumEnvPt();
+  if (ordered) {
+    while (kept > 0 && GetEnvPt(kept - 1)->m_nPtIdx >= iMin) GetEnvPt(--kept)->SetGone();
+    if (state) state->Changed(kept);
+  } else {
+    kept = 0;
+    for (int j = 0; j < GetNumEnvPt(); ++j)
+      if (GetEnvPt(j)->m_nPtIdx >= iMin) GetEnvPt(j)->SetGone();
+  }
+  // (Points flagged Gone before the search go too; with a state there are
+  // none.)
+  DeleteGoneFrom(state ? kept : 0);
+  // The first point of the envelope is fixed: the walks of the cross-over
+  // checks within the envelope end there, and so do the points they take away.
+  const int origin = GetNumEnvPt();
   CalcPackIdxPt* s = AddEnvPt(iMin, w);
   if (!s) return -8;
   s->m_nPtFlg |= CalcPackIdxPt::kFix;
@@ -114,7 +189,7 @@ int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
     double q = 0;
     double q2 = 0;
     if (m_fEnvPct > 0 && GetExtendedLine(i, &x, nullptr) && PercentOff(e->m_fPtVal, x, &q) && q >= m_fEnvPct &&
-        GetEnvVal(i - 1, &before) && PercentOff(e->m_fPtVal, before, &q2) && q2 >= m_fEnvPct)
+        EnvValIn(ordered, i - 1, &before) && PercentOff(e->m_fPtVal, before, &q2) && q2 >= m_fEnvPct)
       breakout = true;
     const double slope = (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / std::max(1, i - s->m_nPtIdx);
     int turn = -1;
@@ -122,7 +197,8 @@ int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
     first = false;
     if (turn < 0) {
       prevSlope = slope;
-      const int r = CheckCrossOver(s->m_nPtIdx, i, s->m_fPtVal, static_cast<float>(slope));
+      const int r = CheckCrossOverFrom(ordered ? std::max(0, FindEnvPtIdx(s)) : 0, s->m_nPtIdx, i, s->m_fPtVal,
+                                       static_cast<float>(slope));
       if (r == -99) continue;
       if (r < 0) {
         LogTrace("CalcPack", 0, "FindEnvelope: CheckCrossOver Error%d ir Idx=%d", r, i);
@@ -137,9 +213,8 @@ int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
     float extended = 0;
     if (breakout && GetExtendedLine(turn, &extended, nullptr)) e->m_fPtVal = extended;
     s = e;
-    DeleteGone();
     AdjustCrossOver(s);
-    DeleteGone();
+    DeleteGoneFrom(origin);
     e = AddEnvPt(i, GetEnvValDirect(i));
     if (!e) return -8;
     if (breakout) {
@@ -158,9 +233,12 @@ int CalcPackLineOp::FindEnvelope(int iMin, int iMax) {
   // vertex takes the value at its bar: with the value of the bar it was made
   // at it could lie on the wrong side of the values.
   e->m_fPtVal = GetEnvValDirect(e->m_nPtIdx);
-  DeleteGone();
-  AdjustCrossOver(nullptr);
-  DeleteGone();
+  const int gone = CrossOverPass(state ? state->clean : 1);
+  DeleteGoneFrom(gone);
+  if (state) {
+    state->Changed(gone);
+    state->clean = gone;
+  }
   return 0;
 }
 
@@ -181,21 +259,33 @@ int CalcPackLineOp::GetTriVal(int i, float* out) const {
   return v == kCalcNoValue ? 0 : 1;
 }
 
-int CalcPackLineOp::SetTriangleLine(int from, int to, float* out) {
-  if (GetNumEnvPt() < 2) return 1;
-  int best = -1;
-  int bestSpan = 0;
-  for (int j = 0; j + 1 < GetNumEnvPt(); ++j) {
-    const int span = GetEnvPt(j + 1)->m_nPtIdx - GetEnvPt(j)->m_nPtIdx;
-    if (span > bestSpan) {
-      bestSpan = span;
-      best = j;
-    }
+int CalcPackLineOp::SetTriangleLine(int from, int to, float* out) { return SetTriangleLineIn(nullptr, from, to, out); }
+
+int CalcPackLineOp::WidestSegment(EnvelopeState* state) const {
+  const int segments = GetNumEnvPt() - 1;
+  auto span = [this](int j) { return j < 0 ? 0 : GetEnvPt(j + 1)->m_nPtIdx - GetEnvPt(j)->m_nPtIdx; };
+  if (!state) {
+    int best = -1;
+    for (int j = 0; j < segments; ++j)
+      if (span(j) > span(best)) best = j;
+    return best;
   }
+  state->widest.resize(static_cast<std::size_t>(segments));
+  for (int j = state->kept; j < segments; ++j) {
+    const int before = j > 0 ? state->widest[static_cast<std::size_t>(j - 1)] : -1;
+    state->widest[static_cast<std::size_t>(j)] = span(j) > span(before) ? j : before;
+  }
+  state->kept = segments;
+  return state->widest[static_cast<std::size_t>(segments - 1)];
+}
+
+int CalcPackLineOp::SetTriangleLineIn(EnvelopeState* state, int from, int to, float* out) {
+  if (GetNumEnvPt() < 2) return 1;
+  const int best = WidestSegment(state);
   if (best < 0) return -2;
   const CalcPackIdxPt& a = *GetEnvPt(best);
   const CalcPackIdxPt& b = *GetEnvPt(best + 1);
-  const double slope = (static_cast<double>(b.m_fPtVal) - a.m_fPtVal) / bestSpan;
+  const double slope = (static_cast<double>(b.m_fPtVal) - a.m_fPtVal) / (b.m_nPtIdx - a.m_nPtIdx);
   for (int k = from; k <= to; ++k) {
     const float v = static_cast<float>(b.m_fPtVal + slope * (k - b.m_nPtIdx));
     AddTriPt(k, v);
@@ -213,6 +303,13 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
     LogTrace("CalcPack", 0, "FindEnvelope: No Data");
     return -2;
   }
+  // The quick envelope searches need the points in index order, none
+  // flagged Gone.
+  EnvelopeState kept;
+  EnvelopeState* state = &kept;
+  for (int j = 0; j < GetNumEnvPt() && state; ++j)
+    if (GetEnvPt(j)->IsGone()) state = nullptr;
+  if (!EnvPtInOrder()) state = nullptr;
   int triStart = -1;
   int envStart = 0;
   int result = 0;
@@ -242,7 +339,7 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
       }
     }
     const int pointsBefore = GetNumEnvPt();
-    result = FindEnvelope(envStart, i);
+    result = FindEnvelopeIn(state, envStart, i);
     if (result < 0) return result;
     if (GetNumEnvPt() > pointsBefore) ShowEnvPt(-1);
     t = kCalcNoValue;
@@ -252,8 +349,8 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
     } else {
       float e0 = kCalcNoValue;
       e1 = kCalcNoValue;
-      GetEnvVal(i, &e0);
-      GetEnvVal(i - 1, &e1);
+      EnvValIn(state != nullptr, i, &e0);
+      EnvValIn(state != nullptr, i - 1, &e1);
       prevAngle = angle;
       // Without both line values, or from a line value of 0, the envelope's
       // change cannot be measured, and nothing converges.
@@ -269,7 +366,7 @@ int CalcPackLineOp::FindTriangles(int start, int end) {
           trace("[%4d] Start triangle at [%d] %.4f", i, i - 1, static_cast<double>(e1));
           t = e0;
         } else {
-          SetTriangleLine(triStart, i + 1, &e0);
+          SetTriangleLineIn(state, triStart, i + 1, &e0);
           lastTri = e0;
           continue;
         }

@@ -4,9 +4,9 @@
 // line: the series repeats them, each round raised by the round's number,
 // so that a few lines make a long series with new highs and lows. The
 // values are fed bar by bar and read back, then the envelope search runs
-// over the last 5,000 bars and the triangle search over the last 300, since
-// their costs grow faster than the bars (see below). A series of 100,000
-// bars must finish within the fuzzer's time limit (scripts/fuzz: 10
+// over the last 20,000 bars and the triangle search over the last 1,000,
+// since their costs can grow faster than the bars (see below). A series of
+// 100,000 bars must finish within the fuzzer's time limit (scripts/fuzz: 10
 // seconds), which any cost growing with the square of the bars exceeds.
 // Properties: the operation stores every bar's value as given (1e9 dropped
 // with SkipEmpty, stored as 0 with Empty0); the envelope's points lie on
@@ -27,8 +27,8 @@ namespace {
 
 constexpr int kMaxBars = 100000;
 constexpr std::size_t kMaxCycle = 1000;
-constexpr int kEnvelopeBars = 5000;
-constexpr int kTriangleBars = 300;
+constexpr int kEnvelopeBars = 20000;
+constexpr int kTriangleBars = 1000;
 constexpr int kReadBars = 1000;
 
 }  // namespace
@@ -86,8 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < n; ++i)
       Check(op.GetEnvValDirect(i) == stored[static_cast<std::size_t>(i)], "a stored value is the bar's value");
   }
-  // The envelope search costs the bars times the points (10,000 bars: two
-  // seconds here): it runs over the last 5,000 bars.
+  // The envelope search's cross-over pass walks back from each point to the
+  // last fixed one, which grows with the points where few are fixed (10,000
+  // bars of a series rising round by round: 20 ms here): it runs over the
+  // last 20,000 bars.
   if (n > 0 && (op.m_nType == LineOpLine || op.m_nType == LineOpCross)) {
     const int first = std::max(0, n - kEnvelopeBars);
     if (op.FindEnvelope(first, n - 1) == 0) {
@@ -99,10 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  // The triangle search runs the envelope search from the series' start for
-  // each of its bars, at a cost that grows with the cube of the bars (1,000
-  // bars: seconds): an operation of the same definition fed the last bars
-  // only, as many as the short series of the past, runs it.
+  // The triangle search rebuilds the envelope from the envelope's start at
+  // each of its bars: cheap while triangles start and end, but a series that
+  // never leaves its triangle costs nearly the cube of the bars (1,000 bars:
+  // 85 ms here, 3,000: two seconds): an operation of the same definition fed
+  // the last 1,000 bars only runs it.
   if (n > 0 && (op.m_nType == LineOpLine || op.m_nType == LineOpCross)) {
     CalcPackLineOp tri;
     tri.InitLineOp(def.c_str(), par, "T", 60, 300, nullptr, err);
