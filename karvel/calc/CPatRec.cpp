@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/calc/detail/GrowingList.h"
 #include "karvel/platform/StdioFile.h"
 
 namespace karvel {
@@ -152,12 +152,7 @@ int CPatRec::CalcPat(float first, float second, float third, CNVXDateTime* t, fl
   point.m_fVal0 = first;
   point.m_fValY = second;
   point.m_fVal2 = third;
-  // The points' array grows by a fixed step (Init sets one): on a long series
-  // each step would copy the whole array again, so room is made by half the
-  // count at a time. When that much cannot be had, Add grows by the step.
-  const int count = m_arrXY.GetSize();
-  if (count > 0 && count == m_arrXY.m_nMaxCount)
-    m_arrXY.SetSize(static_cast<int>(std::min<long long>(count * 2LL, INT_MAX)));
+  detail::MakeRoomToDouble(m_arrXY);
   if (m_arrXY.Add(&point) < 0) m_points.pop_back();
   m_nCur = m_nCursor = m_arrXY.GetSize() - 1;
   if (m_nVerbose > 2)

@@ -287,6 +287,23 @@ class KARVEL_API CalcPackLineOp {
   int CheckRange(const char* prefix, int iMin, int iMax) const;
   bool LowerSide() const { return (m_nFlags & kLow) != 0; }
   std::vector<LineOpLink*> m_arrLinked;  // links that name this operation
+
+  // What a LastPivot link has counted of its source's points, from the
+  // first on: the pivots of its sides among them (see LastPivotResult).
+  struct PivotCount {
+    std::uint64_t changes = 0;  // the source's m_nPtChanges when counted
+    std::uint32_t sides = 0;    // the link's kLow, kHigh and kFixed then
+    int points = 0;
+    long long matches = 0;
+    const CalcPackIdxPt* newest = nullptr;  // point `points` - 1, with its flags then
+    std::uint16_t newestFlags = 0;
+  };
+  // The LastPivot result from `source`'s points: 1 with `*out`, 0 for none.
+  int LastPivotResult(const CalcPackLineOp& source, float* out);
+  // Counts a change of the points other than one appended.
+  void PointsChanged() { ++m_nPtChanges; }
+  std::uint64_t m_nPtChanges = 0;
+  PivotCount m_LastPivotCount;
 };
 
 }  // namespace karvel
