@@ -83,8 +83,9 @@ std::string ParameterText(const float* par) {
 LineOpLink::~LineOpLink() { *this = nullptr; }
 
 LineOpLink& LineOpLink::operator=(CalcPackLineOp* source) {
-  // What the owner counted of the old source's points says nothing of a new one's.
-  if (source != m_pSource) m_pOwner->m_LastPivotCount = {};
+  // The owner counts the source's points anew (nothing to do when a link
+  // without a source, as one being destroyed, stays without one).
+  if (source || m_pSource) m_pOwner->m_LastPivotCount = {};
   if (m_pSource) {
     auto& links = m_pSource->m_arrLinked;
     links.erase(std::remove(links.begin(), links.end(), this), links.end());

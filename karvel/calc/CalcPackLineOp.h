@@ -233,7 +233,13 @@ class KARVEL_API CalcPackLineOp {
   int CalcResult(float* out);
   // Facts about the source's pivots (last pivot of a side, n-th last
   // pivot) or accumulation runs (average, signed count, age, start
-  // difference, trigger, sum).
+  // difference, trigger, sum). An n-th last pivot link counts the pivots of
+  // only the points added since its last call: it relies on the points it
+  // has seen changing only through the source's own methods (which report
+  // every other change) and on the newest of them keeping its place and
+  // flags until then. A program that changes older points or m_arrEnvPt in
+  // place assigns m_pLink again (the same source will do) to have them
+  // counted anew.
   int CalcResultLink(float* out);
   // Confirms pivot `p` (Fix) and the most extreme opposite pivot between
   // it and the previous anchor.

@@ -323,8 +323,9 @@ int CalcPackLineOp::RegressionResult(float* out) {
 // envelope search sets flags and moves only the points it adds in the same
 // call. A change of m_nPtChanges, of the link's sides, or of the newest
 // point seen (no longer at its place, or with other flags) makes the link
-// count anew. A program that changes the flags of older points, or the list
-// itself, in place leaves the count as it was.
+// count anew, as does assigning m_pLink. A program that changes the flags of
+// older points, or the list itself, in place leaves the count as it was
+// until then.
 int CalcPackLineOp::LastPivotResult(const CalcPackLineOp& source, float* out) {
   const std::uint32_t sides = m_nFlags & (kLow | kHigh | kFixed);
   auto matches = [sides](const CalcPackIdxPt& q) {

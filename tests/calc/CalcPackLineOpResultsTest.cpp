@@ -235,8 +235,9 @@ TEST(LineOpLinkedPivots, CountedPivotsGiveWhatWalkingEveryPointGave) {
 }
 
 // A link that has counted one source's points follows another from scratch,
-// and sees the flags a program sets on the newest point after it asked.
-TEST(LineOpLinkedPivots, ANewSourceOrNewFlagsOnTheNewestPointAreCountedAnew) {
+// sees the flags a program sets on the newest point after it asked, and
+// counts anew when it is assigned again.
+TEST(LineOpLinkedPivots, ANewSourceNewFlagsOnTheNewestPointOrANewLinkAreCountedAnew) {
   CalcPackLineOp first;
   CalcPackLineOp second;
   CString err;
@@ -268,6 +269,20 @@ TEST(LineOpLinkedPivots, ANewSourceOrNewFlagsOnTheNewestPointAreCountedAnew) {
   const Asked third = ask();
   EXPECT_EQ(third.result, 1) << "the flags set on the newest point after the link asked";
   EXPECT_EQ(third.out, 1);
+
+  // An older point a program makes a high in place counts once the link is
+  // assigned again.
+  follower.m_fPar[0] = 3;
+  EXPECT_EQ(ask().result, 0) << "three highs";
+  CalcPackIdxPt* older = second.AddEnvPt(4, 3);
+  ASSERT_NE(older, nullptr);
+  ASSERT_NE(second.AddEnvPt(5, 4), nullptr);
+  EXPECT_EQ(ask().result, 0);
+  older->m_nPtFlg = CalcPackIdxPt::kPivMax;
+  follower.m_pLink = &second;
+  const Asked relinked = ask();
+  EXPECT_EQ(relinked.result, 1);
+  EXPECT_EQ(relinked.out, 1) << "the first point, now four highs back";
 }
 
 }  // namespace
