@@ -1,5 +1,6 @@
 // Line operations: a pivot operation over 1 million bars against a
-// hand-written window test, and the triangle search over growing series.
+// hand-written window test, the triangle search over growing series, and a
+// linked operation over growing series.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -112,5 +113,31 @@ void BM_TriangleSearch_Growth(benchmark::State& state) {
   GrowthPass(state, "T", [](karvel::CalcPackLineOp& op) { return op.FindTriangles(0, op.GetNumEnvVal() - 1); });
 }
 BENCHMARK(BM_TriangleSearch_Growth)->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A LastPivot link asked every bar for a pivot its source never has: the
+// source, a pivot operation of one bar on either side, is fed the walk bar
+// by bar, and the link asks after each bar for the pivot 10 million pivots
+// back, from 62,500 bars on.
+void BM_LastPivotNever_Growth(benchmark::State& state) {
+  const std::vector<float> series = Walk(state.range(0));
+  for (auto _ : state) {
+    karvel::CalcPackLineOp source;
+    karvel::CalcPackLineOp link;
+    float sourcePar[5] = {1, 1, 0, 0, 0};
+    float linkPar[5] = {1e7f, 0, 0, 0, 0};
+    karvel::CString err;
+    source.InitLineOp("Pivot", sourcePar, "S", 0, 0, nullptr, err);
+    link.InitLineOp("LastPivot/High/Low", linkPar, "L", 0, 0, nullptr, err);
+    link.m_pLink = &source;
+    int found = 0;
+    float out = 0;
+    for (const float v : series) {
+      source.AddEnvVal(v, &out);
+      found += link.AddEnvVal(v, &out);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_LastPivotNever_Growth)->Arg(62500)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

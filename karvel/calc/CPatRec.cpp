@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "karvel/base/Fields.h"
 #include "karvel/base/FileHelpers.h"
@@ -15,6 +16,8 @@
 #include "karvel/base/Log.h"
 #include "karvel/base/Settings.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/calc/detail/GrowingList.h"
+#include "karvel/platform/Memory.h"
 #include "karvel/platform/StdioFile.h"
 
 namespace karvel {
@@ -147,18 +150,14 @@ CPatRecStep* CPatRec::AddStep(const char* line, int lineNo, CTxt& err) {
 }
 
 int CPatRec::CalcPat(float first, float second, float third, CNVXDateTime* t, float* out) {
-  PatRecXY& point = m_points.emplace_back();
-  if (t) point.m_dtXY = *t;
-  point.m_fVal0 = first;
-  point.m_fValY = second;
-  point.m_fVal2 = third;
-  // The points' array grows by a fixed step (Init sets one): on a long series
-  // each step would copy the whole array again, so room is made by half the
-  // count at a time. When that much cannot be had, Add grows by the step.
-  const int count = m_arrXY.GetSize();
-  if (count > 0 && count == m_arrXY.m_nMaxCount)
-    m_arrXY.SetSize(static_cast<int>(std::min<long long>(count * 2LL, INT_MAX)));
-  if (m_arrXY.Add(&point) < 0) m_points.pop_back();
+  if (PatRecXY* point = NewPoint()) {
+    if (t) point->m_dtXY = *t;
+    point->m_fVal0 = first;
+    point->m_fValY = second;
+    point->m_fVal2 = third;
+    detail::MakeRoomToDouble(m_arrXY);
+    if (m_arrXY.Add(point) < 0) --m_nBlockUsed;
+  }
   m_nCur = m_nCursor = m_arrXY.GetSize() - 1;
   if (m_nVerbose > 2)
     LogTrace("PatRec", 0, "PatRec[%5d] Time=%06d, Val=%10.4f/%.4f/%.4f -------- (%s)", m_nCur,
@@ -179,6 +178,32 @@ int CPatRec::CalcPat(float first, float second, float third, CNVXDateTime* t, fl
   }
   if (out) *out = m_fOutput;
   return 1;
+}
+
+static_assert(std::is_trivially_destructible_v<PatRecXY>, "a block frees its points without destroying them");
+
+CPatRec::PointBlock::PointBlock(std::size_t size)
+    : m_pRoom(size <= SIZE_MAX / sizeof(PatRecXY)
+                  ? static_cast<PatRecXY*>(platform::LargeAlloc(size * sizeof(PatRecXY)))
+                  : nullptr),
+      m_nSize(size) {}
+
+CPatRec::PointBlock::~PointBlock() { platform::LargeFree(m_pRoom); }
+
+PatRecXY* CPatRec::NewPoint() {
+  if (m_pointBlocks.empty() || m_nBlockUsed == m_pointBlocks.back()->Size()) {
+    // A short series fits the first block; each after it holds as many
+    // points as all before it (from about 50,000 points on in huge pages,
+    // see LargeAlloc).
+    constexpr std::size_t kFirstBlock = 1024;
+    std::size_t held = 0;
+    for (const auto& block : m_pointBlocks) held += block->Size();
+    auto block = std::make_unique<PointBlock>(std::max(kFirstBlock, held));
+    if (!block->Room()) return nullptr;
+    m_pointBlocks.push_back(std::move(block));
+    m_nBlockUsed = 0;
+  }
+  return std::construct_at(m_pointBlocks.back()->Room() + m_nBlockUsed++);
 }
 
 int CPatRec::IsReservedStepName(const char* name) {

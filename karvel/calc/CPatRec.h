@@ -19,7 +19,8 @@
 #pragma once
 
 #include <algorithm>
-#include <deque>
+#include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -201,7 +202,28 @@ class KARVEL_API CPatRec {
   int RecallSwing(PivotMemo& memo);
   int TimeDiffStep(CPatRecStep* s);
 
-  std::deque<PatRecXY> m_points;  // where the points of m_arrXY live
+  // Where the points of m_arrXY live: blocks of room for points that grow
+  // with the series, so that points never move and a long series takes a
+  // few allocations; a block's room is touched only as points fill it.
+  class PointBlock {
+   public:
+    // Room for `size` points; Room() is null when it cannot be had.
+    explicit PointBlock(std::size_t size);
+    ~PointBlock();
+    PointBlock(const PointBlock&) = delete;
+    PointBlock& operator=(const PointBlock&) = delete;
+    PatRecXY* Room() const { return m_pRoom; }
+    std::size_t Size() const { return m_nSize; }
+
+   private:
+    PatRecXY* m_pRoom;
+    std::size_t m_nSize;
+  };
+  // A new point (null when there is no room for it); the point taken last is
+  // given back with --m_nBlockUsed.
+  PatRecXY* NewPoint();
+  std::vector<std::unique_ptr<PointBlock>> m_pointBlocks;
+  std::size_t m_nBlockUsed = 0;  // points in the newest block
   std::vector<std::pair<const CPatRecStep*, PivotMemo>> m_memo;
   std::vector<std::pair<const CPatRecStep*, ValueMemo>> m_valueMemo;
 };

@@ -10,6 +10,7 @@
 #include "karvel/base/Fields.h"
 #include "karvel/base/Log.h"
 #include "karvel/base/TextHelpers.h"
+#include "karvel/calc/detail/GrowingList.h"
 
 namespace karvel {
 
@@ -82,6 +83,9 @@ std::string ParameterText(const float* par) {
 LineOpLink::~LineOpLink() { *this = nullptr; }
 
 LineOpLink& LineOpLink::operator=(CalcPackLineOp* source) {
+  // The owner counts the source's points anew (nothing to do when a link
+  // without a source, as one being destroyed, stays without one).
+  if (source || m_pSource) m_pOwner->m_LastPivotCount = {};
   if (m_pSource) {
     auto& links = m_pSource->m_arrLinked;
     links.erase(std::remove(links.begin(), links.end(), this), links.end());
@@ -209,6 +213,7 @@ float CalcPackLineOp::FloatAt(const SPtrArray& list, int i) {
 }
 
 int CalcPackLineOp::AddFloat(SPtrArray& list, float v) {
+  detail::MakeRoomToDouble(list);
   void* slot = nullptr;
   std::memcpy(&slot, &v, sizeof v);
   return list.Add(slot) < 0 ? -1 : list.GetSize();
@@ -248,6 +253,7 @@ CalcPackIdxPt* CalcPackLineOp::AddEnvPt(int idx, float v) {
   auto* point = new CalcPackIdxPt;
   point->m_nPtIdx = idx;
   point->m_fPtVal = v;
+  detail::MakeRoomToDouble(m_arrEnvPt);
   if (m_arrEnvPt.Add(point) < 0) {
     delete point;
     return nullptr;
@@ -258,6 +264,7 @@ CalcPackIdxPt* CalcPackLineOp::AddEnvPt(int idx, float v) {
 void CalcPackLineOp::ReleaseEnvPt(int reserve, int grow) {
   for (int i = 0; i < m_arrEnvPt.GetSize(); ++i) delete static_cast<CalcPackIdxPt*>(m_arrEnvPt.GetAt(i));
   m_arrEnvPt.RemoveAll();
+  PointsChanged();
   if (reserve > 0) m_arrEnvPt.SetSizeInit(reserve, grow);
 }
 
@@ -272,7 +279,9 @@ void CalcPackLineOp::DeleteGoneFrom(int from) {
     else
       m_arrEnvPt.SetAt(kept++, point);
   }
-  m_arrEnvPt.RemoveAt(kept, m_arrEnvPt.GetSize() - kept);
+  const int removed = m_arrEnvPt.GetSize() - kept;
+  m_arrEnvPt.RemoveAt(kept, removed);
+  if (removed > 0) PointsChanged();
 }
 
 CalcPackIdxPt* CalcPackLineOp::GetEnvPt(int i) const {

@@ -233,7 +233,13 @@ class KARVEL_API CalcPackLineOp {
   int CalcResult(float* out);
   // Facts about the source's pivots (last pivot of a side, n-th last
   // pivot) or accumulation runs (average, signed count, age, start
-  // difference, trigger, sum).
+  // difference, trigger, sum). An n-th last pivot link counts the pivots of
+  // only the points added since its last call: it relies on the points it
+  // has seen changing only through the source's own methods (which report
+  // every other change) and on the newest of them keeping its place and
+  // flags until then. A program that changes older points or m_arrEnvPt in
+  // place assigns m_pLink again (the same source will do) to have them
+  // counted anew.
   int CalcResultLink(float* out);
   // Confirms pivot `p` (Fix) and the most extreme opposite pivot between
   // it and the previous anchor.
@@ -310,6 +316,23 @@ class KARVEL_API CalcPackLineOp {
   void DeleteGoneFrom(int from);
   bool LowerSide() const { return (m_nFlags & kLow) != 0; }
   std::vector<LineOpLink*> m_arrLinked;  // links that name this operation
+
+  // What a LastPivot link has counted of its source's points, from the
+  // first on: the pivots of its sides among them (see LastPivotResult).
+  struct PivotCount {
+    std::uint64_t changes = 0;  // the source's m_nPtChanges when counted
+    std::uint32_t sides = 0;    // the link's kLow, kHigh and kFixed then
+    int points = 0;
+    long long matches = 0;
+    const CalcPackIdxPt* newest = nullptr;  // point `points` - 1, with its flags then
+    std::uint16_t newestFlags = 0;
+  };
+  // The LastPivot result from `source`'s points: 1 with `*out`, 0 for none.
+  int LastPivotResult(const CalcPackLineOp& source, float* out);
+  // Counts a change of the points other than one appended.
+  void PointsChanged() { ++m_nPtChanges; }
+  std::uint64_t m_nPtChanges = 0;
+  PivotCount m_LastPivotCount;
 };
 
 }  // namespace karvel

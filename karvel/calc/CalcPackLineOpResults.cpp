@@ -184,6 +184,7 @@ void CalcPackLineOp::SetPivot(CalcPackIdxPt* p) {
   const CalcPackIdxPt* anchor = FindEnvPtByFlg(static_cast<unsigned short>(CalcPackIdxPt::kFix | own), p);
   if (!anchor) anchor = FindEnvPtByFlg(CalcPackIdxPt::kFix, p);
   if (!anchor) return;
+  PointsChanged();
   p->m_nPtFlg |= CalcPackIdxPt::kFix;
   ShowEnvPt(99999);
   const int from = FindEnvPtIdx(p);
@@ -309,6 +310,59 @@ int CalcPackLineOp::RegressionResult(float* out) {
 
 // --- Linked results ---------------------------------------------------------
 
+// The `wanted`-th pivot of the link's sides (0: the newest), counted from the
+// newest point back, a point that is both a low and a high counting once for
+// each side asked for; with Fixed, confirmed points are passed over.
+//
+// The link remembers how many such pivots the points it has seen hold, so
+// that each call counts only the points added since: a pivot that is never
+// found costs one look per new point, not one per point. What it counted
+// stays right as long as the points it saw keep their place and flags, which
+// the source's own methods change only through ReleaseEnvPt, DeleteGone
+// (when it removes points) and SetPivot, each counted in m_nPtChanges; the
+// envelope search sets flags and moves only the points it adds in the same
+// call. A change of m_nPtChanges, of the link's sides, or of the newest
+// point seen (no longer at its place, or with other flags) makes the link
+// count anew, as does assigning m_pLink. A program that changes the flags of
+// older points, or the list itself, in place leaves the count as it was
+// until then.
+int CalcPackLineOp::LastPivotResult(const CalcPackLineOp& source, float* out) {
+  const std::uint32_t sides = m_nFlags & (kLow | kHigh | kFixed);
+  auto matches = [sides](const CalcPackIdxPt& q) {
+    if ((sides & kFixed) && (q.m_nPtFlg & CalcPackIdxPt::kFix)) return 0;
+    return ((sides & kLow) && (q.m_nPtFlg & CalcPackIdxPt::kPivMin) ? 1 : 0) +
+           ((sides & kHigh) && (q.m_nPtFlg & CalcPackIdxPt::kPivMax) ? 1 : 0);
+  };
+  const int count = source.GetNumEnvPt();
+  PivotCount& counted = m_LastPivotCount;
+  const CalcPackIdxPt* newest = counted.points > 0 ? source.GetEnvPt(counted.points - 1) : nullptr;
+  const bool holds = counted.changes == source.m_nPtChanges && counted.sides == sides && counted.points <= count &&
+                     newest == counted.newest && (!newest || newest->m_nPtFlg == counted.newestFlags);
+  if (!holds) counted = PivotCount{source.m_nPtChanges, sides};
+  const long long wanted = ParInt(m_fPar[0]);
+  long long seen = 0;
+  const CalcPackIdxPt* found = nullptr;
+  // Look at point `i`: the pivot wanted when it holds the wanted count.
+  auto look = [&](int i) {
+    const CalcPackIdxPt* q = source.GetEnvPt(i);
+    const int m = matches(*q);
+    if (!found && wanted >= seen && wanted < seen + m) found = q;
+    seen += m;
+  };
+  const int before = counted.points;
+  for (int i = count - 1; i >= before; --i) look(i);
+  counted.matches += seen;
+  counted.points = count;
+  counted.newest = count > 0 ? source.GetEnvPt(count - 1) : nullptr;
+  counted.newestFlags = counted.newest ? counted.newest->m_nPtFlg : 0;
+  // Among the points counted before only when they hold the wanted count.
+  if (!found && wanted >= seen && wanted < counted.matches)
+    for (int i = before - 1; i >= 0 && !found; --i) look(i);
+  if (!found) return 0;
+  *out = (m_nFlags & kIndex) ? static_cast<float>(found->m_nPtIdx) : found->m_fPtVal;
+  return 1;
+}
+
 int CalcPackLineOp::CalcResultLink(float* out) {
   float unused = 0;
   if (!out) out = &unused;
@@ -328,23 +382,7 @@ int CalcPackLineOp::CalcResultLink(float* out) {
         return 1;
       }
     }
-    if (m_nFlags & kLastPivot) {
-      const int wanted = ParInt(m_fPar[0]);
-      int seen = 0;
-      for (int i = count - 1; i >= 0; --i) {
-        const CalcPackIdxPt* q = source->GetEnvPt(i);
-        if ((m_nFlags & kFixed) && (q->m_nPtFlg & CalcPackIdxPt::kFix)) continue;
-        const int matches = ((m_nFlags & kLow) && (q->m_nPtFlg & CalcPackIdxPt::kPivMin) ? 1 : 0) +
-                            ((m_nFlags & kHigh) && (q->m_nPtFlg & CalcPackIdxPt::kPivMax) ? 1 : 0);
-        for (int k = 0; k < matches; ++k, ++seen) {
-          if (seen == wanted) {
-            *out = (m_nFlags & kIndex) ? static_cast<float>(q->m_nPtIdx) : q->m_fPtVal;
-            return 1;
-          }
-        }
-      }
-    }
-    return 0;
+    return (m_nFlags & kLastPivot) ? LastPivotResult(*source, out) : 0;
   }
   if (!(m_nFlags & kAccu)) return 0;
   const float* s = source->m_fState;

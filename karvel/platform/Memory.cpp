@@ -60,4 +60,13 @@ void* HeapRealloc(void* p, std::size_t size) {
 
 void HeapFree(void* p) { std::free(p); }
 
+void* LargeAlloc(std::size_t size) {
+  if (InjectedFailure()) return nullptr;
+  return detail::RawLargeAlloc(size == 0 ? 1 : size);
+}
+
+void LargeFree(void* p) {
+  if (p) detail::RawLargeFree(p);
+}
+
 }  // namespace karvel::platform

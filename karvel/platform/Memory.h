@@ -23,6 +23,15 @@ void* HeapAlloc(std::size_t size);
 void* HeapRealloc(void* p, std::size_t size);
 void HeapFree(void* p);
 
+// A large block of `size` uninitialised bytes for data that grows with a
+// series and is written front to back. On Linux a block of 1 MiB and more
+// takes whole huge pages of 2 MiB, backed by transparent huge pages where
+// the system offers them (one page fault per 2 MiB in place of 512); smaller
+// blocks, and every block elsewhere, come from the ordinary heap. Null on
+// failure; free with LargeFree (which accepts null).
+void* LargeAlloc(std::size_t size);
+void LargeFree(void* p);
+
 // Test seam: the `nth` allocation from now on (1 = the next one) through any
 // of the calls above fails, and every one after it while `sticky` is true.
 // 0 switches failures off. Returns the setting it replaces (what was left

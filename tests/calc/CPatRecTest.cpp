@@ -84,6 +84,36 @@ TEST_F(PatRecTest, StepsBeforeAFaultyLineStay) {
   EXPECT_EQ(pat.GetNumStep(), 2);
 }
 
+// Points live in blocks that grow with the series: a point never moves, and
+// one whose room cannot be had is left out while the steps still run.
+TEST_F(PatRecTest, PointsStayWhereTheyWereAddedAndAMissingRoomLeavesOneOut) {
+  CPatRec pat;
+  ASSERT_EQ(Load(pat, "Check Value GE 0\n"), 0);
+  std::vector<const PatRecXY*> seen;
+  for (int i = 0; i < 70000; ++i) {
+    float out = -1;
+    ASSERT_EQ(pat.CalcPat(0, static_cast<float>(i), 0, nullptr, &out), 1);
+    seen.push_back(pat.GetXY(i));
+  }
+  for (const int i : {0, 1023, 1024, 2047, 2048, 65535, 65536, 69999}) {
+    EXPECT_EQ(pat.GetXY(i), seen[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(pat.GetValY(i), static_cast<float>(i)) << i;
+  }
+
+  // The first point asks for the first block of room, which fails.
+  CPatRec empty;
+  ASSERT_EQ(Load(empty, "Check Value GE 0\n"), 0);
+  float out = -1;
+  {
+    platform::ScopedAllocationFailure failing(1);
+    EXPECT_EQ(empty.CalcPat(0, 7, 0, nullptr, &out), 1);
+  }
+  EXPECT_EQ(out, 0) << "no point: the check reads no value";
+  EXPECT_EQ(empty.GetNumXY(), 0);
+  EXPECT_EQ(Feed(empty, {8}), std::vector<float>{1}) << "the next point finds room";
+  EXPECT_EQ(empty.GetValY(0), 8);
+}
+
 TEST_F(PatRecTest, ScanForASwingHighMovesTheCursor) {
   CPatRec pat;
   ASSERT_EQ(Load(pat, "$Top Scan PivotMax 2 2\n"), 0);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "karvel/calc/CalcPackLineOp.h"
+#include "tests/calc/LinkedPivotRuns.h"
 
 namespace karvel {
 namespace {
@@ -195,6 +196,93 @@ TEST(LineOpLinkedPivots, LastAndNthLastPivots) {
     EXPECT_EQ(follower.AddEnvVal(0, &out), c.result) << c.def << " " << c.skip;
     EXPECT_EQ(out, c.out) << c.def << " " << c.skip;
   }
+}
+
+// Every linked definition and skip count of LinkedPivotRuns.h, asked at every
+// bar while the source grows, starts over, is searched or has its points
+// confirmed and removed: the results and outputs are those the links gave
+// when they walked all of the source's points at each call.
+TEST(LineOpLinkedPivots, CountedPivotsGiveWhatWalkingEveryPointGave) {
+  using test::SourceKind;
+  const struct {
+    SourceKind kind;
+    const char* def;
+    float par[3];
+    std::uint64_t digest;
+  } runs[] = {
+      {SourceKind::kPivot, "Pivot", {1, 0, 0}, 0x244c83ab2fe9d4c7ull},
+      {SourceKind::kPivot, "Pivot", {2, 1, 0.5}, 0x5163ff8e493ca1deull},
+      {SourceKind::kPivot, "Pivot", {1, 3, 2}, 0x5cd62e9590ace0e4ull},
+      {SourceKind::kPivot, "Pivot/Angle", {2, 2, 3}, 0x9c1a894fc76ba45bull},
+      {SourceKind::kRestart, "Pivot", {1, 0, 0}, 0x3f2425ffa8f1feccull},
+      {SourceKind::kRestart, "Pivot", {2, 1, 0.5}, 0x87703d8d28ad5978ull},
+      {SourceKind::kRestart, "Pivot", {1, 3, 2}, 0x9bc96b505525d2f3ull},
+      {SourceKind::kRestart, "Pivot/Angle", {2, 2, 3}, 0x15960f4ddfa3aab9ull},
+      {SourceKind::kSearched, "Pivot", {1, 0, 0}, 0x012afd66907e8543ull},
+      {SourceKind::kSearched, "Pivot", {2, 1, 0.5}, 0xbb4bbce88989b2edull},
+      {SourceKind::kSearched, "Pivot", {1, 3, 2}, 0x674c599c47044cc1ull},
+      {SourceKind::kSearched, "Pivot/Angle", {2, 2, 3}, 0xd0aa6de2097e53a1ull},
+      {SourceKind::kSearched, "Cross/Low", {0, 0, 0}, 0x2dbb01879ecea3a2ull},
+      {SourceKind::kHandled, "Pivot", {1, 0, 0}, 0xd2fc332aae2601fbull},
+      {SourceKind::kHandled, "Pivot", {2, 1, 0.5}, 0x0f87c558ff28a5eaull},
+      {SourceKind::kHandled, "Pivot", {1, 3, 2}, 0xb8402e5b858819b1ull},
+      {SourceKind::kHandled, "Pivot/Angle", {2, 2, 3}, 0xa959eb6b78478a2aull},
+      {SourceKind::kHandled, "Cross/Low", {0, 0, 0}, 0xfe1a4fd034821ea2ull},
+  };
+  for (const auto& run : runs)
+    EXPECT_EQ(test::LinkedPivotDigest(run.kind, run.def, run.par), run.digest)
+        << static_cast<int>(run.kind) << " " << run.def << " " << run.par[0] << "," << run.par[1] << "," << run.par[2];
+}
+
+// A link that has counted one source's points follows another from scratch,
+// sees the flags a program sets on the newest point after it asked, and
+// counts anew when it is assigned again.
+TEST(LineOpLinkedPivots, ANewSourceNewFlagsOnTheNewestPointOrANewLinkAreCountedAnew) {
+  CalcPackLineOp first;
+  CalcPackLineOp second;
+  CString err;
+  float par[5] = {1, 0, 0, 0, 0};
+  ASSERT_EQ(first.InitLineOp("Pivot", par, "A", 0, 0, nullptr, err), 0);
+  ASSERT_EQ(second.InitLineOp("Pivot", par, "B", 0, 0, nullptr, err), 0);
+  for (const float v : {5.0f, 9.0f, 4.0f, 8.0f, 3.0f, 7.0f}) first.AddEnvVal(v, nullptr);
+  for (const float v : {1.0f, 2.0f, 6.0f, 2.0f}) second.AddEnvVal(v, nullptr);
+  CalcPackLineOp follower;
+  float skip[5] = {2, 0, 0, 0, 0};
+  ASSERT_EQ(follower.InitLineOp("LastPivot/High", skip, "F", 0, 0, nullptr, err), 0);
+  struct Asked {
+    int result;
+    float out;
+  };
+  auto ask = [&follower] {
+    float out = -7;
+    const int result = follower.AddEnvVal(0, &out);
+    return Asked{result, out};
+  };
+  follower.m_pLink = &first;
+  EXPECT_EQ(ask().out, 5) << "the first point, a high and a low, two highs back";
+  follower.m_pLink = &second;
+  EXPECT_EQ(ask().result, 0) << "the second source has two highs";
+  CalcPackIdxPt* added = second.AddEnvPt(3, 2);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(ask().result, 0);
+  added->m_nPtFlg = CalcPackIdxPt::kPivMax;
+  const Asked third = ask();
+  EXPECT_EQ(third.result, 1) << "the flags set on the newest point after the link asked";
+  EXPECT_EQ(third.out, 1);
+
+  // An older point a program makes a high in place counts once the link is
+  // assigned again.
+  follower.m_fPar[0] = 3;
+  EXPECT_EQ(ask().result, 0) << "three highs";
+  CalcPackIdxPt* older = second.AddEnvPt(4, 3);
+  ASSERT_NE(older, nullptr);
+  ASSERT_NE(second.AddEnvPt(5, 4), nullptr);
+  EXPECT_EQ(ask().result, 0);
+  older->m_nPtFlg = CalcPackIdxPt::kPivMax;
+  follower.m_pLink = &second;
+  const Asked relinked = ask();
+  EXPECT_EQ(relinked.result, 1);
+  EXPECT_EQ(relinked.out, 1) << "the first point, now four highs back";
 }
 
 }  // namespace
