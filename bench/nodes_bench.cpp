@@ -123,33 +123,36 @@ fs::path Folder() {
 }
 
 // A top node with a million children, each with two attributes and a line of content.
-RootPlainNode& Tree() {
-  static RootPlainNode* tree = [] {
-    auto* t = new RootPlainNode;
-    t->m_RootNode.SetRootPlain(t);
-    PlainNode* top = t->m_RootNode.AddNode();
-    top->SetTag("list");
-    top->AddAttr("count", std::to_string(kElements).c_str());
-    for (int i = 0; i < kElements; ++i) {
-      PlainNode* item = top->AddNode();
-      item->SetTag("item");
-      const std::string n = std::to_string(i);
-      item->AddAttr("id", n.c_str());
-      item->AddAttr("name", ("element & " + n).c_str());
-      item->SetContent(("content of element " + n + " with some words <to escape> and a tail").c_str());
-    }
-    return t;
-  }();
-  return *tree;
+std::unique_ptr<RootPlainNode> MakeTree() {
+  auto t = std::make_unique<RootPlainNode>();
+  t->m_RootNode.SetRootPlain(t.get());
+  PlainNode* top = t->m_RootNode.AddNode();
+  top->SetTag("list");
+  top->AddAttr("count", std::to_string(kElements).c_str());
+  for (int i = 0; i < kElements; ++i) {
+    PlainNode* item = top->AddNode();
+    item->SetTag("item");
+    const std::string n = std::to_string(i);
+    item->AddAttr("id", n.c_str());
+    item->AddAttr("name", ("element & " + n).c_str());
+    item->SetContent(("content of element " + n + " with some words <to escape> and a tail").c_str());
+  }
+  return t;
 }
 
-PlainNode* Top() { return Tree().GetNode(1); }
+// The tree of the save figure, made in the programs that run it only.
+PlainNode* Top() {
+  static const std::unique_ptr<RootPlainNode> tree = MakeTree();
+  return tree->GetNode(1);
+}
 
+// The saved tree. The tree it is saved from goes at once: a million nodes
+// left on the heap would change the heap both readers work in.
 const std::string& Markup() {
   static const std::string text = [] {
     const std::string path = (Folder() / "big.xml").string();
     CTxt msg;
-    PlainNode::SaveXML(path.c_str(), msg, Top(), 0, nullptr);
+    PlainNode::SaveXML(path.c_str(), msg, MakeTree()->GetNode(1), 0, nullptr);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();

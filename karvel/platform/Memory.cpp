@@ -60,4 +60,9 @@ void* HeapRealloc(void* p, std::size_t size) {
 
 void HeapFree(void* p) { std::free(p); }
 
+void AdviseFill(void* p, std::size_t size) {
+  constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+  if (p && size >= kLargeBlock) detail::AdviseLargePages(p, size);
+}
+
 }  // namespace karvel::platform
