@@ -156,7 +156,12 @@ const std::string& Markup() {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    return all.str();
+    std::string saved = all.str();
+    // The tree it was saved from is gone: its room goes back to the system,
+    // so that the first reading, of either side, finds the heap as the
+    // later ones do instead of merging the freed blocks.
+    malloc_trim(0);
+    return saved;
   }();
   return text;
 }
@@ -294,7 +299,12 @@ const std::string& RealDocument() {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    return all.str();
+    std::string saved = all.str();
+    // The tree it was saved from is gone: its room goes back to the system,
+    // so that the first reading, of either side, finds the heap as the
+    // later ones do instead of merging the freed blocks.
+    malloc_trim(0);
+    return saved;
   }();
   return text;
 }
