@@ -4,9 +4,10 @@
 // holds the node with id i + 1. A deleted node leaves a null element, so ids
 // never change. The nodes AddNodeToRootList makes live in blocks the tree
 // holds (the room of a deleted one is used again); a node the caller puts
-// into the list itself is deleted with delete. So do the attributes LoadHTM
-// makes: they go with their node (PlainNode::ResetNode), never by delete. The root node (m_RootNode,
-// id 0) is not in the list; callers give it its tree with
+// into the list itself is deleted with delete. The attributes the readers
+// (LoadHTM, LoadTree) make live in blocks of the tree too: they go with
+// their node (PlainNode::ResetNode), never by delete. The root node
+// (m_RootNode, id 0) is not in the list; callers give it its tree with
 // m_RootNode.SetRootPlain(&tree) before adding top-level nodes, and clearing
 // the tree takes the tree from it again.
 //
