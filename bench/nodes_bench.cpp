@@ -5,7 +5,9 @@
 // many attributes, long texts) is read against pugixml's load_buffer, once
 // with the freeing of the tree outside the timing and once inside, on both
 // sides; the heap peak of each reading, counted over every block of malloc
-// and its relatives, is reported per input byte.
+// and its relatives, is reported per input byte. Each repetition of a
+// reading figure begins with one untimed reading of the same side, so that
+// the order in which the two sides run does not change their times.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -123,37 +125,45 @@ fs::path Folder() {
 }
 
 // A top node with a million children, each with two attributes and a line of content.
-RootPlainNode& Tree() {
-  static RootPlainNode* tree = [] {
-    auto* t = new RootPlainNode;
-    t->m_RootNode.SetRootPlain(t);
-    PlainNode* top = t->m_RootNode.AddNode();
-    top->SetTag("list");
-    top->AddAttr("count", std::to_string(kElements).c_str());
-    for (int i = 0; i < kElements; ++i) {
-      PlainNode* item = top->AddNode();
-      item->SetTag("item");
-      const std::string n = std::to_string(i);
-      item->AddAttr("id", n.c_str());
-      item->AddAttr("name", ("element & " + n).c_str());
-      item->SetContent(("content of element " + n + " with some words <to escape> and a tail").c_str());
-    }
-    return t;
-  }();
-  return *tree;
+std::unique_ptr<RootPlainNode> MakeTree() {
+  auto t = std::make_unique<RootPlainNode>();
+  t->m_RootNode.SetRootPlain(t.get());
+  PlainNode* top = t->m_RootNode.AddNode();
+  top->SetTag("list");
+  top->AddAttr("count", std::to_string(kElements).c_str());
+  for (int i = 0; i < kElements; ++i) {
+    PlainNode* item = top->AddNode();
+    item->SetTag("item");
+    const std::string n = std::to_string(i);
+    item->AddAttr("id", n.c_str());
+    item->AddAttr("name", ("element & " + n).c_str());
+    item->SetContent(("content of element " + n + " with some words <to escape> and a tail").c_str());
+  }
+  return t;
 }
 
-PlainNode* Top() { return Tree().GetNode(1); }
+// The tree of the save figure, made in the programs that run it only.
+PlainNode* Top() {
+  static const std::unique_ptr<RootPlainNode> tree = MakeTree();
+  return tree->GetNode(1);
+}
 
+// The saved tree. The tree it is saved from goes at once: a million nodes
+// left on the heap would change the heap both readers work in.
 const std::string& Markup() {
   static const std::string text = [] {
     const std::string path = (Folder() / "big.xml").string();
     CTxt msg;
-    PlainNode::SaveXML(path.c_str(), msg, Top(), 0, nullptr);
+    PlainNode::SaveXML(path.c_str(), msg, MakeTree()->GetNode(1), 0, nullptr);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    return all.str();
+    std::string saved = all.str();
+    // The tree it was saved from is gone: its room goes back to the system,
+    // so that the first reading, of either side, finds the heap as the
+    // later ones do instead of merging the freed blocks.
+    malloc_trim(0);
+    return saved;
   }();
   return text;
 }
@@ -162,43 +172,46 @@ void SetBytes(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
-void LoadKarvel(benchmark::State& state, const std::string& text) {
+// Reads `text` `state.iterations()` times; the tree is freed inside the
+// timing with `timedFree`. Every repetition first reads and frees once,
+// untimed: the heap a side's timed readings meet is the one its own reading
+// left, not the one of the side that happened to run before.
+template <class Read>
+void ReadEach(benchmark::State& state, const std::string& text, bool timedFree, Read read) {
+  read(text).reset();
   for (auto _ : state) {
-    auto tree = std::make_unique<RootPlainNode>();
-    CTxt msg;
-    benchmark::DoNotOptimize(tree->LoadHTM(text.c_str(), msg));
-    state.PauseTiming();
-    tree.reset();
-    state.ResumeTiming();
+    auto done = read(text);
+    if (!timedFree) state.PauseTiming();
+    done.reset();
+    if (!timedFree) state.ResumeTiming();
   }
   SetBytes(state, text.size());
 }
+
+std::unique_ptr<RootPlainNode> KarvelRead(const std::string& text) {
+  auto tree = std::make_unique<RootPlainNode>();
+  CTxt msg;
+  benchmark::DoNotOptimize(tree->LoadHTM(text.c_str(), msg));
+  return tree;
+}
+std::unique_ptr<pugi::xml_document> PugiRead(const std::string& text) {
+  auto doc = std::make_unique<pugi::xml_document>();
+  benchmark::DoNotOptimize(doc->load_buffer(text.data(), text.size()));
+  return doc;
+}
+std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> Libxml2Read(const std::string& text) {
+  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "big.xml", nullptr, XML_PARSE_HUGE);
+  benchmark::DoNotOptimize(doc);
+  return {doc, xmlFreeDoc};
+}
+
+void LoadKarvel(benchmark::State& state, const std::string& text) { ReadEach(state, text, false, KarvelRead); }
 
 void BM_Load100MB_Karvel(benchmark::State& state) { LoadKarvel(state, Markup()); }
-void BM_Load100MB_Peer(benchmark::State& state) {
-  const std::string& text = Markup();
-  for (auto _ : state) {
-    auto doc = std::make_unique<pugi::xml_document>();
-    benchmark::DoNotOptimize(doc->load_buffer(text.data(), text.size()));
-    state.PauseTiming();
-    doc.reset();
-    state.ResumeTiming();
-  }
-  SetBytes(state, text.size());
-}
+void BM_Load100MB_Peer(benchmark::State& state) { ReadEach(state, Markup(), false, PugiRead); }
 
 void BM_Load100MBLibxml2_Karvel(benchmark::State& state) { LoadKarvel(state, Markup()); }
-void BM_Load100MBLibxml2_Peer(benchmark::State& state) {
-  const std::string& text = Markup();
-  for (auto _ : state) {
-    xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "big.xml", nullptr, XML_PARSE_HUGE);
-    benchmark::DoNotOptimize(doc);
-    state.PauseTiming();
-    xmlFreeDoc(doc);
-    state.ResumeTiming();
-  }
-  SetBytes(state, text.size());
-}
+void BM_Load100MBLibxml2_Peer(benchmark::State& state) { ReadEach(state, Markup(), false, Libxml2Read); }
 
 // --- A document shaped like real ones ---------------------------------------
 // Sections of chapters of paragraphs, lists, tables and notes, 3 to 14
@@ -291,40 +304,21 @@ const std::string& RealDocument() {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    return all.str();
+    std::string saved = all.str();
+    // The tree it was saved from is gone: its room goes back to the system,
+    // so that the first reading, of either side, finds the heap as the
+    // later ones do instead of merging the freed blocks.
+    malloc_trim(0);
+    return saved;
   }();
   return text;
 }
 
-// Reads `text` `state.iterations()` times; the tree is freed inside the
-// timing with `timedFree`.
-template <class Read>
-void ReadEach(benchmark::State& state, const std::string& text, bool timedFree, Read read) {
-  for (auto _ : state) {
-    auto done = read(text);
-    if (!timedFree) state.PauseTiming();
-    done.reset();
-    if (!timedFree) state.ResumeTiming();
-  }
-  SetBytes(state, text.size());
-}
-
-std::unique_ptr<RootPlainNode> KarvelRead(const std::string& text) {
-  auto tree = std::make_unique<RootPlainNode>();
-  CTxt msg;
-  benchmark::DoNotOptimize(tree->LoadHTM(text.c_str(), msg));
-  return tree;
-}
 std::unique_ptr<RootPlainNode> KarvelReadTree(const std::string& text) {
   auto tree = std::make_unique<RootPlainNode>();
   CTxt msg;
   benchmark::DoNotOptimize(tree->LoadTreeText(text.c_str(), msg));
   return tree;
-}
-std::unique_ptr<pugi::xml_document> PugiRead(const std::string& text) {
-  auto doc = std::make_unique<pugi::xml_document>();
-  benchmark::DoNotOptimize(doc->load_buffer(text.data(), text.size()));
-  return doc;
 }
 
 void BM_LoadReal_Karvel(benchmark::State& state) { ReadEach(state, RealDocument(), false, KarvelRead); }

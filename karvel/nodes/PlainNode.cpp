@@ -17,7 +17,14 @@ PlainNode::~PlainNode() { ResetNode(); }
 
 void PlainNode::ResetNode() {
   if (m_dwDataItem != 0 && m_pRootPlain && m_pRootPlain->m_pIFDelNode) m_pRootPlain->m_pIFDelNode(this);
-  for (int i = 0; i < m_arrAttr.GetSize(); ++i) delete m_arrAttr.GetAt(i);
+  for (int i = 0; i < m_arrAttr.GetSize(); ++i) {
+    PlainNodeAttr* attr = m_arrAttr.GetAt(i);
+    if (m_pRootPlain) {
+      m_pRootPlain->DestroyAttr(attr);
+    } else {
+      delete attr;
+    }
+  }
   m_arrAttr.RemoveAll();
   m_arrChildID.RemoveAll();
   m_nPlainID = m_nParentID = m_dwDataItem = m_nNest = 0;

@@ -1,4 +1,7 @@
-// PlainNodeAttr: one name/value attribute of a node, owned by its node.
+// PlainNodeAttr: one name/value attribute of a node, owned by its node. The
+// attributes the tree's readers make live in the tree's own blocks and go
+// with their node (PlainNode::ResetNode); an attribute is never deleted by
+// hand.
 #pragma once
 
 #include <string>

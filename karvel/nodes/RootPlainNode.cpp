@@ -25,7 +25,7 @@ PlainNode* RootPlainNode::GetNode(unsigned long id) const {
 }
 
 PlainNode* RootPlainNode::AddNodeToRootList(unsigned long parentID) {
-  auto* node = new (m_pArena->Take()) PlainNode;
+  auto* node = new (m_pArena->NodeSlots().Take()) PlainNode;
   if (m_arrNodes.Add(node) < 0) {
     DestroyNode(node);
     return nullptr;
@@ -40,16 +40,25 @@ PlainNode* RootPlainNode::AddNodeToRootList(unsigned long parentID) {
 void RootPlainNode::ReserveNodes(int n) {
   if (n <= 0) return;
   m_arrNodes.SetSize(n);
-  m_pArena->ReserveFirst(static_cast<std::size_t>(n));
+  m_pArena->NodeSlots().ReserveFirst(static_cast<std::size_t>(n));
 }
 
 void RootPlainNode::DestroyNode(PlainNode* node) {
-  if (!m_pArena->Holds(node)) {
+  if (!m_pArena->NodeSlots().Holds(node)) {
     delete node;
     return;
   }
   node->~PlainNode();
-  m_pArena->Give(node);
+  m_pArena->NodeSlots().Give(node);
+}
+
+void RootPlainNode::DestroyAttr(PlainNodeAttr* attr) {
+  if (!m_pArena->AttrSlots().Holds(attr)) {
+    delete attr;
+    return;
+  }
+  attr->~PlainNodeAttr();
+  m_pArena->AttrSlots().Give(attr);
 }
 
 void RootPlainNode::ReleaseAllNodes() {

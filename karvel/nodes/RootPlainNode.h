@@ -4,8 +4,10 @@
 // holds the node with id i + 1. A deleted node leaves a null element, so ids
 // never change. The nodes AddNodeToRootList makes live in blocks the tree
 // holds (the room of a deleted one is used again); a node the caller puts
-// into the list itself is deleted with delete. The root node (m_RootNode,
-// id 0) is not in the list; callers give it its tree with
+// into the list itself is deleted with delete. The attributes the readers
+// (LoadHTM, LoadTree) make live in blocks of the tree too: they go with
+// their node (PlainNode::ResetNode), never by delete. The root node
+// (m_RootNode, id 0) is not in the list; callers give it its tree with
 // m_RootNode.SetRootPlain(&tree) before adding top-level nodes, and clearing
 // the tree takes the tree from it again.
 //
@@ -137,6 +139,10 @@ class KARVEL_API RootPlainNode {
   // Destroys a node of the list: one of the arena goes back to it, any
   // other is deleted.
   void DestroyNode(PlainNode* node);
+  // Destroys an attribute of a node of this tree (PlainNode::ResetNode):
+  // one of the arena goes back to it, any other is deleted.
+  void DestroyAttr(PlainNodeAttr* attr);
+  friend class PlainNode;
 
   // Where AddNodeToRootList makes its nodes.
   std::unique_ptr<detail::NodeArena> m_pArena;

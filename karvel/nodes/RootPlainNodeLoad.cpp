@@ -16,8 +16,9 @@
 //    dropped elsewhere.
 //  - Other characters go to the content (text before the first tag is
 //    dropped), the tag, a new attribute's name, the name, or the value.
-// Texts are collected per node and assigned once; pairing keeps a stack of
-// unpaired nodes per tag name, so the whole read is linear in the text.
+// Texts are collected per node and assigned once, attributes are made in
+// the tree's arena of attributes, and pairing keeps a stack of unpaired
+// nodes per tag name, so the whole read is linear in the text.
 // The nesting depth of a tag is the number of paired elements (opening tag
 // before it, its closing tag after it) around it: unpaired tags such as
 // "<br>" nest nothing.
@@ -38,6 +39,7 @@
 #include "karvel/base/TextHelpers.h"
 #include "karvel/nodes/RootPlainNode.h"
 #include "karvel/nodes/detail/NewText.h"
+#include "karvel/nodes/detail/NodeArena.h"
 #include "karvel/nodes/detail/ReadLimits.h"
 #include "karvel/platform/Memory.h"
 
@@ -132,7 +134,9 @@ const unsigned char* SkipRun(const unsigned char* p, const unsigned char* end, c
 
 class TagScanner {
  public:
-  TagScanner(RootPlainNode& tree, const char* text, std::size_t size) : m_tree(tree), m_text(text), m_size(size) {}
+  // The attributes go to `attrSlots`, the tree's arena of attributes.
+  TagScanner(RootPlainNode& tree, detail::NodeArena::Attrs& attrSlots, const char* text, std::size_t size)
+      : m_tree(tree), m_attrSlots(attrSlots), m_text(text), m_size(size) {}
 
   // The number of nodes, or -2 when elements nest deeper than the bound.
   int Run(CTxt& msg) {
@@ -295,7 +299,7 @@ class TagScanner {
     if (m_attrCount > 0) {
       m_node->m_arrAttr.SetSize(static_cast<int>(m_attrCount));
       for (std::size_t i = 0; i < m_attrCount; ++i) {
-        auto* attr = new PlainNodeAttr;
+        auto* attr = new (m_attrSlots.Take()) PlainNodeAttr;
         m_node->m_arrAttr.SetAt(static_cast<int>(i), attr);
         detail::SetNewText(attr->m_txtName, m_attrs[i].name.View());
         detail::SetNewText(attr->m_txtValue, m_attrs[i].value.View());
@@ -323,6 +327,7 @@ class TagScanner {
   }
 
   RootPlainNode& m_tree;
+  detail::NodeArena::Attrs& m_attrSlots;
   const char* m_text;
   std::size_t m_size;
   PlainNode* m_node = nullptr;
@@ -351,7 +356,7 @@ int RootPlainNode::LoadHTM(const char* text, CTxt& msg) {
   const std::size_t tags = CountTags(text, size);
   if (tags > static_cast<std::size_t>(kMaxNodes)) return detail::RefuseNodeCount(msg, static_cast<long long>(tags));
   ReserveNodes(static_cast<int>(tags));
-  TagScanner scanner(*this, text, size);
+  TagScanner scanner(*this, m_pArena->AttrSlots(), text, size);
   const int nodes = scanner.Run(msg);
   if (nodes == 0)
     msg.Format("LoadHTM: the text holds no markup (%llu bytes, no tag)", static_cast<unsigned long long>(size));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "karvel/nodes/RootPlainNode.h"
 #include "karvel/nodes/detail/MarkupText.h"
 #include "karvel/nodes/detail/NewText.h"
+#include "karvel/nodes/detail/NodeArena.h"
 #include "karvel/nodes/detail/ReadLimits.h"
 
 namespace karvel {
@@ -24,7 +26,9 @@ constexpr std::string_view kTopTag = "ROOT";
 
 class TreeReader {
  public:
-  TreeReader(RootPlainNode& tree, std::string_view text) : m_tree(tree), m_text(text) {}
+  // The attributes go to `attrSlots`, the tree's arena of attributes.
+  TreeReader(RootPlainNode& tree, detail::NodeArena::Attrs& attrSlots, std::string_view text)
+      : m_tree(tree), m_attrSlots(attrSlots), m_text(text) {}
 
   // The number of nodes; -2 too deep; -3 (with the place in `msg`) not a saved file.
   int Run(CTxt& msg) {
@@ -130,7 +134,8 @@ class TreeReader {
       if (name.empty() || !Take("=\"")) return "an attribute: name=\"value\"";
       const std::string_view value = RunTo('"');
       if (!Take("\"")) return "the closing '\"' of an attribute value";
-      PlainNodeAttr* attr = node->AddAttr(nullptr, nullptr);
+      auto* attr = new (m_attrSlots.Take()) PlainNodeAttr;
+      node->m_arrAttr.Add(attr);
       SetText(attr->m_txtName, name, false);
       SetText(attr->m_txtValue, value, true);
     }
@@ -171,6 +176,7 @@ class TreeReader {
   }
 
   RootPlainNode& m_tree;
+  detail::NodeArena::Attrs& m_attrSlots;
   std::string_view m_text;
   std::size_t m_pos = 0;
   std::vector<Open> m_open;
@@ -191,7 +197,7 @@ int RootPlainNode::LoadTreeText(const char* text, CTxt& msg) {
   const long long elements = tags - closing - 1;
   if (elements > kMaxNodes) return detail::RefuseNodeCount(msg, elements);
   if (elements > 0) ReserveNodes(static_cast<int>(elements));
-  TreeReader reader(*this, all);
+  TreeReader reader(*this, m_pArena->AttrSlots(), all);
   return reader.Run(msg);
 }
 

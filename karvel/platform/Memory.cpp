@@ -69,4 +69,9 @@ void LargeFree(void* p) {
   if (p) detail::RawLargeFree(p);
 }
 
+void AdviseFill(void* p, std::size_t size) {
+  constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+  if (p && size >= kLargeBlock) detail::AdviseLargePages(p, size, true);
+}
+
 }  // namespace karvel::platform

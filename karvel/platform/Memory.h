@@ -42,4 +42,12 @@ struct AllocationFailure {
 };
 AllocationFailure FailAllocation(long nth, bool sticky = false);
 
+// Tells the system that the heap block at `p` of `size` bytes is about to be
+// filled whole: where it maps memory in large pages on request (Linux), it
+// is asked to for the whole pages inside a block of 4 MB or more, and to map
+// them at once, so that filling the block takes one call and a few hundred
+// large pages instead of a page fault per 4 KB. Nothing elsewhere, nor for
+// smaller blocks. The block stays an ordinary heap block.
+void AdviseFill(void* p, std::size_t size);
+
 }  // namespace karvel::platform

@@ -239,6 +239,40 @@ TEST_F(NodeMarkupTest, ReaderTurnsTagsIntoPairedNodes) {
   EXPECT_EQ(tree.GetNode(2)->LoadChildren("b"), 0);
 }
 
+// The readers' attributes live in the tree: a node's go with it however it
+// goes (reset, deleted, the tree read again or released), beside the ones
+// AddAttr gives it, over several blocks of the tree's storage.
+TEST_F(NodeMarkupTest, ReadAttributesGoWithTheirNodes) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "<e a=\"" + std::to_string(i) + "\" b=\"x\">t</e>";
+  CTxt msg;
+  ASSERT_EQ(tree.LoadHTM(text.c_str(), msg), 6000);
+  PlainNode* first = tree.GetNode(1);
+  PlainNode* last = tree.GetNode(5999);
+  ASSERT_NE(last->AddAttr("c", "added"), nullptr);
+  EXPECT_STREQ(last->GetAttr(0)->m_txtValue, "2999");
+  EXPECT_STREQ(last->GetAttr(2)->m_txtValue, "added");
+  first->ResetNode();
+  EXPECT_EQ(first->GetNumAttr(), 0);
+  EXPECT_EQ(tree.DeleteNode(tree.GetNode(3)), 0);
+  EXPECT_EQ(tree.GetNode(3), nullptr);
+  ASSERT_EQ(tree.LoadHTM("<f z=\"1\">", msg), 1);
+  EXPECT_STREQ(tree.GetNode(1)->GetAttr(0)->m_txtName, "z");
+  ASSERT_EQ(tree.LoadHTM(text.c_str(), msg), 6000);
+  EXPECT_STREQ(tree.GetNode(5999)->GetAttr(1)->m_txtName, "b");
+
+  std::string saved = std::string(kSavedHeader) + "<ROOT>\r\n";
+  for (int i = 0; i < 3000; ++i) saved += "   <e a=\"" + std::to_string(i) + "\" b=\"x\"/>\r\n";
+  saved += "</ROOT>\r\n";
+  ASSERT_EQ(tree.LoadTreeText(saved.c_str(), msg), 3001);
+  ASSERT_NE(tree.GetNode(3001)->AddAttr("c", "added"), nullptr);
+  EXPECT_STREQ(tree.GetNode(3001)->GetAttr(0)->m_txtValue, "2999");
+  tree.GetNode(2)->ResetNode();
+  EXPECT_EQ(tree.DeleteNode(tree.GetNode(3)), 0);
+  tree.ReleaseAllNodes();
+  EXPECT_EQ(tree.GetNumNode(), 0);
+}
+
 TEST_F(NodeMarkupTest, ReaderStateTable) {
   struct Case {
     const char* text;
