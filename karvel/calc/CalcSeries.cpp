@@ -1,6 +1,10 @@
 #include "karvel/calc/CalcSeries.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "karvel/calc/CalcPack.h"
 #include "karvel/calc/CalcRunSums.h"
@@ -75,10 +79,78 @@ class Extreme {
   float m_fBest = 0;  // m_pIn[m_nBest]
 };
 
+bool HasNaN(const float* v, std::size_t n) {
+  int nan = 0;  // an int, so that the loop runs over several values at once
+  for (std::size_t i = 0; i < n; ++i) nan |= v[i] != v[i];
+  return nan != 0;
+}
+
+// The best of each tail of a block of `n` values, scanned from its end: to[j]
+// for the tail from block[j + 1] on, j < n - 1. Of equal values the older one
+// is kept. A NaN is skipped; a tail that starts with one gets that NaN, as the
+// window whose oldest value it is does.
 template <class Better>
-void RunExtreme(const float* in, float* out, std::size_t count, std::size_t length, Better better) {
-  Extreme<Better> e(in, length, better);
-  for (std::size_t i = 0; i < count; ++i) out[i] = e.At(i);
+void Tails(const float* block, float* to, std::size_t n, Better better, float worst) {
+  float best = worst;
+  if (!HasNaN(block + 1, n - 1)) {
+    for (std::size_t j = n - 1; j > 0; --j) to[j - 1] = best = better(best, block[j]) ? best : block[j];
+    return;
+  }
+  for (std::size_t j = n - 1; j > 0; --j) {
+    const float v = block[j];
+    if (!std::isnan(v) && !better(best, v)) best = v;
+    to[j - 1] = std::isnan(v) ? v : best;
+  }
+}
+
+// The extreme of the last `length` values of an array as a scan from the
+// oldest that takes a value only when strictly better gives it: the extreme
+// of its values that are not NaN, the oldest of equal ones, unless the oldest
+// value is NaN (which such a scan keeps). By blocks of `length` values: a
+// window that ends in a block holds a tail of the block before (the bests of
+// the tails kept while that block is read) and a head of its own block
+// (scanned from the start).
+template <class Better>
+void RunExtreme(const float* in, float* out, std::size_t count, std::size_t length, Better better, float worst) {
+  // The bests of the tails of the block before and of this block: written
+  // from the end, so in a buffer of their own rather than in `out`, where
+  // stores from the end would each wait for memory.
+  std::vector<float> scratch(2 * (length - 1));
+  float* before = scratch.data();
+  float* tails = before + (length - 1);
+  for (std::size_t base = 0; base < count; base += length) {
+    const float* block = in + base;
+    float* to = out + base;
+    const std::size_t len = std::min(length, count - base);
+    // The windows that start in the block before; then those that start at
+    // this block's first value (every window of the first block).
+    const std::size_t split = base ? std::min(length - 1, len) : 0;
+    const bool used = len == length && base + length < count;  // the tails, by the next block
+    float head = worst;
+    std::size_t j = 0;
+    if (used && split == length - 1 && !HasNaN(block + 1, length - 1)) {
+      // Both scans in one loop, the tails from the end.
+      float tail = worst;
+      for (; j < split; ++j) {
+        head = better(block[j], head) ? block[j] : head;
+        to[j] = better(head, before[j]) ? head : before[j];
+        const std::size_t k = length - 1 - j;
+        tails[k - 1] = tail = better(tail, block[k]) ? tail : block[k];
+      }
+    } else {
+      for (; j < split; ++j) {
+        head = better(block[j], head) ? block[j] : head;
+        to[j] = better(head, before[j]) ? head : before[j];
+      }
+      if (used) Tails(block, tails, length, better, worst);
+    }
+    const float first = block[0];
+    if (std::isnan(first))
+      std::fill(to + j, to + len, first);
+    else
+      for (; j < len; ++j) to[j] = head = better(block[j], head) ? block[j] : head;
+    std::swap(before, tails);
+  }
 }
 
 constexpr auto kLower = [](float a, float b) { return a < b; };
@@ -120,13 +192,13 @@ int CalcSeriesEma(const float* in, float* out, std::size_t count, int length) {
 
 int CalcSeriesMin(const float* in, float* out, std::size_t count, int length) {
   if (!FitsLength(length)) return 0;
-  RunExtreme(in, out, count, static_cast<std::size_t>(length), kLower);
+  RunExtreme(in, out, count, static_cast<std::size_t>(length), kLower, INFINITY);
   return 1;
 }
 
 int CalcSeriesMax(const float* in, float* out, std::size_t count, int length) {
   if (!FitsLength(length)) return 0;
-  RunExtreme(in, out, count, static_cast<std::size_t>(length), kHigher);
+  RunExtreme(in, out, count, static_cast<std::size_t>(length), kHigher, -INFINITY);
   return 1;
 }
 

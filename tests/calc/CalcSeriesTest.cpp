@@ -86,11 +86,19 @@ struct Input {
 
 std::vector<Input> Inputs() {
   const test::WalkSeries walk = test::MakeBoundedWalk(3000, 17);
-  std::vector<float> odd = walk.prices;
   const float specials[] = {NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e30f, 1e-30f, kCalcNoValue};
-  for (std::size_t i = 5; i < odd.size(); i += 97) odd[i] = specials[(i / 97) % std::size(specials)];
+  auto strewn = [&specials](std::vector<float> v, std::size_t step) {
+    for (std::size_t i = 5; i < v.size(); i += step) v[i] = specials[(i / step) % std::size(specials)];
+    return v;
+  };
+  std::vector<float> odd = strewn(walk.prices, 97);
   std::fill(odd.begin() + 1200, odd.begin() + 1500, 42.5f);  // a constant run: deviation exactly 0
-  return {{"prices", walk.prices}, {"returns", walk.returns}, {"specials", odd}};
+  // Close together, so that windows of a few values start with a NaN, hold
+  // zeros of both signs, or nothing but specials.
+  std::vector<float> dense = strewn(walk.returns, 3);
+  std::fill(dense.begin() + 2000, dense.begin() + 2100, 0.0f);
+  for (std::size_t i = 2000; i < 2100; i += 5) dense[i] = -0.0f;
+  return {{"prices", walk.prices}, {"returns", walk.returns}, {"specials", odd}, {"dense specials", dense}};
 }
 
 TEST(CalcSeries, SameBitsAsThePerValueCalls) {
