@@ -107,7 +107,7 @@ TEST(CalcSeries, SameBitsAsThePerValueCalls) {
     std::vector<float> high(v.size());
     std::transform(v.begin(), v.end(), high.begin(), [](float x) { return x + 1.5f; });
     for (const Calc& calc : Calcs()) {
-      for (int len : {1, 2, 3, 14, 50, 200, 4000}) {
+      for (int len : {1, 2, 3, 9, 14, 50, 200, 4000}) {
         std::vector<float> out(v.size(), -1.0f);
         ASSERT_EQ(calc.batch(v.data(), high.data(), out.data(), v.size(), len), 1);
         CalcPack a;
