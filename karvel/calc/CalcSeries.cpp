@@ -23,9 +23,10 @@ bool FitsLength(int length) { return length >= 1 && length <= CalcPack::kMaxLeng
 // written in it hold the run before. When a lap ends, the carried sums take
 // the lap's own sums, so each later lap starts from the sums of the lap
 // before, whatever came earlier: a lap can be run by itself.
-
-// A lap of a full ring through CalcRunSums, as a pack runs it (every check and
-// every fresh start it makes); `result(sums, cnt)` gives the value of a bar.
+//
+// PackLap runs a lap of a full ring through CalcRunSums, as a pack runs it
+// (every check and every fresh start it makes); `result(sums, cnt)` gives the
+// value of a bar.
 template <class Result>
 void PackLap(const float* cur, float* to, std::uint32_t len, std::uint32_t length, unsigned kinds, Result result) {
   const float* prev = cur - length;
