@@ -212,41 +212,6 @@ void RunSums(const float* in, float* out, std::size_t count, std::uint32_t lengt
   }
 }
 
-// The extreme of the last `length` values of an array as a scan from the
-// oldest that takes a value only when strictly better gives it: the index of
-// the kept value is followed, and the window scanned again when it leaves,
-// or when a NaN becomes the oldest value (which such a scan keeps).
-template <class Better>
-class Extreme {
- public:
-  Extreme(const float* in, std::size_t length, Better better) : m_pIn(in), m_nLength(length), m_better(better) {}
-  // The extreme after value i (called for i = 0, 1, 2 ... in turn).
-  float At(std::size_t i) {
-    const std::size_t first = i + 1 > m_nLength ? i + 1 - m_nLength : 0;
-    if (i == first || m_nBest < first || (m_nBest != first && std::isnan(m_pIn[first]))) {
-      m_nBest = first;
-      m_fBest = m_pIn[first];
-      for (std::size_t k = first + 1; k <= i; ++k) {
-        if (m_better(m_pIn[k], m_fBest)) {
-          m_nBest = k;
-          m_fBest = m_pIn[k];
-        }
-      }
-    } else if (m_better(m_pIn[i], m_fBest)) {
-      m_nBest = i;
-      m_fBest = m_pIn[i];
-    }
-    return m_fBest;
-  }
-
- private:
-  const float* m_pIn;
-  std::size_t m_nLength;
-  Better m_better;
-  std::size_t m_nBest = 0;
-  float m_fBest = 0;  // m_pIn[m_nBest]
-};
-
 bool HasNaN(const float* v, std::size_t n) {
   int nan = 0;  // an int, so that the loop runs over several values at once
   for (std::size_t i = 0; i < n; ++i) nan |= v[i] != v[i];
@@ -271,34 +236,46 @@ void Tails(const float* block, float* to, std::size_t n, Better better, float wo
   }
 }
 
-// The extreme of the last `length` values of an array as a scan from the
-// oldest that takes a value only when strictly better gives it: the extreme
-// of its values that are not NaN, the oldest of equal ones, unless the oldest
-// value is NaN (which such a scan keeps). By blocks of `length` values: a
-// window that ends in a block holds a tail of the block before (the bests of
-// the tails kept while that block is read) and a head of its own block
-// (scanned from the start).
+// The extremes of the windows of the last `length` values of an array, as a
+// scan from the oldest that takes a value only when strictly better gives
+// them: the extreme of the window's values that are not NaN, the oldest of
+// equal ones, unless the oldest value is NaN (which such a scan keeps). By
+// blocks of `length` values: a window that ends in a block holds a tail of
+// the block before (the bests of the tails kept while that block is read)
+// and a head of its own block (scanned from the start).
 template <class Better>
-void RunExtreme(const float* in, float* out, std::size_t count, std::size_t length, Better better, float worst) {
-  // The bests of the tails of the block before and of this block: written
-  // from the end, so in a buffer of their own rather than in `out`, where
-  // stores from the end would each wait for memory.
-  std::vector<float> scratch(2 * (length - 1));
-  float* before = scratch.data();
-  float* tails = before + (length - 1);
-  for (std::size_t base = 0; base < count; base += length) {
-    const float* block = in + base;
-    float* to = out + base;
-    const std::size_t len = std::min(length, count - base);
+class BlockExtremes {
+ public:
+  BlockExtremes(const float* in, std::size_t count, std::size_t length, Better better, float worst)
+      : m_pIn(in),
+        m_nCount(count),
+        m_nLength(length),
+        m_better(better),
+        m_fWorst(worst),
+        m_arrTails(2 * (length - 1)) {}
+
+  // The extremes of the windows that end in the next block into to[0 ..
+  // len), len the block's length (the length, fewer at the end), returned.
+  std::size_t Next(float* to) {
+    const Better better = m_better;
+    const std::size_t length = m_nLength;
+    const std::size_t base = m_nBase;
+    const float* block = m_pIn + base;
+    const std::size_t len = std::min(length, m_nCount - base);
+    // The bests of the tails of the block before and of this block: written
+    // from the end, so in a buffer of their own rather than in the output,
+    // where stores from the end would each wait for memory.
+    const float* before = m_arrTails.data() + (m_bFlip ? length - 1 : 0);
+    float* tails = m_arrTails.data() + (m_bFlip ? 0 : length - 1);
     // The windows that start in the block before; then those that start at
     // this block's first value (every window of the first block).
     const std::size_t split = base ? std::min(length - 1, len) : 0;
-    const bool used = len == length && base + length < count;  // the tails, by the next block
-    float head = worst;
+    const bool used = len == length && base + length < m_nCount;  // the tails, by the next block
+    float head = m_fWorst;
     std::size_t j = 0;
     if (used && split == length - 1 && !HasNaN(block + 1, length - 1)) {
       // Both scans in one loop, the tails from the end.
-      float tail = worst;
+      float tail = m_fWorst;
       for (; j < split; ++j) {
         head = better(block[j], head) ? block[j] : head;
         to[j] = better(head, before[j]) ? head : before[j];
@@ -310,15 +287,33 @@ void RunExtreme(const float* in, float* out, std::size_t count, std::size_t leng
         head = better(block[j], head) ? block[j] : head;
         to[j] = better(head, before[j]) ? head : before[j];
       }
-      if (used) Tails(block, tails, length, better, worst);
+      if (used) Tails(block, tails, length, better, m_fWorst);
     }
     const float first = block[0];
     if (std::isnan(first))
       std::fill(to + j, to + len, first);
     else
       for (; j < len; ++j) to[j] = head = better(block[j], head) ? block[j] : head;
-    std::swap(before, tails);
+    m_nBase += len;
+    m_bFlip = !m_bFlip;
+    return len;
   }
+
+ private:
+  const float* m_pIn;
+  std::size_t m_nCount;
+  std::size_t m_nLength;
+  Better m_better;
+  float m_fWorst;
+  std::vector<float> m_arrTails;  // the bests of the tails of two blocks
+  std::size_t m_nBase = 0;        // the first value of the next block
+  bool m_bFlip = false;           // which half holds the block before's
+};
+
+template <class Better>
+void RunExtreme(const float* in, float* out, std::size_t count, std::size_t length, Better better, float worst) {
+  BlockExtremes<Better> extremes(in, count, length, better, worst);
+  for (std::size_t base = 0; base < count;) base += extremes.Next(out + base);
 }
 
 constexpr auto kLower = [](float a, float b) { return a < b; };
@@ -399,10 +394,17 @@ int CalcSeriesMax(const float* in, float* out, std::size_t count, int length) {
 int CalcSeriesStoch(const float* low, const float* high, float* out, std::size_t count, int length) {
   if (!FitsLength(length)) return 0;
   const auto n = static_cast<std::size_t>(length);
-  Extreme lows(low, n, kLower);
-  Extreme highs(high, n, kHigher);
-  // The close is the value in slot 0 of the lows: the first low of the lap.
-  for (std::size_t i = 0; i < count; ++i) out[i] = detail::CalcStochOf(low[i - i % n], lows.At(i), highs.At(i));
+  BlockExtremes lows(low, count, n, kLower, INFINITY);
+  BlockExtremes highs(high, count, n, kHigher, -INFINITY);
+  std::vector<float> highest(n);
+  for (std::size_t base = 0; base < count;) {
+    float* to = out + base;
+    const std::size_t len = lows.Next(to);
+    highs.Next(highest.data());
+    // The close is the value in slot 0 of the lows: the first low of the lap.
+    for (std::size_t j = 0; j < len; ++j) to[j] = detail::CalcStochOf(low[base], to[j], highest[j]);
+    base += len;
+  }
   return 1;
 }
 
