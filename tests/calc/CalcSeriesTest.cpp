@@ -86,11 +86,19 @@ struct Input {
 
 std::vector<Input> Inputs() {
   const test::WalkSeries walk = test::MakeBoundedWalk(3000, 17);
-  std::vector<float> odd = walk.prices;
   const float specials[] = {NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e30f, 1e-30f, kCalcNoValue};
-  for (std::size_t i = 5; i < odd.size(); i += 97) odd[i] = specials[(i / 97) % std::size(specials)];
+  auto strewn = [&specials](std::vector<float> v, std::size_t step) {
+    for (std::size_t i = 5; i < v.size(); i += step) v[i] = specials[(i / step) % std::size(specials)];
+    return v;
+  };
+  std::vector<float> odd = strewn(walk.prices, 97);
   std::fill(odd.begin() + 1200, odd.begin() + 1500, 42.5f);  // a constant run: deviation exactly 0
-  return {{"prices", walk.prices}, {"returns", walk.returns}, {"specials", odd}};
+  // Close together, so that windows of a few values start with a NaN, hold
+  // zeros of both signs, or nothing but specials.
+  std::vector<float> dense = strewn(walk.returns, 3);
+  std::fill(dense.begin() + 2000, dense.begin() + 2100, 0.0f);
+  for (std::size_t i = 2000; i < 2100; i += 5) dense[i] = -0.0f;
+  return {{"prices", walk.prices}, {"returns", walk.returns}, {"specials", odd}, {"dense specials", dense}};
 }
 
 TEST(CalcSeries, SameBitsAsThePerValueCalls) {
@@ -99,7 +107,7 @@ TEST(CalcSeries, SameBitsAsThePerValueCalls) {
     std::vector<float> high(v.size());
     std::transform(v.begin(), v.end(), high.begin(), [](float x) { return x + 1.5f; });
     for (const Calc& calc : Calcs()) {
-      for (int len : {1, 2, 3, 14, 50, 200, 4000}) {
+      for (int len : {1, 2, 3, 9, 14, 50, 200, 4000}) {
         std::vector<float> out(v.size(), -1.0f);
         ASSERT_EQ(calc.batch(v.data(), high.data(), out.data(), v.size(), len), 1);
         CalcPack a;
