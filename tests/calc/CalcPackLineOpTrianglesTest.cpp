@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -60,6 +62,23 @@ std::string LineText(const std::string& line) {
   return second == std::string::npos ? line : line.substr(second + 1);
 }
 
+// The flags a trace line shows as a pointer value ("Flag=%p") in one
+// spelling, 0x and lower-case hexadecimal digits without leading zeros, as
+// the C library of one system prints it and not another's.
+std::string SamePointerSpelling(std::string line) {
+  const std::size_t at = line.find("Flag=");
+  if (at == std::string::npos) return line;
+  const std::size_t from = at + 5;
+  const std::size_t end = line.find(',', from);
+  const std::string value = line.substr(from, end - from);
+  if (value.empty() || value.rfind("0x", 0) == 0 ||
+      !std::all_of(value.begin(), value.end(), [](unsigned char ch) { return std::isxdigit(ch) != 0; }))
+    return line;
+  char spelled[32];
+  std::snprintf(spelled, sizeof spelled, "0x%llx", std::strtoull(value.c_str(), nullptr, 16));
+  return line.replace(from, value.size(), spelled);
+}
+
 // Points before the series' start, by seed: none, in index order, out of
 // it, in order with one flagged Gone.
 void Preload(CalcPackLineOp& op, std::uint32_t seed) {
@@ -88,7 +107,7 @@ std::string Record(const Case& c) {
   for (std::size_t at = 0; at < trace.size();) {
     std::size_t end = trace.find('\n', at);
     if (end == std::string::npos) end = trace.size();
-    std::string line = LineText(trace.substr(at, end - at));
+    std::string line = SamePointerSpelling(LineText(trace.substr(at, end - at)));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     text += line + "\n";
     at = end + 1;
