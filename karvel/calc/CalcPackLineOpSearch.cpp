@@ -150,6 +150,24 @@ struct CalcPackLineOp::EnvelopeState {
   float endValue = 0;
   std::vector<std::pair<int, std::unique_ptr<CalcPackIdxPt>>> taken;
 
+  // The last triangle line drawn: its bars and the segment it extends.
+  struct Drawn {
+    int from = -1;
+    int to = -1;
+    bool aligned = false;
+    CalcPackIdxPt a;
+    CalcPackIdxPt b;
+
+    // Whether `next` is this line drawn over one more bar.
+    bool Continues(const Drawn& next) const {
+      return aligned && next.from == from && next.to == to + 1 && Same(next.a, a) && Same(next.b, b);
+    }
+    static bool Same(const CalcPackIdxPt& p, const CalcPackIdxPt& q) {
+      return p.m_nPtIdx == q.m_nPtIdx && std::memcmp(&p.m_fPtVal, &q.m_fPtVal, sizeof p.m_fPtVal) == 0;
+    }
+  };
+  Drawn drawn;
+
   // The points from position `p` on have changed.
   void Changed(int p) {
     clean = std::min(clean, p);
@@ -410,7 +428,17 @@ int CalcPackLineOp::SetTriangleLineIn(EnvelopeState* state, int from, int to, fl
   const CalcPackIdxPt& a = *GetEnvPt(best);
   const CalcPackIdxPt& b = *GetEnvPt(best + 1);
   const double slope = (static_cast<double>(b.m_fPtVal) - a.m_fPtVal) / (b.m_nPtIdx - a.m_nPtIdx);
-  for (int k = from; k <= to; ++k) {
+  // The triangle search draws the line over one more bar at each of its
+  // bars: the bars drawn by the last call hold this line's values already
+  // when its segment is the same and each value went to its bar's element
+  // (a line starting past the end is appended from the end).
+  int k = from;
+  if (state) {
+    const EnvelopeState::Drawn line{from, to, from <= m_arrTri.GetSize(), a, b};
+    if (line.aligned && state->drawn.Continues(line)) k = to;
+    state->drawn = line;
+  }
+  for (; k <= to; ++k) {
     const float v = static_cast<float>(b.m_fPtVal + slope * (k - b.m_nPtIdx));
     AddTriPt(k, v);
     if (out) *out = v;
