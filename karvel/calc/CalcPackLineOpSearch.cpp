@@ -1,5 +1,6 @@
 // The envelope and triangle search of line and cross operations.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,9 @@
 namespace karvel {
 
 namespace {
+
+// Whether two floats are the same bits (0 and -0 differ).
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // |a - b| in percent of b; false when b is 0 (no share of nothing).
 bool PercentOff(double a, double b, double* out) {
@@ -163,7 +167,7 @@ struct CalcPackLineOp::EnvelopeState {
       return aligned && next.from == from && next.to == to + 1 && Same(next.a, a) && Same(next.b, b);
     }
     static bool Same(const CalcPackIdxPt& p, const CalcPackIdxPt& q) {
-      return p.m_nPtIdx == q.m_nPtIdx && std::memcmp(&p.m_fPtVal, &q.m_fPtVal, sizeof p.m_fPtVal) == 0;
+      return p.m_nPtIdx == q.m_nPtIdx && SameBits(p.m_fPtVal, q.m_fPtVal);
     }
   };
   Drawn drawn;
@@ -177,7 +181,7 @@ struct CalcPackLineOp::EnvelopeState {
   // Whether a search of bars `iMin` to `iMax` starting at the value `w`
   // goes on with the last one's walk.
   bool Resumes(int iMin, int iMax, float w) const {
-    return resumable && walk.iMin == iMin && walk.done < iMax && std::memcmp(&w, &walk.w, sizeof w) == 0;
+    return resumable && walk.iMin == iMin && walk.done < iMax && SameBits(w, walk.w);
   }
 
   // Moves the points flagged Gone from position `from` on out of `list`
@@ -202,16 +206,18 @@ struct CalcPackLineOp::EnvelopeState {
     const int from = taken.front().first;
     std::vector<void*> rest(list.GetData() + from, list.GetData() + list.GetSize());
     list.RemoveAt(from, list.GetSize() - from);
-    auto next = rest.begin();
     bool stored = true;
+    auto put = [&list, &stored](CalcPackIdxPt* point) {
+      if (stored) stored = list.Add(point) >= 0;
+      if (!stored) delete point;
+    };
+    auto next = rest.begin();
     for (auto& [position, point] : taken) {
-      while (stored && list.GetSize() < position && next != rest.end()) stored = list.Add(*next++) >= 0;
+      while (list.GetSize() < position && next != rest.end()) put(static_cast<CalcPackIdxPt*>(*next++));
       point->m_nPtFlg = static_cast<std::uint16_t>(point->m_nPtFlg & ~CalcPackIdxPt::kGone);
-      if (stored) stored = list.Add(point.get()) >= 0;
-      if (stored) point.release();
+      put(point.release());
     }
-    for (; stored && next != rest.end(); ++next) stored = list.Add(*next) >= 0;
-    for (; next != rest.end(); ++next) delete static_cast<CalcPackIdxPt*>(*next);
+    while (next != rest.end()) put(static_cast<CalcPackIdxPt*>(*next++));
     taken.clear();
     return stored;
   }
