@@ -1,6 +1,7 @@
 // Line operations: a pivot operation over 1 million bars against a
-// hand-written window test, the triangle search over growing series, and a
-// linked operation over growing series.
+// hand-written window test, the triangle search over growing series (a
+// bounded walk, and a series that never leaves its triangle), and a linked
+// operation over growing series.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -139,5 +140,28 @@ void BM_LastPivotNever_Growth(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LastPivotNever_Growth)->Arg(62500)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A series that never leaves its triangle: a cycle of seven values, raised
+// by one each round, far from zero (no breakouts): the envelope's start
+// stays, its points grow with the bars (one a round), few of them fixed.
+std::vector<float> Flat(std::int64_t bars) {
+  constexpr float kCycle[] = {5, 9, 2, 7, 1, 8, 3};
+  constexpr std::int64_t kFirst = 99000;
+  std::vector<float> series;
+  for (std::int64_t k = kFirst; k < kFirst + bars; ++k) series.push_back(kCycle[k % 7] + static_cast<float>(k / 7));
+  return series;
+}
+
+void BM_TriangleSearchFlat_Growth(benchmark::State& state) {
+  const std::vector<float> series = Flat(state.range(0));
+  for (auto _ : state) {
+    karvel::CalcPackLineOp op;
+    FillCross(op, series, "T");
+    op.m_fEnvPct = 2.5f;
+    op.m_nTriMin = 3;
+    benchmark::DoNotOptimize(op.FindTriangles(0, op.GetNumEnvVal() - 1));
+  }
+}
+BENCHMARK(BM_TriangleSearchFlat_Growth)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -292,6 +292,7 @@ class KARVEL_API CalcPackLineOp {
   // The range checks of FindEnvelope and CheckCrossOver: 0 or the error.
   int CheckRange(const char* prefix, int iMin, int iMax) const;
   struct EnvelopeState;
+  struct EnvelopeWalk;
   // AdjustCrossOver for `p`, found at list position `k`: the lowest position
   // it flags Gone, or the number of points.
   int AdjustCrossOverAt(int k, const CalcPackIdxPt* p);
@@ -304,6 +305,12 @@ class KARVEL_API CalcPackLineOp {
   // index order (see EnvelopeState).
   int FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax);
   int SetTriangleLineIn(EnvelopeState* state, int from, int to, float* out);
+  // The envelope search's start: the points from `iMin` on taken away, the
+  // fixed start point and the end vertex added at `w`; 0 or -8.
+  int StartEnvelope(EnvelopeState* state, bool ordered, int iMin, float w, EnvelopeWalk& walk);
+  // The envelope search's walk from the bar after walk.done to `iMax`: 0,
+  // -6 or -8.
+  int WalkEnvelope(EnvelopeState* state, bool ordered, int iMax, EnvelopeWalk& walk);
   // GetEnvVal, searched from the end in a list in index order (`ordered`).
   int EnvValIn(bool ordered, int i, float* out) const;
   // Whether the points' indexes never decrease along the list.

@@ -1,8 +1,12 @@
 // The envelope and triangle search of line and cross operations.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "karvel/base/Log.h"
 #include "karvel/calc/CalcNoValue.h"
@@ -11,6 +15,9 @@
 namespace karvel {
 
 namespace {
+
+// Whether two floats are the same bits (0 and -0 differ).
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // |a - b| in percent of b; false when b is 0 (no share of nothing).
 bool PercentOff(double a, double b, double* out) {
@@ -109,11 +116,29 @@ int CalcPackLineOp::AdjustCrossOverAt(int k, const CalcPackIdxPt* p) {
   return first;
 }
 
+// The envelope search's walk over the bars: its start, the points it is
+// building and the slope it compares against, as the bar `done` left them.
+struct CalcPackLineOp::EnvelopeWalk {
+  int iMin = 0;
+  int origin = 0;
+  int done = 0;
+  float w = 0;
+  CalcPackIdxPt* s = nullptr;
+  CalcPackIdxPt* e = nullptr;
+  bool first = true;
+  double prevSlope = 0;
+  // A breakout at bar `done` made the end vertex `s`: the next bar adds a
+  // new one.
+  bool open = false;
+};
+
 // What the triangle search keeps between its envelope searches. The
 // envelope's points stay in index order there, and each search changes the
 // list only from the envelope's start (and where its cross-over pass takes
 // points away), so that a search looks at the points it changes and not at
-// all of them.
+// all of them. While the envelope's start stays, a search goes on with the
+// walk of the one before: the end step (the end vertex's value, the
+// cross-over pass and the points it took away) is undone first.
 struct CalcPackLineOp::EnvelopeState {
   // The cross-over pass over the points below `clean` takes none away.
   int clean = 0;
@@ -121,11 +146,80 @@ struct CalcPackLineOp::EnvelopeState {
   // when none has a positive length); held for the segments below `kept`.
   std::vector<int> widest;
   int kept = 0;
+  // The walk of the last search and whether the next one may go on with it.
+  EnvelopeWalk walk;
+  bool resumable = false;
+  // The end step of the last search: the end vertex's value before it, and
+  // the points the pass took away, each with its position before.
+  float endValue = 0;
+  std::vector<std::pair<int, std::unique_ptr<CalcPackIdxPt>>> taken;
+
+  // The last triangle line drawn: its bars and the segment it extends.
+  struct Drawn {
+    int from = -1;
+    int to = -1;
+    bool aligned = false;
+    CalcPackIdxPt a;
+    CalcPackIdxPt b;
+
+    // Whether `next` is this line drawn over one more bar.
+    bool Continues(const Drawn& next) const {
+      return aligned && next.from == from && next.to == to + 1 && Same(next.a, a) && Same(next.b, b);
+    }
+    static bool Same(const CalcPackIdxPt& p, const CalcPackIdxPt& q) {
+      return p.m_nPtIdx == q.m_nPtIdx && SameBits(p.m_fPtVal, q.m_fPtVal);
+    }
+  };
+  Drawn drawn;
 
   // The points from position `p` on have changed.
   void Changed(int p) {
     clean = std::min(clean, p);
     kept = std::min(kept, std::max(0, p - 1));
+  }
+
+  // Whether a search of bars `iMin` to `iMax` starting at the value `w`
+  // goes on with the last one's walk.
+  bool Resumes(int iMin, int iMax, float w) const {
+    return resumable && walk.iMin == iMin && walk.done < iMax && SameBits(w, walk.w);
+  }
+
+  // Moves the points flagged Gone from position `from` on out of `list`
+  // into `taken`, keeping the order of the rest.
+  void Take(SPtrArray& list, int from) {
+    taken.clear();
+    int to = from;
+    for (int j = from; j < list.GetSize(); ++j) {
+      auto* point = static_cast<CalcPackIdxPt*>(list.GetAt(j));
+      if (point->IsGone())
+        taken.emplace_back(j, point);
+      else
+        list.SetAt(to++, point);
+    }
+    list.RemoveAt(to, list.GetSize() - to);
+  }
+
+  // Puts the points of `taken` back at their positions, no longer Gone;
+  // false when the list cannot hold them (those left are freed).
+  bool PutBack(SPtrArray& list) {
+    if (taken.empty()) return true;
+    const int from = taken.front().first;
+    std::vector<void*> rest(list.GetData() + from, list.GetData() + list.GetSize());
+    list.RemoveAt(from, list.GetSize() - from);
+    bool stored = true;
+    auto put = [&list, &stored](CalcPackIdxPt* point) {
+      if (stored) stored = list.Add(point) >= 0;
+      if (!stored) delete point;
+    };
+    auto next = rest.begin();
+    for (auto& [position, point] : taken) {
+      while (list.GetSize() < position && next != rest.end()) put(static_cast<CalcPackIdxPt*>(*next++));
+      point->m_nPtFlg = static_cast<std::uint16_t>(point->m_nPtFlg & ~CalcPackIdxPt::kGone);
+      put(point.release());
+    }
+    while (next != rest.end()) put(static_cast<CalcPackIdxPt*>(*next++));
+    taken.clear();
+    return stored;
   }
 };
 
@@ -156,6 +250,53 @@ int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
   // their order, and the new ones follow from iMin on in index order.
   const bool ordered = state != nullptr || EnvPtInOrder();
   if (!EnvValIn(ordered, iMin, &w)) w = GetEnvValDirect(iMin);
+  EnvelopeWalk fresh;
+  EnvelopeWalk& walk = state ? state->walk : fresh;
+  if (state && state->Resumes(iMin, iMax, w)) {
+    // The list as the last search's walk left it: the points before the
+    // end step are the same, the walk goes on from its last bar.
+    state->Changed(GetNumEnvPt() - 1);
+    if (!state->taken.empty()) state->Changed(state->taken.front().first);
+    walk.e->m_fPtVal = state->endValue;
+    state->resumable = false;
+    if (!state->PutBack(m_arrEnvPt)) return -8;
+  } else {
+    if (state) {
+      state->resumable = false;
+      state->taken.clear();
+    }
+    if (const int code = StartEnvelope(state, ordered, iMin, w, walk)) return code;
+    if (iMax == iMin) {
+      // No end step: the walk goes on from the points as they are.
+      if (state) {
+        state->endValue = walk.e->m_fPtVal;
+        state->resumable = true;
+      }
+      return 0;
+    }
+  }
+  if (const int code = WalkEnvelope(state, ordered, iMax, walk)) return code;
+  // The end vertex, moved along to iMax, takes the value there, as a turn
+  // vertex takes the value at its bar: with the value of the bar it was made
+  // at it could lie on the wrong side of the values.
+  CalcPackIdxPt* e = walk.e;
+  if (state) state->endValue = e->m_fPtVal;
+  e->m_fPtVal = GetEnvValDirect(e->m_nPtIdx);
+  const int gone = CrossOverPass(state ? state->clean : 1);
+  if (!state) {
+    DeleteGoneFrom(gone);
+    return 0;
+  }
+  state->Take(m_arrEnvPt, gone);
+  state->Changed(gone);
+  state->clean = gone;
+  // A pass that took points before the envelope's start changed what the
+  // walk saw.
+  state->resumable = state->taken.empty() || state->taken.front().first > walk.origin;
+  return 0;
+}
+
+int CalcPackLineOp::StartEnvelope(EnvelopeState* state, bool ordered, int iMin, float w, EnvelopeWalk& walk) {
   // What lies from iMin on is built anew (in an ordered list: the points at
   // the end).
   int kept = GetNumEnvPt();
@@ -172,16 +313,28 @@ int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
   DeleteGoneFrom(state ? kept : 0);
   // The first point of the envelope is fixed: the walks of the cross-over
   // checks within the envelope end there, and so do the points they take away.
-  const int origin = GetNumEnvPt();
-  CalcPackIdxPt* s = AddEnvPt(iMin, w);
-  if (!s) return -8;
-  s->m_nPtFlg |= CalcPackIdxPt::kFix;
-  CalcPackIdxPt* e = AddEnvPt(iMin, w);
-  if (!e || iMax == iMin) return e ? 0 : -8;
-  e->m_nPtIdx = iMin + 1;
-  bool first = true;
-  double prevSlope = 0;
-  for (int i = iMin + 1; i <= iMax; ++i) {
+  walk = EnvelopeWalk{};
+  walk.iMin = iMin;
+  walk.done = iMin;
+  walk.w = w;
+  walk.origin = GetNumEnvPt();
+  walk.s = AddEnvPt(iMin, w);
+  if (!walk.s) return -8;
+  walk.s->m_nPtFlg |= CalcPackIdxPt::kFix;
+  walk.e = AddEnvPt(iMin, w);
+  return walk.e ? 0 : -8;
+}
+
+int CalcPackLineOp::WalkEnvelope(EnvelopeState* state, bool ordered, int iMax, EnvelopeWalk& walk) {
+  CalcPackIdxPt*& s = walk.s;
+  CalcPackIdxPt*& e = walk.e;
+  if (walk.open) {
+    e = AddEnvPt(walk.done, GetEnvValDirect(walk.done));
+    if (!e) return -8;
+    walk.open = false;
+  }
+  for (int i = walk.done + 1; i <= iMax; ++i) {
+    walk.done = i;
     e->m_nPtIdx = i;
     bool breakout = false;
     float x = 0;
@@ -193,10 +346,10 @@ int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
       breakout = true;
     const double slope = (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / std::max(1, i - s->m_nPtIdx);
     int turn = -1;
-    if (breakout || (!first && (LowerSide() ? slope > prevSlope : slope < prevSlope))) turn = i - 1;
-    first = false;
+    if (breakout || (!walk.first && (LowerSide() ? slope > walk.prevSlope : slope < walk.prevSlope))) turn = i - 1;
+    walk.first = false;
     if (turn < 0) {
-      prevSlope = slope;
+      walk.prevSlope = slope;
       const int r = CheckCrossOverFrom(ordered ? std::max(0, FindEnvPtIdx(s)) : 0, s->m_nPtIdx, i, s->m_fPtVal,
                                        static_cast<float>(slope));
       if (r == -99) continue;
@@ -213,8 +366,11 @@ int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
     float extended = 0;
     if (breakout && GetExtendedLine(turn, &extended, nullptr)) e->m_fPtVal = extended;
     s = e;
-    AdjustCrossOver(s);
-    DeleteGoneFrom(origin);
+    // The new vertex is the last point: the points its check takes away
+    // lie after the envelope's fixed start.
+    const int gone = AdjustCrossOverAt(GetNumEnvPt() - 1, s);
+    DeleteGoneFrom(gone);
+    if (state) state->Changed(gone);
     e = AddEnvPt(i, GetEnvValDirect(i));
     if (!e) return -8;
     if (breakout) {
@@ -224,20 +380,12 @@ int CalcPackLineOp::FindEnvelopeIn(EnvelopeState* state, int iMin, int iMax) {
       if (i < iMax) {
         e = AddEnvPt(i, GetEnvValDirect(i));
         if (!e) return -8;
+      } else {
+        walk.open = true;
       }
-      first = true;
+      walk.first = true;
     }
-    prevSlope = i == s->m_nPtIdx ? 0 : (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / (i - s->m_nPtIdx);
-  }
-  // The end vertex, moved along to iMax, takes the value there, as a turn
-  // vertex takes the value at its bar: with the value of the bar it was made
-  // at it could lie on the wrong side of the values.
-  e->m_fPtVal = GetEnvValDirect(e->m_nPtIdx);
-  const int gone = CrossOverPass(state ? state->clean : 1);
-  DeleteGoneFrom(gone);
-  if (state) {
-    state->Changed(gone);
-    state->clean = gone;
+    walk.prevSlope = i == s->m_nPtIdx ? 0 : (static_cast<double>(GetEnvValDirect(i)) - s->m_fPtVal) / (i - s->m_nPtIdx);
   }
   return 0;
 }
@@ -286,7 +434,17 @@ int CalcPackLineOp::SetTriangleLineIn(EnvelopeState* state, int from, int to, fl
   const CalcPackIdxPt& a = *GetEnvPt(best);
   const CalcPackIdxPt& b = *GetEnvPt(best + 1);
   const double slope = (static_cast<double>(b.m_fPtVal) - a.m_fPtVal) / (b.m_nPtIdx - a.m_nPtIdx);
-  for (int k = from; k <= to; ++k) {
+  // The triangle search draws the line over one more bar at each of its
+  // bars: the bars drawn by the last call hold this line's values already
+  // when its segment is the same and each value went to its bar's element
+  // (a line starting past the end is appended from the end).
+  int k = from;
+  if (state) {
+    const EnvelopeState::Drawn line{from, to, from <= m_arrTri.GetSize(), a, b};
+    if (line.aligned && state->drawn.Continues(line)) k = to;
+    state->drawn = line;
+  }
+  for (; k <= to; ++k) {
     const float v = static_cast<float>(b.m_fPtVal + slope * (k - b.m_nPtIdx));
     AddTriPt(k, v);
     if (out) *out = v;

@@ -21,7 +21,9 @@ namespace karvel {
 namespace {
 
 // A series of `kind`: 0 a walk, 1 a walk with flat runs and repeated
-// values, 2 a walk with jumps (breakouts), 3 a walk through zero.
+// values, 2 a walk with jumps (breakouts), 3 a walk through zero; 4 and 5 a
+// cycle of seven values far from zero, raised (4) or lowered (5) by one each
+// round, which never leaves its triangle on the lower (4) or upper (5) side.
 std::vector<float> Series(std::uint32_t seed, int bars, int kind) {
   std::vector<float> values;
   float v = kind == 3 ? 2.0f : 100.0f;
@@ -29,6 +31,14 @@ std::vector<float> Series(std::uint32_t seed, int bars, int kind) {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
+  if (kind >= 4) {
+    std::vector<float> cycle;
+    while (cycle.size() < 7) cycle.push_back(static_cast<float>(next() % 10));
+    for (int k = 0; k < bars; ++k)
+      values.push_back(10000.0f + cycle[static_cast<std::size_t>(k % 7)] +
+                       static_cast<float>(kind == 4 ? k / 7 : -k / 7));
+    return values;
+  }
   while (static_cast<int>(values.size()) < bars) {
     const std::uint32_t r = next();
     const float step = static_cast<float>(static_cast<int>(r % 9) - 4) * (kind == 3 ? 0.5f : 0.25f);
@@ -180,11 +190,17 @@ std::vector<Case> Cases() {
         cases.push_back({seed, n, kind, lower, pcts[k], triMins[(k + kind) % 3], kind == 2 ? n / 4 : 0});
         ++seed;
       }
+  for (const int n : {400, 1300})
+    for (const bool lower : {true, false}) {
+      cases.push_back({seed, n, lower ? 4 : 5, lower, n == 400 ? 2.5f : 0.0f, lower ? 3 : 0, 0});
+      ++seed;
+    }
   return cases;
 }
 
 // FNV-1a digests of Record for each case of Cases(), in order, taken from
-// the search that rebuilt the envelope at every bar.
+// the search that rebuilt the envelope at every bar (from its start at each
+// bar, for the series that never leave their triangle too).
 TEST(LineOpTriangleSearch, EveryRunGivesWhatItGaveBefore) {
   const std::uint64_t digests[] = {
       0xf0e339decf802bd3ull, 0x61b3ad53674718c7ull, 0x960b4f01dbe6a940ull, 0x921b8c8091abe3dcull, 0xa98609616d21bf5bull,
@@ -195,6 +211,7 @@ TEST(LineOpTriangleSearch, EveryRunGivesWhatItGaveBefore) {
       0x0acecaf0a074376full, 0x16818bfcea2fb342ull, 0x4a4260eb88352df6ull, 0x6b5f07a79cecbc07ull, 0x3990ba9229eda3a4ull,
       0xb5b4ee00ce796455ull, 0x029bbe5aea1183b7ull, 0x889a08aef57f1c96ull, 0x3db2cc7a1abbbc08ull, 0xdcc1e7cb4e3cf0daull,
       0xd82805aab78e7b44ull, 0xa373efb65dbfda57ull, 0xc2dff48c7ed9d1d6ull, 0xf08dd5fbd84f7b03ull, 0xe1acb6404826df4bull,
+      0x4c52e42f102aaa6eull, 0xc192aefbebc46a12ull, 0xc831daa964a2349dull, 0xebbaa03196d40c0aull,
   };
   const std::vector<Case> cases = Cases();
   ASSERT_EQ(cases.size(), std::size(digests));
@@ -221,6 +238,7 @@ TEST(LineOpTriangleSearch, EveryEnvelopeSearchGivesWhatItGaveBefore) {
       0xc7fa3858e81df959ull, 0xc4e95145d8307355ull, 0x0275163496b33269ull, 0x1fd2067221ac929dull, 0x83d523c5b7c0b335ull,
       0xacfa089369f2e5b3ull, 0x6115441968977e62ull, 0x326033782921f5e3ull, 0x7a343fe5b26c98ddull, 0x5393f740fbb880dcull,
       0xd64d24305283af0dull, 0x5e187ad5a80f6975ull, 0xe035739411c6213dull, 0x5fb20abe772bb6e4ull, 0x86b2cd6bf62df22dull,
+      0x0e5b3353d60e036eull, 0xefc7596a18b0c832ull, 0xeebce2ce301c7bfaull, 0x86d5bd5172933bb5ull,
   };
   const std::vector<Case> cases = Cases();
   ASSERT_EQ(cases.size(), std::size(digests));

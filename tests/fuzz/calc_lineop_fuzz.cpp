@@ -4,7 +4,7 @@
 // line: the series repeats them, each round raised by the round's number,
 // so that a few lines make a long series with new highs and lows. The
 // values are fed bar by bar and read back, then the envelope search runs
-// over the last 20,000 bars and the triangle search over the last 1,000,
+// over the last 20,000 bars and the triangle search over the last 4,000,
 // since their costs can grow faster than the bars (see below). A series of
 // 100,000 bars must finish within the fuzzer's time limit (scripts/fuzz: 10
 // seconds), which any cost growing with the square of the bars exceeds.
@@ -28,7 +28,7 @@ namespace {
 constexpr int kMaxBars = 100000;
 constexpr std::size_t kMaxCycle = 1000;
 constexpr int kEnvelopeBars = 20000;
-constexpr int kTriangleBars = 1000;
+constexpr int kTriangleBars = 4000;
 constexpr int kReadBars = 1000;
 
 }  // namespace
@@ -101,11 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  // The triangle search rebuilds the envelope from the envelope's start at
-  // each of its bars: cheap while triangles start and end, but a series that
-  // never leaves its triangle costs nearly the cube of the bars (1,000 bars:
-  // 85 ms here, 3,000: two seconds): an operation of the same definition fed
-  // the last 1,000 bars only runs it.
+  // The triangle search goes on with the envelope of its last bar while the
+  // envelope's start stays, but each bar's cross-over pass still walks back
+  // from the end vertex to the last fixed point: a series that never leaves
+  // its triangle costs about the square of the bars (the seed long-cross,
+  // rising round by round: 1,000 bars 0.8 ms here, 4,000 bars 10 ms), and
+  // a convex run, whose every bar is a vertex, more (1,000 bars: 0.3 s). An
+  // operation of the same definition fed the last 4,000 bars only runs it.
   if (n > 0 && (op.m_nType == LineOpLine || op.m_nType == LineOpCross)) {
     CalcPackLineOp tri;
     tri.InitLineOp(def.c_str(), par, "T", 60, 300, nullptr, err);
