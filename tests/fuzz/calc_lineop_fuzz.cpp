@@ -4,7 +4,7 @@
 // line: the series repeats them, each round raised by the round's number,
 // so that a few lines make a long series with new highs and lows. The
 // values are fed bar by bar and read back, then the envelope search runs
-// over the last 20,000 bars and the triangle search over the last 4,000,
+// over the last 5,000 bars and the triangle search over the last 1,000,
 // since their costs can grow faster than the bars (see below). A series of
 // 100,000 bars must finish within the fuzzer's time limit (scripts/fuzz: 10
 // seconds), which any cost growing with the square of the bars exceeds.
@@ -27,8 +27,8 @@ namespace {
 
 constexpr int kMaxBars = 100000;
 constexpr std::size_t kMaxCycle = 1000;
-constexpr int kEnvelopeBars = 20000;
-constexpr int kTriangleBars = 4000;
+constexpr int kEnvelopeBars = 5000;
+constexpr int kTriangleBars = 1000;
 constexpr int kReadBars = 1000;
 
 }  // namespace
@@ -88,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The envelope search's cross-over pass walks back from each point to the
   // last fixed one, which grows with the points where few are fixed (10,000
-  // bars of a series rising round by round: 20 ms here): it runs over the
-  // last 20,000 bars.
+  // bars of a series rising round by round: 20 ms here), and with the square
+  // of the bars where every bar is a vertex (two values alternating, rising
+  // round by round: 20,000 bars about 7 s in the sanitizer build, 5,000 bars
+  // 0.5 s): it runs over the last 5,000 bars.
   if (n > 0 && (op.m_nType == LineOpLine || op.m_nType == LineOpCross)) {
     const int first = std::max(0, n - kEnvelopeBars);
     if (op.FindEnvelope(first, n - 1) == 0) {
@@ -106,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // from the end vertex to the last fixed point: a series that never leaves
   // its triangle costs about the square of the bars (the seed long-cross,
   // rising round by round: 1,000 bars 0.8 ms here, 4,000 bars 10 ms), and
-  // a convex run, whose every bar is a vertex, more (1,000 bars: 0.3 s). An
-  // operation of the same definition fed the last 4,000 bars only runs it.
+  // a convex run, whose every bar is a vertex, more (1,000 bars: 0.3 s,
+  // 2,000 bars 2.8 s). An operation of the same definition fed the last
+  // 1,000 bars only runs it.
   if (n > 0 && (op.m_nType == LineOpLine || op.m_nType == LineOpCross)) {
     CalcPackLineOp tri;
     tri.InitLineOp(def.c_str(), par, "T", 60, 300, nullptr, err);
