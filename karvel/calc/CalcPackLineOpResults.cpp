@@ -350,11 +350,19 @@ int CalcPackLineOp::LastPivotResult(const CalcPackLineOp& source, float* out) {
     seen += m;
   };
   const int before = counted.points;
-  for (int i = count - 1; i >= before; --i) look(i);
-  counted.matches += seen;
-  counted.points = count;
-  counted.newest = count > 0 ? source.GetEnvPt(count - 1) : nullptr;
-  counted.newestFlags = counted.newest ? counted.newest->m_nPtFlg : 0;
+  // Counting afresh stops at the pivot, as a walk from the newest point
+  // does: a source whose points change at every bar then costs the walk to
+  // the pivot, and only a count that went through every point is kept.
+  int at = count - 1;
+  for (; at >= before && !(found && before == 0); --at) look(at);
+  if (at >= before) {
+    counted = PivotCount{source.m_nPtChanges, sides};
+  } else {
+    counted.matches += seen;
+    counted.points = count;
+    counted.newest = count > 0 ? source.GetEnvPt(count - 1) : nullptr;
+    counted.newestFlags = counted.newest ? counted.newest->m_nPtFlg : 0;
+  }
   // Among the points counted before only when they hold the wanted count.
   if (!found && wanted >= seen && wanted < counted.matches)
     for (int i = before - 1; i >= 0 && !found; --i) look(i);
