@@ -43,23 +43,25 @@ void RootPlainNode::ReserveNodes(int n) {
   m_pArena->NodeSlots().ReserveFirst(static_cast<std::size_t>(n));
 }
 
-void RootPlainNode::DestroyNode(PlainNode* node) {
-  if (!m_pArena->NodeSlots().Holds(node)) {
-    delete node;
+namespace {
+
+// Destroys `object` in its slot of `slots`, or deletes it when it was made
+// on the heap.
+template <class Slots, class T>
+void DestroyIn(Slots& slots, T* object) {
+  if (!slots.Holds(object)) {
+    delete object;
     return;
   }
-  node->~PlainNode();
-  m_pArena->NodeSlots().Give(node);
+  object->~T();
+  slots.Give(object);
 }
 
-void RootPlainNode::DestroyAttr(PlainNodeAttr* attr) {
-  if (!m_pArena->AttrSlots().Holds(attr)) {
-    delete attr;
-    return;
-  }
-  attr->~PlainNodeAttr();
-  m_pArena->AttrSlots().Give(attr);
-}
+}  // namespace
+
+void RootPlainNode::DestroyNode(PlainNode* node) { DestroyIn(m_pArena->NodeSlots(), node); }
+
+void RootPlainNode::DestroyAttr(PlainNodeAttr* attr) { DestroyIn(m_pArena->AttrSlots(), attr); }
 
 void RootPlainNode::ReleaseAllNodes() {
   for (int i = 0; i < m_arrNodes.GetSize(); ++i) {

@@ -198,6 +198,15 @@ std::vector<Case> Cases() {
   return cases;
 }
 
+// Each case of Cases() gives the digest recorded for it.
+template <std::size_t N, class Digest>
+void ExpectDigests(const std::uint64_t (&digests)[N], Digest digest) {
+  const std::vector<Case> cases = Cases();
+  ASSERT_EQ(cases.size(), N);
+  for (std::size_t k = 0; k < N; ++k)
+    EXPECT_EQ(digest(cases[k]), digests[k]) << "seed " << cases[k].seed << " bars " << cases[k].bars;
+}
+
 // FNV-1a digests of Record for each case of Cases(), in order, taken from
 // the search that rebuilt the envelope at every bar (from its start at each
 // bar, for the series that never leave their triangle too).
@@ -213,16 +222,13 @@ TEST(LineOpTriangleSearch, EveryRunGivesWhatItGaveBefore) {
       0xd82805aab78e7b44ull, 0xa373efb65dbfda57ull, 0xc2dff48c7ed9d1d6ull, 0xf08dd5fbd84f7b03ull, 0xe1acb6404826df4bull,
       0x4c52e42f102aaa6eull, 0xc192aefbebc46a12ull, 0xc831daa964a2349dull, 0xebbaa03196d40c0aull,
   };
-  const std::vector<Case> cases = Cases();
-  ASSERT_EQ(cases.size(), std::size(digests));
   // The trace lines are read from the echo alone: the log file is closed
   // after its first line (and the log set up afresh at the end).
   testing::internal::CaptureStdout();
   LogTrace("Triangle", 0, "Echo only");
   LogWrite("*CLOSE", nullptr, 0);
   testing::internal::GetCapturedStdout();
-  for (std::size_t k = 0; k < cases.size(); ++k)
-    EXPECT_EQ(Fnv1a(Record(cases[k])), digests[k]) << "seed " << cases[k].seed << " bars " << cases[k].bars;
+  ExpectDigests(digests, [](const Case& c) { return Fnv1a(Record(c)); });
   LogReset();
 }
 
@@ -240,10 +246,7 @@ TEST(LineOpTriangleSearch, EveryEnvelopeSearchGivesWhatItGaveBefore) {
       0xd64d24305283af0dull, 0x5e187ad5a80f6975ull, 0xe035739411c6213dull, 0x5fb20abe772bb6e4ull, 0x86b2cd6bf62df22dull,
       0x0e5b3353d60e036eull, 0xefc7596a18b0c832ull, 0xeebce2ce301c7bfaull, 0x86d5bd5172933bb5ull,
   };
-  const std::vector<Case> cases = Cases();
-  ASSERT_EQ(cases.size(), std::size(digests));
-  for (std::size_t k = 0; k < cases.size(); ++k)
-    EXPECT_EQ(EnvelopeDigest(cases[k]), digests[k]) << "seed " << cases[k].seed << " bars " << cases[k].bars;
+  ExpectDigests(digests, EnvelopeDigest);
 }
 
 }  // namespace
